@@ -1,0 +1,46 @@
+# One INTERFACE target carries the language standard, the Qt strictness defines and
+# the warnings; every target of the project links it.
+add_library(suite_common INTERFACE)
+target_compile_features(suite_common INTERFACE cxx_std_20)
+target_compile_definitions(suite_common INTERFACE
+  QT_DISABLE_DEPRECATED_BEFORE=0x060400
+  QT_NO_CAST_FROM_ASCII
+  QT_NO_CAST_TO_ASCII
+  QT_NO_URL_CAST_FROM_STRING
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  QT_USE_QSTRINGBUILDER)
+target_compile_options(suite_common INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
+  -Wno-missing-field-initializers)
+
+# suite_library(<name> SOURCES ... LIBS ...): a static library of one src/ folder.
+function(suite_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC suite_common ${ARG_LIBS})
+endfunction()
+
+# suite_test(<name> SOURCES ... LIBS ...): one test executable registered with CTest.
+# Fixture folders come from compile definitions, never from the working directory.
+function(suite_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE suite_common ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  if(ARG_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()
+
+# Adds src/<dir> (and tests/<dir>) when the folder has its CMakeLists.txt.
+macro(suite_add_if_present dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
