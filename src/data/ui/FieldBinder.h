@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+namespace db {
+class Dataset;
+}
+
+namespace db::ui {
+
+/// Binds editors to fields of one dataset: QLineEdit, QSpinBox, QDoubleSpinBox, QDateEdit,
+/// QComboBox (its current text) and QCheckBox ("True"/"False" text fields, 1/0 numbers).
+/// Editors show the current row on scrolled/reset/stateChanged/fieldChanged; the user's typing
+/// puts the dataset in Edit; aboutToPost writes the editors into the fields.
+class FieldBinder final : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FieldBinder(Dataset* dataset, QObject* parent = nullptr);
+
+    /// Binds an editor to a field (ASCII case-insensitive name); throws core::Error when the
+    /// field does not exist or the widget kind is not supported.
+    void bind(QWidget* editor, const QString& fieldName);
+    /// Shows the current row in every editor.
+    void refresh();
+    /// Writes every editor that differs from its field (the dataset must be editing).
+    void writeAll();
+
+private:
+    struct Binding
+    {
+        QPointer<QWidget> editor;
+        int field = -1;
+    };
+    void show(const Binding& b);
+    void write(const Binding& b);
+    void userEdited(QWidget* editor);
+
+    QPointer<Dataset> m_dataset;
+    std::vector<Binding> m_bindings;
+    bool m_showing = false;
+};
+
+} // namespace db::ui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+
+namespace db {
+class Dataset;
+}
+
+namespace db::ui {
+
+/// A combo listing the rows of a dataset by display fields (joined by " - "). Picking an entry
+/// positions the dataset with moveTo(); the value is the key field of the current row.
+/// The list follows the dataset's reset and its current row.
+class LookupPicker final : public QComboBox
+{
+    Q_OBJECT
+public:
+    LookupPicker(QWidget* parent = nullptr);
+
+    void setDataset(Dataset* dataset, const QStringList& displayFields, const QString& keyField);
+    Dataset* dataset() const { return m_dataset; }
+    /// Key of the dataset's current row (null when there is none).
+    QVariant value() const;
+    /// Picks the first row whose key equals `key`; false when there is none.
+    bool setValue(const QVariant& key);
+    /// Re-reads the entries from the dataset.
+    void reload();
+
+signals:
+    /// The user or setValue() picked a row (the dataset is positioned on it).
+    void picked();
+
+private:
+    void onActivated(int index);
+    void followCursor();
+
+    QPointer<Dataset> m_dataset;
+    QStringList m_display;
+    QString m_key;
+    bool m_loading = false;
+};
+
+} // namespace db::ui
