@@ -18,7 +18,7 @@ namespace {
 QString programDirOf(const UpdateEnvironment& environment)
 {
     if (environment.executablePath.isEmpty())
-        return QCoreApplication::applicationDirPath();
+        return core::programDir().isEmpty() ? QCoreApplication::applicationDirPath() : core::programDir();
     return QFileInfo(environment.executablePath).absolutePath();
 }
 
