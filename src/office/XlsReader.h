@@ -1,0 +1,20 @@
+#pragma once
+
+#include "office/ReadLimits.h"
+#include "office/Workbook.h"
+
+#include <QString>
+
+namespace office {
+
+/// Reads a binary Excel workbook (.xls, BIFF5 and BIFF8) through libfreexl: sheets in tab
+/// order, text, numbers and dates. libfreexl reads formula cells as empty.
+class XlsReader final
+{
+public:
+    /// Reads the whole workbook. Throws core::Error with a Turkish message when the file is
+    /// no readable workbook (damaged, crafted, password-protected) or exceeds `limits`.
+    static Workbook read(const QString& path, const ReadLimits& limits = ReadLimits());
+};
+
+} // namespace office

@@ -1,0 +1,111 @@
+#include "WorkbookDump.h"
+
+#include "core/Error.h"
+#include "office/WorkbookReader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QProcess>
+#include <QTest>
+
+#include <sys/resource.h>
+
+using namespace Qt::StringLiterals;
+
+// Every workbook of tests/data/workbooks (real files from Excel and LibreOffice and
+// deliberately broken ones) either reads or gives the reader's Turkish message, under a
+// memory limit; a file the independent reader reads must read the same, cell by cell.
+class TestWorkbookCorpus final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void readsOrRefuses_data();
+    void readsOrRefuses();
+
+private:
+    QString m_dir;
+    QHash<QString, QStringList> m_peer; // file name -> the peer's lines (or one "ERROR ...")
+};
+
+static QStringList corpusFiles(const QString& dir)
+{
+    return QDir(dir).entryList({u"*.xls"_s, u"*.xlsx"_s, u"*.xlsm"_s}, QDir::Files, QDir::Name);
+}
+
+void TestWorkbookCorpus::initTestCase()
+{
+    m_dir = QStringLiteral(TEST_DATA_DIR "/workbooks");
+    const QStringList files = corpusFiles(m_dir);
+    QVERIFY2(files.size() > 50, "the workbook corpus is missing");
+
+    QProcess peer;
+    peer.setWorkingDirectory(m_dir);
+    peer.start(QStringLiteral(PEER_PYTHON), QStringList{QStringLiteral(SOURCE_DIR "/tests/office/peer_dump.py")} + files);
+    QVERIFY2(peer.waitForFinished(120000), "the peer reader did not finish");
+    QVERIFY2(peer.exitCode() == 0, qPrintable(QString::fromUtf8(peer.readAllStandardError())));
+    QString current;
+    for (const QString& line : QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        if (line.startsWith(u"FILE "))
+            current = line.mid(5);
+        else
+            m_peer[current] << line;
+    }
+    QVERIFY2(m_peer.size() > 50, "python3-openpyxl and python3-xlrd are needed (scripts/install-deps)");
+
+    // A reader that allocates without bound fails here instead of taking the machine.
+    rlimit limit{};
+    limit.rlim_cur = limit.rlim_max = 2048ULL << 20;
+    QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+}
+
+void TestWorkbookCorpus::readsOrRefuses_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString& f : corpusFiles(QStringLiteral(TEST_DATA_DIR "/workbooks")))
+        QTest::newRow(qPrintable(f)) << f;
+}
+
+void TestWorkbookCorpus::readsOrRefuses()
+{
+    QFETCH(QString, file);
+    QElapsedTimer timer;
+    timer.start();
+    QStringList ours;
+    QString error;
+    try {
+        ours = dumpWorkbook(office::readWorkbook(m_dir + u'/' + file));
+    } catch (const core::Error& e) {
+        error = e.message();
+    } catch (const std::bad_alloc&) {
+        QFAIL("ran out of memory");
+    }
+    QVERIFY2(timer.elapsed() < 60000, "took longer than a minute");
+
+    const QStringList peer = m_peer.value(file);
+    const bool peerFailed = peer.size() == 1 && peer.first().startsWith(u"ERROR ");
+    if (!error.isEmpty()) {
+        QVERIFY2(error.contains(file), qPrintable(error));
+        if (!peerFailed)
+            qWarning("%s", qPrintable(u"refused a file the peer reads: "_s + error));
+        return;
+    }
+    if (peerFailed)
+        return; // read where the peer gives up: nothing to compare against
+    if (ours == peer)
+        return;
+    // Name the first differing lines so the fault is plain.
+    QStringList report;
+    const qsizetype n = std::max(ours.size(), peer.size());
+    for (qsizetype i = 0; i < n && report.size() < 6; ++i) {
+        const QString a = ours.value(i), b = peer.value(i);
+        if (a != b)
+            report << u"ours: "_s + a + u"\n peer: "_s + b;
+    }
+    QFAIL(qPrintable(u"%1 lines vs the peer's %2:\n"_s.arg(ours.size()).arg(peer.size()) + report.join(u'\n')));
+}
+
+QTEST_GUILESS_MAIN(TestWorkbookCorpus)
+#include "TestWorkbookCorpus.moc"
