@@ -27,10 +27,10 @@ bool isDateFormat(int numFmtId, const QString& formatCode)
             if (end < 0)
                 return false;
             const QString inner = formatCode.mid(i + 1, end - i - 1).toLower();
-            // [h], [mm], [ss]: elapsed time; anything else is colour, locale or condition.
+            // [h], [mm], [ss]: elapsed time, a duration rather than a date: read as a number.
             if (!inner.isEmpty() && (inner.front() == u'h' || inner.front() == u'm' || inner.front() == u's')
                 && inner.count(inner.front()) == inner.size())
-                return true;
+                return false;
             i = end;
             break;
         }

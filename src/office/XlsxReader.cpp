@@ -217,12 +217,11 @@ public:
 
         Workbook wb;
         for (const SheetRef& ref : sheetRefs) {
-            Sheet& sheet = wb.addSheet(ref.name);
             const auto rel = rels.constFind(ref.relId);
-            // Chart and dialog sheets keep their tab but hold no cells.
+            // Only worksheets count: chart and dialog sheets hold no cells to import.
             if (rel == rels.cend() || !rel->type.endsWith(u"/worksheet"))
                 continue;
-            readSheet(rel->target, sheet);
+            readSheet(rel->target, wb.addSheet(ref.name));
         }
         return wb;
     }
@@ -375,7 +374,7 @@ private:
     {
         if (type == u"inlineStr")
             return hasInline ? Cell::fromText(inlineText) : (hasValue ? Cell::fromText(decodeEscapes(value)) : Cell());
-        if (!hasValue)
+        if (!hasValue || value.trimmed().isEmpty())
             return Cell();
         if (type == u"s") {
             bool ok = false;

@@ -7,8 +7,8 @@
 
 namespace office {
 
-/// Reads an Office Open XML workbook (.xlsx, .xlsm; transitional and strict): sheets in tab
-/// order, shared and inline strings (rich text runs joined, phonetic runs left out), numbers,
+/// Reads an Office Open XML workbook (.xlsx, .xlsm; transitional and strict): worksheets in
+/// tab order (chart sheets left out), shared and inline strings (rich text runs joined, phonetic runs left out), numbers,
 /// dates by their number format in either date system, booleans, error values as text and
 /// the cached values of formulas.
 class XlsxReader final

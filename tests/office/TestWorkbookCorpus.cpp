@@ -11,6 +11,8 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
+
 using namespace Qt::StringLiterals;
 
 // Every workbook of tests/data/workbooks (real files from Excel and LibreOffice and
@@ -84,7 +86,19 @@ void TestWorkbookCorpus::readsOrRefuses()
     }
     QVERIFY2(timer.elapsed() < 60000, "took longer than a minute");
 
-    const QStringList peer = m_peer.value(file);
+    QStringList peer = m_peer.value(file);
+    // The peer rounds durations to milliseconds: a number that close counts as the same.
+    for (QString& line : peer) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() != 4 || f[2] != u"N~")
+            continue;
+        line = f[0] + u"\t"_s + f[1] + u"\tN\t"_s + f[3];
+        const QString prefix = f[0] + u"\t"_s + f[1] + u"\tN\t"_s;
+        for (QString& mine : ours) {
+            if (mine.startsWith(prefix) && std::fabs(mine.mid(prefix.size()).toDouble() - f[3].toDouble()) < 1e-7)
+                mine = line;
+        }
+    }
     const bool peerFailed = peer.size() == 1 && peer.first().startsWith(u"ERROR ");
     if (!error.isEmpty()) {
         QVERIFY2(error.contains(file), qPrintable(error));

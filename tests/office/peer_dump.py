@@ -4,7 +4,8 @@
 .xlsx/.xlsm through openpyxl (cached formula values), .xls through xlrd. One block per file:
     FILE <name>
     SHEET <index> <name>
-    <row>\t<col>\t<kind>\t<value>      kinds: T text, N number (%.17g), D date, B bool
+    <row>\t<col>\t<kind>\t<value>      kinds: T text, N number (%.17g), N~ number the peer
+                                      rounded to milliseconds, D date, B bool
     ERROR <message>                   when the peer cannot read the file
 Rows and columns are 0-based; empty cells and empty texts are left out.
 """
@@ -30,6 +31,9 @@ def fmt_value(v):
         return "B", "1" if v else "0"
     if isinstance(v, (int, float)):
         return "N", "%.17g" % float(v)
+    if isinstance(v, datetime.timedelta):
+        # An elapsed-time format: the serial in days, rounded to milliseconds by the peer.
+        return "N~", "%.17g" % (v.total_seconds() / 86400.0)
     if isinstance(v, datetime.datetime):
         if v.time() == datetime.time(0, 0):
             return "D", v.date().isoformat()
@@ -44,9 +48,10 @@ def fmt_value(v):
 def dump_xlsx(path, out):
     import openpyxl
     wb = openpyxl.load_workbook(path, data_only=True)
-    for i, name in enumerate(wb.sheetnames):
-        out.append("SHEET %d %s" % (i, name))
-        ws = wb[name]
+    if not wb.worksheets:
+        raise ValueError("no worksheets found")
+    for i, ws in enumerate(wb.worksheets):
+        out.append("SHEET %d %s" % (i, ws.title))
         cells = getattr(ws, "_cells", {})
         for (row, col) in sorted(cells):
             v = cells[(row, col)].value
@@ -62,6 +67,8 @@ def dump_xlsx(path, out):
 def dump_xls(path, out):
     import xlrd
     wb = xlrd.open_workbook(path, on_demand=False)
+    if wb.nsheets == 0:
+        raise ValueError("no worksheets found")
     for i in range(wb.nsheets):
         ws = wb.sheet_by_index(i)
         out.append("SHEET %d %s" % (i, ws.name))
