@@ -57,7 +57,7 @@ public:
 
 private:
     QVariant stored() const;
-    void write(const QVariant& storage);
+    void write(const QVariant& value);
 
     Dataset* m_dataset;
     int m_index;

@@ -9,12 +9,16 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace db {
 
 class Database;
+namespace detail {
+class StatementCache;
+}
 
 /// A table component: one shared cursor over one table, seen by every window.
 /// The visible rows are those passing the filter, in index order with ties broken by rowid.
@@ -88,7 +92,6 @@ protected:
     void positionChanged() override;
 
 private:
-    struct Order;
     void requireOpen() const;
     void requireBrowse(const char* what) const;
     void setState(State s);
@@ -129,6 +132,7 @@ private:
 
     mutable QHash<qint64, std::vector<QVariant>> m_rowCache; // grid reads
     int m_autoIncIndex = -1;
+    std::unique_ptr<detail::StatementCache> m_statements;
 };
 
 } // namespace db

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Dataset.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -8,9 +10,6 @@
 
 class QWidget;
 
-namespace db {
-class Dataset;
-}
 
 namespace db::ui {
 
@@ -32,6 +31,10 @@ public:
     /// Writes every editor that differs from its field (the dataset must be editing).
     void writeAll();
 
+signals:
+    /// Putting the dataset in Edit or writing a field failed; the window shows the text.
+    void error(const QString& message);
+
 private:
     struct Binding
     {
@@ -45,6 +48,7 @@ private:
     QPointer<Dataset> m_dataset;
     std::vector<Binding> m_bindings;
     bool m_showing = false;
+    QPointer<QWidget> m_typing;
 };
 
 } // namespace db::ui

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "data/Dataset.h"
+
 #include <QComboBox>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
 
-namespace db {
-class Dataset;
-}
 
 namespace db::ui {
 

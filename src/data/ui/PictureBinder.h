@@ -1,14 +1,13 @@
 #pragma once
 
+#include "data/Dataset.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 class QLabel;
 
-namespace db {
-class Dataset;
-}
 
 namespace db::ui {
 

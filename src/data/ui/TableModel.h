@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Dataset.h"
+
 #include "data/FieldDef.h"
 
 #include <QAbstractTableModel>
@@ -10,9 +12,6 @@
 
 class QTableView;
 
-namespace db {
-class Dataset;
-}
 
 namespace db::ui {
 
@@ -58,6 +57,11 @@ public:
     CursorSync(QTableView* view, TableModel* model, QObject* parent = nullptr);
     /// Applies the model's widths (characters) to the view's columns.
     void applyWidths();
+
+signals:
+    /// Moving the dataset failed (a pending row could not be written); the view went back to
+    /// the dataset's row. The window shows the text.
+    void error(const QString& message);
 
 private:
     void selectCurrent();

@@ -1,0 +1,102 @@
+#include "data/ui/LookupPicker.h"
+
+#include "core/Error.h"
+#include "data/Dataset.h"
+
+using namespace Qt::StringLiterals;
+
+namespace db::ui {
+
+LookupPicker::LookupPicker(QWidget* parent) : QComboBox(parent)
+{
+    connect(this, &QComboBox::activated, this, &LookupPicker::onActivated);
+}
+
+void LookupPicker::setDataset(Dataset* dataset, const QStringList& displayFields, const QString& keyField)
+{
+    if (m_dataset)
+        disconnect(m_dataset, nullptr, this, nullptr);
+    m_dataset = dataset;
+    m_display = displayFields;
+    m_key = keyField;
+    if (m_dataset) {
+        for (const QString& f : displayFields)
+            m_dataset->field(f); // throws on a wrong name now, not while listing
+        if (!keyField.isEmpty())
+            m_dataset->field(keyField);
+        connect(m_dataset, &Dataset::reset, this, &LookupPicker::reload);
+        connect(m_dataset, &Dataset::scrolled, this, &LookupPicker::followCursor);
+    }
+    reload();
+}
+
+void LookupPicker::reload()
+{
+    m_loading = true;
+    clear();
+    if (m_dataset && m_dataset->isOpen()) {
+        std::vector<int> fields;
+        for (const QString& f : m_display)
+            fields.push_back(m_dataset->fieldIndex(f));
+        for (int row = 0; row < m_dataset->recordCount(); ++row) {
+            QStringList parts;
+            for (int f : fields) {
+                const Field& field = m_dataset->field(f);
+                const QVariant typed = field.fromStorage(m_dataset->valueAt(row, f));
+                if (typed.typeId() == QMetaType::QDate)
+                    parts << typed.toDate().toString(u"dd.MM.yyyy"_s);
+                else if (typed.typeId() == QMetaType::Double)
+                    parts << floatText(typed.toDouble());
+                else
+                    parts << typed.toString();
+            }
+            addItem(parts.join(u" - "_s));
+        }
+    }
+    m_loading = false;
+    followCursor();
+}
+
+void LookupPicker::followCursor()
+{
+    if (m_loading || !m_dataset)
+        return;
+    const int pos = m_dataset->position();
+    m_loading = true;
+    setCurrentIndex(pos >= 0 && pos < count() ? pos : -1);
+    m_loading = false;
+}
+
+void LookupPicker::onActivated(int index)
+{
+    if (m_loading || !m_dataset || index < 0)
+        return;
+    m_dataset->moveTo(index);
+    emit picked();
+}
+
+QVariant LookupPicker::value() const
+{
+    if (!m_dataset || m_key.isEmpty() || m_dataset->position() < 0)
+        return {};
+    return m_dataset->field(m_key).value();
+}
+
+bool LookupPicker::setValue(const QVariant& key)
+{
+    if (!m_dataset || m_key.isEmpty())
+        return false;
+    const int f = m_dataset->fieldIndex(m_key);
+    const Field& field = m_dataset->field(f);
+    for (int row = 0; row < m_dataset->recordCount(); ++row) {
+        const QVariant v = field.fromStorage(m_dataset->valueAt(row, f));
+        if (v == key || (v.isValid() && key.isValid() && v.toString() == key.toString())) {
+            m_dataset->moveTo(row);
+            emit picked();
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace db::ui
