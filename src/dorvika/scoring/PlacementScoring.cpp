@@ -1,0 +1,131 @@
+#include "dorvika/scoring/PlacementScoring.h"
+
+namespace dorvika {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Case folding of answers and keys is ASCII only: a Turkish locale would turn "I" into "ı".
+QChar asciiUpper(QChar c)
+{
+    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
+}
+
+QChar asciiLower(QChar c)
+{
+    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
+}
+
+int agreements(const QString& key, const QString& answers)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < key.size() && i < answers.size(); ++i)
+        if (asciiUpper(key.at(i)) == asciiUpper(answers.at(i)))
+            ++count;
+    return count;
+}
+
+// The guess joins the subjects in the order Turkish, social studies, mathematics, science, English.
+constexpr std::array<int, kSubjectCount> kGuessOrder{0, 3, 1, 2, 4};
+
+} // namespace
+
+QString GuessBookletType(const QString& keyA, const QString& keyB, const QString& answers)
+{
+    return agreements(keyA, answers) < agreements(keyB, answers) ? u"B"_s : u"A"_s;
+}
+
+SubjectScore scoreSubject(const QString& answers, const QString& key, int DY)
+{
+    SubjectScore s;
+    s.DCevap = key;
+    s.answersAsRead = answers;
+    QString scored = answers;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QChar k = key.at(i);
+        const bool present = i < scored.size();
+        const QChar a = present ? scored.at(i) : QChar();
+        if (present && asciiUpper(a) == asciiUpper(k)) {
+            ++s.D;
+            scored[i] = asciiUpper(a);
+            s.Sonuc += u'D';
+        } else if (k == u'*') {
+            s.Sonuc += u'*';
+        } else if (!present || a == u' ') {
+            s.Sonuc += u'B';
+        } else {
+            ++s.Y;
+            scored[i] = asciiLower(a);
+            s.Sonuc += u'Y';
+        }
+    }
+    s.Cevap = scored;
+    s.N = DY > 0 ? s.D - static_cast<double>(s.Y) / DY : static_cast<double>(s.D);
+    if (s.N < 0)
+        s.N = 0;
+    return s;
+}
+
+ScoreOutcome scoreSheet(const ExamDefinition& exam, const SheetInput& sheet,
+                        const std::optional<std::array<StoredSubject, kSubjectCount>>& stored)
+{
+    ScoreOutcome out;
+    QString kt = sheet.OkunanKT;
+    // A typed lower-case letter means the same booklet.
+    if (kt == u"a"_s || kt == u"b"_s)
+        kt = kt.toUpper();
+
+    if (kt == u"Z"_s || kt.trimmed().isEmpty() || kt == u"*"_s) {
+        QString joinedA;
+        QString joinedB;
+        QString joinedAnswers;
+        for (int s : kGuessOrder) {
+            const QString& answers = sheet.answers[static_cast<size_t>(s)];
+            joinedA += exam.keyA[static_cast<size_t>(s)].left(answers.size());
+            joinedB += exam.keyB[static_cast<size_t>(s)].left(answers.size());
+            joinedAnswers += answers;
+        }
+        kt = GuessBookletType(joinedA, joinedB, joinedAnswers);
+        out.bookletGuessed = true;
+    }
+    if (kt == u"B"_s) {
+        bool anyB = false;
+        for (const QString& k : exam.keyB)
+            anyB = anyB || !k.trimmed().isEmpty();
+        if (!anyB)
+            kt = u"A"_s;
+    }
+    out.KT = kt.left(1);
+
+    std::array<StoredSubject, kSubjectCount> row = stored.value_or(std::array<StoredSubject, kSubjectCount>{});
+    out.keysWritten = kt == u"A"_s || kt == u"B"_s;
+    if (out.keysWritten) {
+        const auto& keys = kt == u"A"_s ? exam.keyA : exam.keyB;
+        for (size_t s = 0; s < kSubjectCount; ++s) {
+            row[s].SS = static_cast<int>(keys[s].size());
+            row[s].DCevap = keys[s].left(kStoredTextLength);
+            row[s].Cevap = sheet.answers[s].left(kStoredTextLength);
+        }
+    }
+
+    out.QZWPuan = exam.Taban;
+    for (size_t s = 0; s < kSubjectCount; ++s) {
+        SubjectScore score = scoreSubject(row[s].Cevap, row[s].DCevap, exam.DY);
+        score.SS = row[s].SS;
+        score.answersAsRead = out.keysWritten ? sheet.answers[s] : row[s].Cevap;
+        if (score.SS > 0)
+            score.Yuzde = static_cast<double>(score.D) / score.SS * 100.0;
+        if (!score.Cevap.isEmpty())
+            out.QZWPuan = out.QZWPuan + exam.coefficients[s] * score.N;
+        out.TopSS += score.SS;
+        out.TopD += score.D;
+        out.TopY += score.Y;
+        out.subjects[s] = score;
+    }
+    out.TopN = out.subjects[0].N + out.subjects[1].N + out.subjects[2].N + out.subjects[3].N + out.subjects[4].N;
+    if (out.TopSS > 0)
+        out.TopYuzde = out.TopN / out.TopSS * 100.0;
+    return out;
+}
+
+} // namespace dorvika

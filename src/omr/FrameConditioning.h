@@ -1,0 +1,21 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+namespace omr {
+
+/// Size of the analysis picture the reading cycle works on.
+inline constexpr int kAnalysisWidth = 640;
+inline constexpr int kAnalysisHeight = 480;
+
+/// Brings a camera frame to 640 by 480 keeping its proportions: the centre is cropped to 4:3 (a 16:9 frame
+/// loses its sides, a tall frame its top and bottom), then resized. Never stretches. Returns a new matrix;
+/// an empty input gives an empty result.
+cv::Mat normaliseFrame(const cv::Mat& bgr);
+
+/// Evens out uneven light and a dark desk around the sheet: the background is estimated by a morphological
+/// closing (which removes print, pencil and lines) and a blur, at quarter resolution, and every channel is
+/// divided by it. Paper ends near 245, print keeps its contrast to the paper around it.
+void flattenIllumination(cv::Mat& bgr);
+
+} // namespace omr

@@ -1,0 +1,335 @@
+#include "omr/ImageOps.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace omr::ops {
+namespace {
+
+uchar clampByte(double v)
+{
+    return cv::saturate_cast<uchar>(v);
+}
+
+// Applies one 256-entry table per channel (B, G, R).
+void applyChannelTables(cv::Mat& image, const std::array<std::array<uchar, 256>, 3>& tables)
+{
+    cv::Mat lut(1, 256, CV_8UC3);
+    for (int i = 0; i < 256; ++i)
+        lut.at<cv::Vec3b>(0, i) = cv::Vec3b(tables[0][static_cast<size_t>(i)], tables[1][static_cast<size_t>(i)],
+                                            tables[2][static_cast<size_t>(i)]);
+    cv::LUT(image, lut, image);
+}
+
+// First index from `from` stepping by `step` at which the line and its inner neighbour are both near the average.
+int firstQuietLine(const std::vector<double>& sums, double average, double tolerance, int from, int step)
+{
+    const int n = static_cast<int>(sums.size());
+    for (int i = from; i >= 0 && i < n; i += step) {
+        const int inner = i + step;
+        if (inner < 0 || inner >= n)
+            break;
+        if (std::fabs(sums[static_cast<size_t>(i)] - average) < tolerance
+            && std::fabs(sums[static_cast<size_t>(inner)] - average) < tolerance)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+void autoCrop(cv::Mat& image, double borderRate)
+{
+    if (image.rows < 2 || image.cols < 2 || borderRate <= 0)
+        return;
+    std::vector<double> rowSums(static_cast<size_t>(image.rows), 0.0);
+    std::vector<double> colSums(static_cast<size_t>(image.cols), 0.0);
+    std::vector<int64_t> colAcc(static_cast<size_t>(image.cols), 0);
+    for (int y = 0; y < image.rows; ++y) {
+        const uchar* p = image.ptr<uchar>(y);
+        int64_t rowAcc = 0;
+        for (int x = 0; x < image.cols; ++x, p += 3) {
+            const int sum = p[0] + p[1] + p[2];
+            rowAcc += sum;
+            colAcc[static_cast<size_t>(x)] += sum;
+        }
+        rowSums[static_cast<size_t>(y)] = static_cast<double>(rowAcc) / 3.0;
+    }
+    for (int x = 0; x < image.cols; ++x)
+        colSums[static_cast<size_t>(x)] = static_cast<double>(colAcc[static_cast<size_t>(x)]) / 3.0;
+
+    auto average = [](const std::vector<double>& v) {
+        double s = 0;
+        for (double e : v)
+            s += e;
+        return s / static_cast<double>(v.size());
+    };
+    const double rowAvg = average(rowSums);
+    const double colAvg = average(colSums);
+    const int top = firstQuietLine(rowSums, rowAvg, rowAvg / borderRate, 0, 1);
+    const int bottom = firstQuietLine(rowSums, rowAvg, rowAvg / borderRate, image.rows - 1, -1);
+    const int left = firstQuietLine(colSums, colAvg, colAvg / borderRate, 0, 1);
+    const int right = firstQuietLine(colSums, colAvg, colAvg / borderRate, image.cols - 1, -1);
+    if (top < 0 || bottom < 0 || left < 0 || right < 0 || top > bottom || left > right)
+        return;
+    image = image(cv::Rect(left, top, right - left + 1, bottom - top + 1)).clone();
+}
+
+void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness, double contrast, double saturation)
+{
+    if (image.empty())
+        return;
+    // Saturation about the pixel mean, brightness gain and contrast about 170 are one affine map.
+    const double s = 1.0 + saturation / 100.0;
+    const double b = 1.0 + brightness / 100.0;
+    const double k = 1.0 / std::cos(contrast * std::numbers::pi / 200.0);
+    const double diag = (s + (1.0 - s) / 3.0) * b * k;
+    const double off = ((1.0 - s) / 3.0) * b * k;
+    const double shift = 170.0 * (1.0 - k);
+    const cv::Matx34d m(diag, off, off, shift, off, diag, off, shift, off, off, diag, shift);
+    cv::transform(image, image, m);
+}
+
+void intensity(cv::Mat& image, int low, int high, int change)
+{
+    if (image.empty() || high <= low)
+        return;
+    const int mid = static_cast<int>(std::lround((low + high) / 2.0));
+    std::array<int, 256> inc{};
+    for (int m = 0; m < 256; ++m) {
+        double v = 0;
+        if (m > low && m <= mid && mid > low)
+            v = change * double(m - low) / double(mid - low);
+        else if (m > mid && m < high)
+            v = change * double(high - m) / double(high - mid);
+        inc[static_cast<size_t>(m)] = static_cast<int>(std::lround(v));
+    }
+    for (int y = 0; y < image.rows; ++y) {
+        uchar* p = image.ptr<uchar>(y);
+        for (int x = 0; x < image.cols; ++x, p += 3) {
+            const int add = inc[static_cast<size_t>((p[0] + p[1] + p[2]) / 3)];
+            if (add == 0)
+                continue;
+            p[0] = static_cast<uchar>(std::min(255, p[0] + add));
+            p[1] = static_cast<uchar>(std::min(255, p[1] + add));
+            p[2] = static_cast<uchar>(std::min(255, p[2] + add));
+        }
+    }
+}
+
+cv::Mat edgeMap(const cv::Mat& image)
+{
+    cv::Mat grey;
+    if (image.channels() == 3)
+        cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
+    else
+        grey = image;
+    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0.8);
+    cv::Mat edges;
+    cv::Canny(grey, edges, 60, 150);
+    return edges;
+}
+
+double strongestLineAngle(const cv::Mat& edges, double range, double precision)
+{
+    if (edges.empty() || precision <= 0 || range < 0)
+        return 0.0;
+    std::vector<float> xs;
+    std::vector<float> ys;
+    for (int y = 0; y < edges.rows; ++y) {
+        const uchar* p = edges.ptr<uchar>(y);
+        for (int x = 0; x < edges.cols; ++x)
+            if (p[x]) {
+                xs.push_back(static_cast<float>(x));
+                ys.push_back(static_cast<float>(y));
+            }
+    }
+    if (xs.empty())
+        return 0.0; // nothing to level: a blank frame must not be rotated
+
+    const int angles = static_cast<int>(std::lround(range / precision)) + 1;
+    const int diag = static_cast<int>(std::ceil(std::hypot(edges.cols, edges.rows))) + 1;
+    const int bins = 2 * diag + 1;
+    std::vector<int> acc(static_cast<size_t>(bins));
+    std::vector<int> idx(xs.size());
+    int bestVotes = 0;
+    double bestAngle = 0.0;
+    for (int a = 0; a < angles; ++a) {
+        const double angle = -range / 2.0 + a * precision;
+        const double theta = angle * std::numbers::pi / 180.0;
+        const float c = static_cast<float>(std::cos(theta));
+        const float s = static_cast<float>(std::sin(theta));
+        // rho = y·cos − x·sin, shifted positive so truncation rounds to the nearest bin
+        const float shift = static_cast<float>(diag) + 0.5f;
+        const size_t n = xs.size();
+        for (size_t i = 0; i < n; ++i)
+            idx[i] = static_cast<int>(ys[i] * c - xs[i] * s + shift);
+        std::fill(acc.begin(), acc.end(), 0);
+        for (size_t i = 0; i < n; ++i)
+            ++acc[static_cast<size_t>(idx[i])];
+        for (int r = 0; r < bins; ++r) {
+            if (acc[static_cast<size_t>(r)] > bestVotes) {
+                bestVotes = acc[static_cast<size_t>(r)];
+                bestAngle = angle;
+            }
+        }
+    }
+    // The grid is −range/2 + a·precision; give it back without accumulated float noise.
+    return std::round(bestAngle / precision) * precision;
+}
+
+double detectSkew(const cv::Mat& image, int resampleWidth, double range, double precision, bool edgeDetect)
+{
+    if (image.empty())
+        return 0.0;
+    cv::Mat copy = image;
+    if (resampleWidth > 0 && image.cols > 0) {
+        const int h = std::max(1, static_cast<int>(std::lround(double(image.rows) * resampleWidth / image.cols)));
+        cv::resize(image, copy, cv::Size(resampleWidth, h), 0, 0, cv::INTER_AREA);
+    }
+    // A colour picture kept at full size is reduced to edges in any case; after resampling only on request.
+    cv::Mat edges;
+    if (resampleWidth <= 0 || edgeDetect) {
+        edges = edgeMap(copy);
+    } else {
+        cv::Mat grey;
+        cv::cvtColor(copy, grey, cv::COLOR_BGR2GRAY);
+        cv::threshold(grey, edges, 127, 255, cv::THRESH_BINARY_INV);
+    }
+    return strongestLineAngle(edges, range, precision);
+}
+
+void rotate(cv::Mat& image, double angle, const cv::Scalar& background)
+{
+    if (angle == 0.0 || image.empty())
+        return;
+    const cv::Point2f centre(static_cast<float>(image.cols) / 2.0f, static_cast<float>(image.rows) / 2.0f);
+    cv::Mat m = cv::getRotationMatrix2D(centre, angle, 1.0);
+    const double c = std::fabs(m.at<double>(0, 0));
+    const double s = std::fabs(m.at<double>(0, 1));
+    const int w = static_cast<int>(std::lround(image.rows * s + image.cols * c));
+    const int h = static_cast<int>(std::lround(image.rows * c + image.cols * s));
+    m.at<double>(0, 2) += (w - image.cols) / 2.0;
+    m.at<double>(1, 2) += (h - image.rows) / 2.0;
+    cv::Mat out;
+    cv::warpAffine(image, out, m, cv::Size(w, h), cv::INTER_NEAREST, cv::BORDER_CONSTANT, background);
+    image = out;
+}
+
+void negative(cv::Mat& image)
+{
+    if (!image.empty())
+        cv::bitwise_not(image, image);
+}
+
+void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::vector<int>& horizontal,
+                       int verticalNorm, int horizontalNorm)
+{
+    std::vector<int64_t> rows(static_cast<size_t>(image.rows), 0);
+    std::vector<int64_t> cols(static_cast<size_t>(image.cols), 0);
+    for (int y = 0; y < image.rows; ++y) {
+        const uchar* p = image.ptr<uchar>(y);
+        int64_t acc = 0;
+        for (int x = 0; x < image.cols; ++x, p += 3) {
+            const int grey = (21 * p[2] + 71 * p[1] + 8 * p[0]) / 100;
+            acc += grey;
+            cols[static_cast<size_t>(x)] += grey;
+        }
+        rows[static_cast<size_t>(y)] = acc;
+    }
+    auto scale = [](const std::vector<int64_t>& sums, int norm) {
+        std::vector<int> out(sums.size(), 0);
+        const int64_t largest = sums.empty() ? 0 : *std::max_element(sums.begin(), sums.end());
+        if (largest <= 0)
+            return out;
+        for (size_t i = 0; i < sums.size(); ++i)
+            out[i] = static_cast<int>(static_cast<double>(sums[i]) / static_cast<double>(largest) * norm);
+        return out;
+    };
+    vertical = scale(rows, verticalNorm);
+    horizontal = scale(cols, horizontalNorm);
+}
+
+void crop(cv::Mat& image, int x1, int y1, int x2, int y2)
+{
+    const cv::Rect wanted(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+    const cv::Rect kept = wanted & cv::Rect(0, 0, image.cols, image.rows);
+    if (kept.width <= 0 || kept.height <= 0) {
+        image = cv::Mat();
+        return;
+    }
+    image = image(kept).clone();
+}
+
+void adjustGainOffset(cv::Mat& image)
+{
+    if (image.empty())
+        return;
+    std::vector<cv::Mat> channels;
+    cv::split(image, channels);
+    std::array<std::array<uchar, 256>, 3> tables{};
+    for (size_t c = 0; c < 3; ++c) {
+        double lo = 0;
+        double hi = 0;
+        cv::minMaxLoc(channels[c], &lo, &hi);
+        if (hi <= lo)
+            return; // one value only: nothing to stretch (the division would be by zero)
+        for (int v = 0; v < 256; ++v)
+            tables[c][static_cast<size_t>(v)] = clampByte((v - lo) * 255.0 / (hi - lo));
+    }
+    applyChannelTables(image, tables);
+}
+
+void whiteBalanceAutoWhite(cv::Mat& image)
+{
+    if (image.empty())
+        return;
+    std::array<int64_t, 3> sums{};
+    int64_t count = 0;
+    for (int y = 0; y < image.rows; ++y) {
+        const uchar* p = image.ptr<uchar>(y);
+        for (int x = 0; x < image.cols; ++x, p += 3) {
+            const int mx = std::max({p[0], p[1], p[2]});
+            const int mn = std::min({p[0], p[1], p[2]});
+            // lightness (mx+mn)/510 > 0.7; saturation (mx−mn)/(510−mx−mn) < 0.3 in the light half
+            if (mx + mn <= 357)
+                continue;
+            if (mx != mn && 10 * (mx - mn) >= 3 * (510 - mx - mn))
+                continue;
+            sums[0] += p[0];
+            sums[1] += p[1];
+            sums[2] += p[2];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return;
+    std::array<std::array<uchar, 256>, 3> tables{};
+    for (size_t c = 0; c < 3; ++c) {
+        const double mean = static_cast<double>(sums[c]) / static_cast<double>(count);
+        const double factor = mean > 0 ? 255.0 / mean : 1.0;
+        for (int v = 0; v < 256; ++v)
+            tables[c][static_cast<size_t>(v)] = clampByte(v * factor);
+    }
+    applyChannelTables(image, tables);
+}
+
+void contrast(cv::Mat& image, double value)
+{
+    if (image.empty())
+        return;
+    const double factor = value >= 0 ? value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-value) / 10.0);
+    const cv::Scalar means = cv::mean(image);
+    std::array<std::array<uchar, 256>, 3> tables{};
+    for (size_t c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            tables[c][static_cast<size_t>(v)] = clampByte(means[static_cast<int>(c)] + (v - means[static_cast<int>(c)]) * factor);
+    applyChannelTables(image, tables);
+}
+
+} // namespace omr::ops

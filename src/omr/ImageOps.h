@@ -1,0 +1,71 @@
+#pragma once
+
+#include <opencv2/core.hpp>
+
+#include <vector>
+
+/// The image operations of the reading cycle. Every function works in place on an 8-bit BGR matrix
+/// and follows the arithmetic the cycle relies on; where an operation would divide by zero (a flat channel,
+/// no near-white pixel, an all-black histogram) it leaves the image as it was.
+namespace omr::ops {
+
+/// Light grey that uncovered corners of a rotated image take (the view's background).
+inline const cv::Scalar kRotateBackground(240, 240, 240);
+
+/// Trims uniform borders: row and column sums of (R+G+B)/3 are compared with their averages; from each edge
+/// inwards the first line whose sum and whose inner neighbour's sum both lie within average / borderRate of the
+/// average is kept as that edge. Without such a line (or with an inverted box) the image is kept whole.
+void autoCrop(cv::Mat& image, double borderRate = 6.0);
+
+/// Saturation, then brightness, then contrast about 170 by 1 / cos(contrast·π/200); clamped once.
+void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness = 50, double contrast = 10,
+                                        double saturation = 10);
+
+/// Tent-shaped brightening by the pixel's mean (R+G+B)/3: 0 at `low`, `change` at the rounded middle,
+/// 0 again at `high`; the same increment for all three channels, clamped to 255.
+void intensity(cv::Mat& image, int low = 80, int high = 255, int change = 100);
+
+/// Edge map used by the skew search: grey, light smoothing, Canny with hysteresis. 255 = edge.
+cv::Mat edgeMap(const cv::Mat& image);
+
+/// Hough search of the strongest straight line over angles −range/2 .. +range/2 degrees around horizontal in
+/// steps of `precision`; returns its angle in degrees (the first cell wins a tie, smallest angle first),
+/// 0 when the map holds no edge pixel. The angle is the one rotate() needs to level the line.
+double strongestLineAngle(const cv::Mat& edges, double range, double precision = 0.1);
+
+/// Skew of the image: on a copy, scaled to resampleWidth when above 0 (proportions kept), reduced to an edge
+/// map, then strongestLineAngle(). The image itself is not changed.
+double detectSkew(const cv::Mat& image, int resampleWidth, double range, double precision = 0.1,
+                  bool edgeDetect = false);
+
+/// Rotates by `angle` degrees (counter-clockwise positive, as detectSkew gives it) with nearest-neighbour
+/// sampling onto a canvas enlarged to the rotated bounding box; uncovered corners take `background`.
+/// An angle of exactly 0 leaves the image untouched.
+void rotate(cv::Mat& image, double angle, const cv::Scalar& background = kRotateBackground);
+
+/// Every channel v becomes 255 − v.
+void negative(cv::Mat& image);
+
+/// Density histograms: per row (vertical) and per column (horizontal) the sum of the grey levels
+/// (21·R + 71·G + 8·B) div 100, each array then scaled so its largest entry becomes `norm`
+/// (entry := trunc(entry / largest · norm)). An all-zero array stays zero.
+void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::vector<int>& horizontal,
+                       int verticalNorm = 50, int horizontalNorm = 50);
+
+/// Keeps the rectangle with corners (x1, y1) and (x2, y2), both included, clipped to the image.
+/// A rectangle wholly outside leaves an empty image.
+void crop(cv::Mat& image, int x1, int y1, int x2, int y2);
+
+/// Per channel the smallest and largest value are stretched to 0 and 255. A flat channel leaves the whole
+/// image unchanged.
+void adjustGainOffset(cv::Mat& image);
+
+/// Per channel, the mean over the near-white pixels (HSL saturation below 0.3, lightness above 0.7) is brought
+/// to 255 (channel · 255 / mean, clamped). Without near-white pixels the image is unchanged.
+void whiteBalanceAutoWhite(cv::Mat& image);
+
+/// Per channel, values stretched about the channel's mean by value / 10 + 1 (1 − √(−value) / 10 for negative
+/// values, never below 0); clamped.
+void contrast(cv::Mat& image, double value);
+
+} // namespace omr::ops

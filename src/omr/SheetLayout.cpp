@@ -1,0 +1,77 @@
+#include "omr/SheetLayout.h"
+
+#include <numeric>
+
+namespace omr {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+std::vector<int> span(int first, int last)
+{
+    std::vector<int> v(static_cast<size_t>(last - first + 1));
+    std::iota(v.begin(), v.end(), first);
+    return v;
+}
+
+SheetLayout makeFiveSubject()
+{
+    SheetLayout l;
+    l.name = u"FiveSubjectSheetLayout"_s;
+    l.ColumnPercents = {1.67,  5,     8.1,   11.19, 14.29, 24.05, 27.14, 30.48, 33.57, 40,    43.1,  46.19, 49.52,
+                        55.95, 59.05, 62.38, 65.48, 72.14, 75.24, 78.57, 81.67, 88.1,  91.19, 94.52, 97.62};
+    l.RowPercents = {2.07,  5.92,  10.06, 13.91, 17.75, 21.6,  25.74, 29.59, 33.43, 37.57, 41.42, 45.56, 49.7,
+                     53.25, 57.4,  61.24, 65.38, 69.23, 73.37, 77.22, 81.36, 85.5,  89.05, 92.9,  97.04};
+    l.nominalAspect = 1.285;
+    const QString abcd = u"ABCD"_s;
+    l.blocks = {
+        {u"OkunanOgrNo"_s, BlockRole::StudentNumber, span(1, 4), span(0, 9), u"0123456789"_s, BubbleReader::DigitColumns, 4},
+        {u"OkunanTCevap"_s, BlockRole::Answers, span(5, 8), span(0, 24), abcd, BubbleReader::ChoiceRows, 25},
+        {u"OkunanMCevap"_s, BlockRole::Answers, span(9, 12), span(0, 24), abcd, BubbleReader::ChoiceRows, 25},
+        {u"OkunanFCevap"_s, BlockRole::Answers, span(13, 16), span(0, 24), abcd, BubbleReader::ChoiceRows, 25},
+        {u"OkunanSCevap"_s, BlockRole::Answers, span(17, 20), span(0, 24), abcd, BubbleReader::ChoiceRows, 25},
+        {u"OkunanIngCevap"_s, BlockRole::Answers, span(21, 24), span(0, 24), abcd, BubbleReader::ChoiceRows, 25},
+        {u"OkunanKT"_s, BlockRole::Booklet, span(1, 4), {24}, u"A  B"_s, BubbleReader::ChoiceRows, 1},
+    };
+    return l;
+}
+
+} // namespace
+
+const SheetLayout& FiveSubjectSheetLayout()
+{
+    static const SheetLayout layout = makeFiveSubject();
+    return layout;
+}
+
+FramePipelineParameters DorvikaPipelineParameters()
+{
+    return {};
+}
+
+FramePipelineParameters BrevanaPipelineParameters()
+{
+    FramePipelineParameters p;
+    p.SkewResampleWidth = 250;
+    p.SkewAngleRange = 75;
+    p.SkewEdgeDetect = true;
+    p.CropMargin = 5;
+    p.GainOffsetPasses = 1;
+    p.AutoWhitePasses = 2;
+    p.Contrast = 25;
+    p.SheetAspectLow = 0.92;
+    p.SheetAspectHigh = 0.99;
+    return p;
+}
+
+FramePipelineParameters TelmarinPipelineParameters()
+{
+    FramePipelineParameters p = BrevanaPipelineParameters();
+    p.CropMargin = 3;
+    p.Contrast = 20;
+    p.SheetAspectLow = 0.42;
+    p.SheetAspectHigh = 0.46;
+    return p;
+}
+
+} // namespace omr

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+namespace omr {
+
+/// Which reader procedure a block uses.
+enum class BubbleReader {
+    ChoiceRows,   ///< one character per row (answers, booklet)
+    DigitColumns, ///< one character per column (student number)
+};
+
+/// What a block's text means to the programme.
+enum class BlockRole {
+    StudentNumber,
+    Answers,
+    Booklet,
+};
+
+/// One block of bubbles: indexes into the layout's column and row tables, the letter set and the reader.
+struct SheetBlock
+{
+    QString target;           ///< reader variable that receives the text, e.g. "OkunanTCevap"
+    BlockRole role = BlockRole::Answers;
+    std::vector<int> columns; ///< indexes into ColumnPercents, in order
+    std::vector<int> rows;    ///< indexes into RowPercents, in order
+    QString letters;          ///< one letter per bubble of a row (or column)
+    BubbleReader reader = BubbleReader::ChoiceRows;
+    int count = 0;            ///< rows (ChoiceRows) or columns (DigitColumns) read
+};
+
+/// Bubble geometry of one printed sheet, in percent of the crop box, and its blocks in reading order.
+/// A plain value: each programme has one constant of this type.
+struct SheetLayout
+{
+    QString name;
+    std::vector<double> ColumnPercents;
+    std::vector<double> RowPercents;
+    std::vector<SheetBlock> blocks;
+    /// Width / height of the printed frame's crop box the sheet is designed for (the middle of the aspect window).
+    double nominalAspect = 1.0;
+};
+
+/// Dorvika's five-subject placement sheet: student number, Turkish, mathematics, science, social studies,
+/// English (25 rows of "ABCD" each) and the booklet mark.
+const SheetLayout& FiveSubjectSheetLayout();
+
+/// The values by which the programmes' reading cycles differ.
+struct FramePipelineParameters
+{
+    int SkewResampleWidth = 0;     ///< 0 = no resampling before the skew search
+    double SkewAngleRange = 30;    ///< degrees, searched −range/2 .. +range/2
+    bool SkewEdgeDetect = false;
+    int CropMargin = 5;            ///< pixels taken off the crop box on every side
+    int GainOffsetPasses = 2;      ///< on the reading image
+    int AutoWhitePasses = 3;       ///< on the reading image
+    double Contrast = 25;          ///< the window's contrast spinner (this is its initial value)
+    double SheetAspectLow = 1.22;  ///< open interval of accepted crop-box ratios
+    double SheetAspectHigh = 1.35;
+    bool FlattenIllumination = true; ///< off: the cycle runs exactly as printed sheets were first read
+};
+
+/// Dorvika's values.
+FramePipelineParameters DorvikaPipelineParameters();
+/// Brevana's values (lesson sheets).
+FramePipelineParameters BrevanaPipelineParameters();
+/// Telmarin's values (book sheets).
+FramePipelineParameters TelmarinPipelineParameters();
+
+} // namespace omr

@@ -1,0 +1,419 @@
+#include "sheets/SheetGenerator.h"
+
+#include "omr/BubbleReaders.h"
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <QFont>
+#include <QLinearGradient>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <random>
+
+namespace sheets {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QColor kPaper(248, 247, 243);
+const QColor kDropoutInk(235, 130, 130); // light red: vanishes in the red channel the reader tests
+const QColor kBlackInk(25, 25, 25);
+
+const omr::SheetBlock* findBlock(const omr::SheetLayout& layout, omr::BlockRole role, int nth = 0)
+{
+    for (const omr::SheetBlock& b : layout.blocks)
+        if (b.role == role && nth-- == 0)
+            return &b;
+    return nullptr;
+}
+
+// Bubbles a block prints: every letter that is not a space, on each of its lines.
+template <typename F>
+void forEachBubble(const omr::SheetBlock& block, F&& f)
+{
+    for (int line = 0; line < block.count; ++line) {
+        for (qsizetype k = 0; k < block.letters.size(); ++k) {
+            const QChar letter = block.letters.at(k);
+            if (letter == u' ')
+                continue;
+            const bool byColumns = block.reader == omr::BubbleReader::DigitColumns;
+            const size_t l = static_cast<size_t>(line);
+            const size_t kk = static_cast<size_t>(k);
+            if (byColumns ? (l >= block.columns.size() || kk >= block.rows.size())
+                          : (kk >= block.columns.size() || l >= block.rows.size()))
+                continue;
+            const int column = byColumns ? block.columns[l] : block.columns[kk];
+            const int row = byColumns ? block.rows[kk] : block.rows[l];
+            f(column, row, letter);
+        }
+    }
+}
+
+QFont fontMm(double heightMm, bool bold = false)
+{
+    QFont f(u"Liberation Sans"_s);
+    f.setPointSizeF(heightMm * 72.0 / 25.4); // painter is in millimetres; pixel-size 1 = 1 mm
+    f.setPixelSize(std::max(1, static_cast<int>(std::lround(heightMm))));
+    f.setBold(bold);
+    return f;
+}
+
+void drawText(QPainter& p, const QPointF& centre, const QString& text, double heightMm, const QColor& colour,
+              Qt::Alignment align = Qt::AlignCenter, bool bold = false)
+{
+    // Fonts only come in whole pixel sizes; draw at 10x and scale down for fractional millimetres.
+    p.save();
+    p.translate(centre);
+    p.scale(0.1, 0.1);
+    p.setFont(fontMm(heightMm * 10, bold));
+    p.setPen(colour);
+    const QRectF box(-400, -heightMm * 10, 800, heightMm * 20);
+    QRectF r = box;
+    if (align & Qt::AlignRight)
+        r = QRectF(-800, -heightMm * 10, 800, heightMm * 20);
+    else if (align & Qt::AlignLeft)
+        r = QRectF(0, -heightMm * 10, 800, heightMm * 20);
+    p.drawText(r, static_cast<int>(align | Qt::AlignVCenter), text);
+    p.restore();
+}
+
+} // namespace
+
+QPointF SheetGeometry::bubbleCentre(const omr::SheetLayout& layout, int column, int row) const
+{
+    const double bx = frameLeft + marginMm;
+    const double by = frameTop + marginMm;
+    const double bw = frameWidth - 2 * marginMm;
+    const double bh = frameHeight - 2 * marginMm;
+    const double px = layout.ColumnPercents.at(static_cast<size_t>(column));
+    const double py = layout.RowPercents.at(static_cast<size_t>(row));
+    return {bx + bw * px / 100.0, by + bh * py / 100.0};
+}
+
+std::vector<Mark> SheetContent::marks(const omr::SheetLayout& layout, uint32_t seed) const
+{
+    std::mt19937 rng(seed * 2654435761u + 17u);
+    std::uniform_int_distribution<int> grey(50, 95);
+    std::vector<Mark> out;
+    if (const omr::SheetBlock* b = findBlock(layout, omr::BlockRole::StudentNumber)) {
+        for (qsizetype c = 0; c < number.size() && static_cast<size_t>(c) < b->columns.size(); ++c) {
+            const qsizetype k = b->letters.indexOf(number.at(c));
+            if (number.at(c) != u' ' && k >= 0 && static_cast<size_t>(k) < b->rows.size())
+                out.push_back({b->columns[static_cast<size_t>(c)], b->rows[static_cast<size_t>(k)], grey(rng)});
+        }
+    }
+    for (int s = 0; s < 5; ++s) {
+        const omr::SheetBlock* b = findBlock(layout, omr::BlockRole::Answers, s);
+        if (!b)
+            break;
+        const QString& a = answers[static_cast<size_t>(s)];
+        for (qsizetype r = 0; r < a.size() && static_cast<size_t>(r) < b->rows.size(); ++r) {
+            const int row = b->rows[static_cast<size_t>(r)];
+            const QChar ch = a.at(r);
+            if (ch == u'*') {
+                const int n = static_cast<int>(b->letters.size());
+                const int first = static_cast<int>(r + s) % n;
+                const int second = (first + 1 + static_cast<int>(r) % (n - 1)) % n;
+                out.push_back({b->columns[static_cast<size_t>(first)], row, grey(rng)});
+                out.push_back({b->columns[static_cast<size_t>(second)], row, grey(rng)});
+                continue;
+            }
+            const qsizetype k = b->letters.indexOf(ch);
+            if (ch != u' ' && k >= 0)
+                out.push_back({b->columns[static_cast<size_t>(k)], row, grey(rng)});
+        }
+    }
+    if (const omr::SheetBlock* b = findBlock(layout, omr::BlockRole::Booklet)) {
+        const qsizetype k = booklet == u' ' ? -1 : b->letters.indexOf(booklet);
+        if (k >= 0 && !b->rows.empty())
+            out.push_back({b->columns[static_cast<size_t>(k)], b->rows.front(), grey(rng)});
+    }
+    return out;
+}
+
+SheetContent randomContent(uint32_t seed, double blankRate, double doubleRate)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::uniform_int_distribution<int> letter(0, 3);
+    SheetContent c;
+    c.number.clear();
+    for (int i = 0; i < 4; ++i)
+        c.number += QChar(u'0' + digit(rng));
+    c.booklet = u(rng) < 0.5 ? u'A' : u'B';
+    for (QString& a : c.answers) {
+        a.clear();
+        for (int q = 0; q < 25; ++q) {
+            const double x = u(rng);
+            if (x < blankRate)
+                a += u' ';
+            else if (x < blankRate + doubleRate)
+                a += u'*';
+            else
+                a += QChar(u'A' + letter(rng));
+        }
+    }
+    return c;
+}
+
+void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry& g, const SheetContent* content,
+                uint32_t seed)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.fillRect(QRectF(0, 0, g.paperWidth, g.paperHeight), kPaper);
+
+    // Frame: each line darkens towards the inside and ends in black, then a mid-grey strip, so that the
+    // column and row sums have one clear maximum per border and fall right after it.
+    const double L = g.frameLeft;
+    const double T = g.frameTop;
+    const double R = g.frameLeft + g.frameWidth;
+    const double B = g.frameTop + g.frameHeight;
+    const double w = g.lineWidth;
+    const QColor outer(110, 110, 110);
+    const QColor inner(0, 0, 0);
+    const QColor strip(95, 95, 95);
+    p.setPen(Qt::NoPen);
+    auto ramp = [&](const QRectF& r, QPointF from, QPointF to) {
+        QLinearGradient grad(from, to);
+        grad.setColorAt(0, outer);
+        grad.setColorAt(1, inner);
+        p.fillRect(r, grad);
+    };
+    ramp(QRectF(L - w, T - w, w, B - T + 2 * w), {L - w, 0}, {L, 0});
+    ramp(QRectF(R, T - w, w, B - T + 2 * w), {R + w, 0}, {R, 0});
+    ramp(QRectF(L - w, T - w, R - L + 2 * w, w), {0, T - w}, {0, T});
+    ramp(QRectF(L - w, B, R - L + 2 * w, w), {0, B + w}, {0, B});
+    const double s = g.stripWidth;
+    p.fillRect(QRectF(L, T, s, B - T), strip);
+    p.fillRect(QRectF(R - s, T, s, B - T), strip);
+    p.fillRect(QRectF(L, T, R - L, s), strip);
+    p.fillRect(QRectF(L, B - s, R - L, s), strip);
+
+    // Bubbles and their letters in dropout ink.
+    const double r = g.bubbleRadius;
+    QPen bubblePen(kDropoutInk, 0.3);
+    for (const omr::SheetBlock& block : layout.blocks) {
+        forEachBubble(block, [&](int column, int row, QChar letter) {
+            const QPointF c = g.bubbleCentre(layout, column, row);
+            p.setPen(bubblePen);
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(c, r, r);
+            drawText(p, c, QString(letter), 2.6, kDropoutInk);
+        });
+    }
+
+    // Question numbers in black left of each answer block; captions in dropout ink.
+    const QStringList subjects{u"TÜRKÇE"_s, u"MATEMATİK"_s, u"FEN BİLİMLERİ"_s, u"SOSYAL BİLGİLER"_s, u"İNGİLİZCE"_s};
+    int answerBlock = 0;
+    for (const omr::SheetBlock& block : layout.blocks) {
+        if (block.role != omr::BlockRole::Answers)
+            continue;
+        const QPointF first = g.bubbleCentre(layout, block.columns.front(), block.rows.front());
+        const QPointF last = g.bubbleCentre(layout, block.columns.back(), block.rows.front());
+        for (size_t q = 0; q < block.rows.size(); ++q) {
+            const QPointF c = g.bubbleCentre(layout, block.columns.front(), block.rows[q]);
+            drawText(p, QPointF(c.x() - r - 1.2, c.y()), QString::number(q + 1), 2.5, kBlackInk, Qt::AlignRight);
+        }
+        if (answerBlock < subjects.size())
+            drawText(p, QPointF((first.x() + last.x()) / 2, T - w - 1.9), subjects.at(answerBlock), 2.6, kDropoutInk);
+        ++answerBlock;
+    }
+    if (const omr::SheetBlock* number = findBlock(layout, omr::BlockRole::StudentNumber)) {
+        const QPointF a = g.bubbleCentre(layout, number->columns.front(), 0);
+        const QPointF b = g.bubbleCentre(layout, number->columns.back(), 0);
+        drawText(p, QPointF((a.x() + b.x()) / 2, T - w - 1.9), u"ÖĞRENCİ NO"_s, 2.6, kDropoutInk);
+        const QPointF mid = g.bubbleCentre(layout, number->columns.front(), 12);
+        drawText(p, QPointF((a.x() + b.x()) / 2, mid.y()), u"Ad Soyad:"_s, 2.4, kDropoutInk);
+        if (const omr::SheetBlock* booklet = findBlock(layout, omr::BlockRole::Booklet)) {
+            const QPointF k = g.bubbleCentre(layout, booklet->columns.front(), booklet->rows.front());
+            drawText(p, QPointF((a.x() + b.x()) / 2, k.y() - 5.2), u"KİTAPÇIK"_s, 2.4, kDropoutInk);
+        }
+    }
+    drawText(p, QPointF(g.paperWidth / 2, B + w + 2.6), u"Dorvika Deneme Sınavı Cevap Formu"_s, 2.6, kDropoutInk);
+
+    // Pencil marks: filled a little beyond the bubble, as students do.
+    if (content) {
+        std::mt19937 rng(seed ^ 0x9e3779b9u);
+        std::uniform_real_distribution<double> jitter(-0.25, 0.25);
+        std::uniform_real_distribution<double> size(1.0, 1.12);
+        std::uniform_real_distribution<double> squash(0.92, 1.08);
+        for (const Mark& m : content->marks(layout, seed)) {
+            const QPointF c = g.bubbleCentre(layout, m.column, m.row) + QPointF(jitter(rng), jitter(rng));
+            const double rr = r * size(rng);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(m.grey, m.grey, m.grey + 4));
+            p.drawEllipse(c, rr * squash(rng), rr * squash(rng));
+        }
+    }
+    p.restore();
+}
+
+cv::Mat renderSheet(const omr::SheetLayout& layout, const SheetContent* content, int widthPx, uint32_t seed,
+                    const SheetGeometry& geometry)
+{
+    const double scale = widthPx / geometry.paperWidth;
+    const int heightPx = static_cast<int>(std::lround(geometry.paperHeight * scale));
+    QImage image(widthPx, heightPx, QImage::Format_RGB888);
+    image.fill(kPaper);
+    {
+        QPainter p(&image);
+        p.scale(scale, scale);
+        paintSheet(p, layout, geometry, content, seed);
+    }
+    cv::Mat rgb(image.height(), image.width(), CV_8UC3);
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(rgb.ptr(y), image.constScanLine(y), static_cast<size_t>(image.width()) * 3);
+    cv::Mat bgr;
+    cv::cvtColor(rgb, bgr, cv::COLOR_RGB2BGR);
+    return bgr;
+}
+
+namespace {
+
+cv::Mat deskBackground(const PhotoConditions& c, cv::RNG& rng)
+{
+    const cv::Size view(c.viewWidth, c.viewHeight);
+    cv::Mat coarse(std::max(2, c.viewHeight / 24), std::max(2, c.viewWidth / 24), CV_32FC1);
+    rng.fill(coarse, cv::RNG::NORMAL, 0, c.deskTexture);
+    cv::Mat field;
+    cv::resize(coarse, field, view, 0, 0, cv::INTER_CUBIC);
+    cv::Mat desk(view, CV_32FC3);
+    for (int y = 0; y < desk.rows; ++y) {
+        const float* f = field.ptr<float>(y);
+        cv::Vec3f* d = desk.ptr<cv::Vec3f>(y);
+        for (int x = 0; x < desk.cols; ++x)
+            d[x] = cv::Vec3f(static_cast<float>(c.desk[0] + f[x]), static_cast<float>(c.desk[1] + f[x]),
+                             static_cast<float>(c.desk[2] + f[x]));
+    }
+    return desk;
+}
+
+// Light field, blur, noise and compression of a scene in float BGR.
+cv::Mat finishPhoto(cv::Mat scene, const PhotoConditions& c, cv::RNG& rng)
+{
+    const double a = c.gradientAngle * std::numbers::pi / 180.0;
+    const double dx = std::cos(a);
+    const double dy = std::sin(a);
+    // Projection of the corners onto the direction gives the span that t runs over.
+    double lo = 1e9;
+    double hi = -1e9;
+    for (int cy : {0, c.viewHeight})
+        for (int cx : {0, c.viewWidth}) {
+            lo = std::min(lo, cx * dx + cy * dy);
+            hi = std::max(hi, cx * dx + cy * dy);
+        }
+    const double cxm = c.viewWidth / 2.0;
+    const double cym = c.viewHeight / 2.0;
+    const double rmax = std::hypot(cxm, cym);
+    for (int y = 0; y < scene.rows; ++y) {
+        cv::Vec3f* s = scene.ptr<cv::Vec3f>(y);
+        for (int x = 0; x < scene.cols; ++x) {
+            const double t = ((x * dx + y * dy) - lo) / (hi - lo);
+            const double r = std::hypot(x - cxm, y - cym) / rmax;
+            const double light = c.exposure * (1.0 - c.gradient * t) * (1.0 - c.vignette * r * r);
+            for (int ch = 0; ch < 3; ++ch)
+                s[x][ch] = static_cast<float>(s[x][ch] * light * c.cast[ch]);
+        }
+    }
+    if (c.blur > 0)
+        cv::GaussianBlur(scene, scene, cv::Size(0, 0), c.blur);
+    if (c.noise > 0) {
+        cv::Mat n(scene.size(), CV_32FC3);
+        rng.fill(n, cv::RNG::NORMAL, 0, c.noise);
+        scene += n;
+    }
+    cv::Mat out;
+    scene.convertTo(out, CV_8UC3);
+    if (c.jpegQuality > 0) {
+        std::vector<uchar> bytes;
+        cv::imencode(".jpg", out, bytes, {cv::IMWRITE_JPEG_QUALITY, c.jpegQuality});
+        out = cv::imdecode(bytes, cv::IMREAD_COLOR);
+    }
+    return out;
+}
+
+} // namespace
+
+cv::Mat photograph(const cv::Mat& paper, const PhotoConditions& c, uint32_t seed, const SheetGeometry& g)
+{
+    cv::RNG rng(seed * 7919u + 1u);
+    cv::Mat scene = deskBackground(c, rng);
+    if (!paper.empty() && c.sheetFraction > 0) {
+        const double H = c.sheetFraction * c.viewHeight;
+        const double W = H * g.paperWidth / g.paperHeight;
+        // Bring the paper near its final size first, so the perspective warp does not alias thin print.
+        cv::Mat scaled;
+        const double pre = std::min(1.0, 1.3 * W / paper.cols);
+        cv::resize(paper, scaled, cv::Size(), pre, pre, cv::INTER_AREA);
+
+        double cx = c.viewWidth / 2.0 + c.shiftX * c.viewWidth;
+        const double cy = c.viewHeight / 2.0 + c.shiftY * c.viewHeight;
+        if (c.visibleFraction < 1.0)
+            cx = c.viewWidth - W * c.visibleFraction + W / 2.0;
+        const double th = c.rotation * std::numbers::pi / 180.0;
+        const double k = c.keystone;
+        const std::array<cv::Point2d, 4> offsets{cv::Point2d(-W / 2 * (1 - k / 2), -H / 2),
+                                                 cv::Point2d(W / 2 * (1 - k / 2), -H / 2),
+                                                 cv::Point2d(W / 2 * (1 + k / 2), H / 2),
+                                                 cv::Point2d(-W / 2 * (1 + k / 2), H / 2)};
+        std::vector<cv::Point2f> dst;
+        for (const cv::Point2d& o : offsets)
+            dst.emplace_back(static_cast<float>(cx + o.x * std::cos(th) + o.y * std::sin(th)),
+                             static_cast<float>(cy - o.x * std::sin(th) + o.y * std::cos(th)));
+        const std::vector<cv::Point2f> src{{0, 0},
+                                           {static_cast<float>(scaled.cols), 0},
+                                           {static_cast<float>(scaled.cols), static_cast<float>(scaled.rows)},
+                                           {0, static_cast<float>(scaled.rows)}};
+        const cv::Mat m = cv::getPerspectiveTransform(src, dst);
+        cv::Mat warped;
+        cv::Mat paperF;
+        scaled.convertTo(paperF, CV_32FC3);
+        cv::warpPerspective(paperF, warped, m, scene.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT);
+        cv::Mat mask;
+        cv::warpPerspective(cv::Mat(scaled.size(), CV_32FC1, cv::Scalar(1.0)), mask, m, scene.size(), cv::INTER_LINEAR,
+                            cv::BORDER_CONSTANT);
+        for (int y = 0; y < scene.rows; ++y) {
+            cv::Vec3f* s = scene.ptr<cv::Vec3f>(y);
+            const cv::Vec3f* w = warped.ptr<cv::Vec3f>(y);
+            const float* a = mask.ptr<float>(y);
+            for (int x = 0; x < scene.cols; ++x)
+                s[x] = w[x] * a[x] + s[x] * (1.0f - a[x]);
+        }
+    }
+    return finishPhoto(scene, c, rng);
+}
+
+cv::Mat coveredCamera(int width, int height, uint32_t seed)
+{
+    cv::RNG rng(seed);
+    cv::Mat f(height, width, CV_32FC3, cv::Scalar(9, 10, 12));
+    cv::Mat n(f.size(), CV_32FC3);
+    rng.fill(n, cv::RNG::NORMAL, 0, 2.0);
+    f += n;
+    cv::Mat out;
+    f.convertTo(out, CV_8UC3);
+    return out;
+}
+
+cv::Mat emptyDesk(const PhotoConditions& conditions, uint32_t seed)
+{
+    return photograph(cv::Mat(), conditions, seed);
+}
+
+ExpectedRead expectedRead(const SheetContent& content)
+{
+    ExpectedRead e;
+    e.number = omr::studentNumberText(content.number);
+    e.booklet = content.booklet == u' ' ? QString() : QString(content.booklet);
+    e.answers = content.answers;
+    return e;
+}
+
+} // namespace sheets
