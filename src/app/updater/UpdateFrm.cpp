@@ -504,7 +504,9 @@ void TUpdateFrm::showEvent(QShowEvent* event)
     if (event->spontaneous() || m_shownOnce)
         return;
     m_shownOnce = true;
-    // Checked again when shown, once the window is on screen.
+    // Checked again when shown, once the window is on screen; the sequence restarts from the
+    // fresh list, so none of it may begin before.
+    Timer1->stop();
     QTimer::singleShot(0, this, &TUpdateFrm::recheckOnShow);
 }
 

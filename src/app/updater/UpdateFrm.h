@@ -84,6 +84,9 @@ public:
     /// One step of the download sequence.
     void Timer1Timer();
 
+    /// Closes the window; a running transfer is stopped and its file discarded.
+    void reject() override;
+
     TDownloadState downloadState() const { return m_downloadState; }
     const QByteArray& downloadResult() const { return m_downloadResult; }
     QString log() const;
@@ -95,7 +98,6 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     QString GetPage(const QString& url);
