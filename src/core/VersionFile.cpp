@@ -1,5 +1,6 @@
 #include "core/VersionFile.h"
 
+#include "core/Cp1254.h"
 #include "core/Error.h"
 
 #include <QDir>
@@ -14,26 +15,6 @@ using namespace Qt::StringLiterals;
 namespace core {
 
 namespace {
-
-// Windows-1254 above 0x7F: Latin-1 except the C1 block and six Turkish letters.
-QChar cp1254(uchar byte)
-{
-    static constexpr char16_t c1[32] = {
-        0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0xFFFD, 0x0178};
-    if (byte >= 0x80 && byte < 0xA0)
-        return QChar(c1[byte - 0x80]);
-    switch (byte) {
-    case 0xD0: return QChar(0x011E);
-    case 0xDD: return QChar(0x0130);
-    case 0xDE: return QChar(0x015E);
-    case 0xF0: return QChar(0x011F);
-    case 0xFD: return QChar(0x0131);
-    case 0xFE: return QChar(0x015F);
-    default: return QChar(char16_t(byte));
-    }
-}
 
 QStringList splitLines(const QString& text)
 {
@@ -62,11 +43,7 @@ QString decodeText(const QByteArray& bytes)
     QString text = utf8(body);
     if (!utf8.hasError())
         return text;
-    text.clear();
-    text.reserve(body.size());
-    for (const char c : std::as_const(body))
-        text.append(cp1254(static_cast<uchar>(c)));
-    return text;
+    return fromCp1254(body);
 }
 
 IniText IniText::parse(const QByteArray& bytes) { return parse(decodeText(bytes)); }
