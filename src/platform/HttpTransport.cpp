@@ -67,7 +67,13 @@ public:
         req.setTransferTimeout(request.timeoutMs);
         m_reply = manager->get(req);
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { readAvailable(); });
-        connect(m_reply, &QNetworkReply::downloadProgress, this, &HttpTransfer::progress);
+        // Qt reports the received size as the total at the end when none was declared; the
+        // updater's bar must see "not declared" instead.
+        QNetworkReply* reply = m_reply;
+        connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64) {
+            const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+            emit progress(received, declared.isValid() ? declared.toLongLong() : -1);
+        });
         connect(m_reply, &QNetworkReply::finished, this, [this] { replyFinished(); });
     }
 

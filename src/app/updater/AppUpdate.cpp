@@ -53,7 +53,7 @@ int installedVersion(const QString& programDir, const UpdateTarget& target)
     return core::readInstalledVersion(programDir, target.localFileName);
 }
 
-void runUpdateCheck(QWidget* parent, const UpdateTarget& target, int installedVersion,
+bool runUpdateCheck(QWidget* parent, const UpdateTarget& target, int installedVersion,
                     const UpdateEnvironment& environment)
 {
     TUpdateFrm window(parent, environment);
@@ -62,6 +62,7 @@ void runUpdateCheck(QWidget* parent, const UpdateTarget& target, int installedVe
     window.AUrl = updateServer(programDirOf(environment)) + target.remotePath;
     if (window.GetUpdateEp())
         window.exec();
+    return window.hasInstalled();
 }
 
 bool checkForUpdates(QWidget* parent, const UpdateTarget& target, const UpdateEnvironment& environment)
@@ -69,8 +70,7 @@ bool checkForUpdates(QWidget* parent, const UpdateTarget& target, const UpdateEn
     int version = 0;
     if (!platform::guarded(parent, [&] { version = installedVersion(programDirOf(environment), target); }))
         return false;
-    runUpdateCheck(parent, target, version, environment);
-    return true;
+    return !runUpdateCheck(parent, target, version, environment);
 }
 
 } // namespace app

@@ -37,12 +37,14 @@ int installedVersion(const QString& programDir, const UpdateTarget& target);
 
 /// The start-up update check: creates the update window, hands it the programme version, the
 /// installed version and the version file's address, and shows it modally only when a newer version
-/// is announced. Returns when the window is gone; a successful installation ends the programme.
-void runUpdateCheck(QWidget* parent, const UpdateTarget& target, int installedVersion,
+/// is announced. Returns when the window is gone: true when a new programme was installed and
+/// started, and this one is ending (the caller then runs no further checks).
+bool runUpdateCheck(QWidget* parent, const UpdateTarget& target, int installedVersion,
                     const UpdateEnvironment& environment = {});
 
-/// Reads the installed version and runs the check. When the local copy is unreadable its error
-/// is shown, no check runs and false is returned (the caller then skips its further checks).
+/// Reads the installed version and runs the check. Returns false when further start-up checks
+/// should be skipped: the local copy was unreadable (its error is shown and no check runs), or a
+/// new programme was installed and this one is ending.
 bool checkForUpdates(QWidget* parent, const UpdateTarget& target, const UpdateEnvironment& environment = {});
 
 } // namespace app

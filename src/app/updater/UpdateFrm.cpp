@@ -466,6 +466,7 @@ void TUpdateFrm::InstallNewVersion()
         return;
     }
     m_sequenceRunning = false;
+    m_installed = true;
     accept();
     m_env.terminate();
 }

@@ -87,6 +87,8 @@ public:
     /// Closes the window; a running transfer is stopped and its file discarded.
     void reject() override;
 
+    /// True once a new programme has been put in place and started; this one is ending.
+    bool hasInstalled() const { return m_installed; }
     TDownloadState downloadState() const { return m_downloadState; }
     const QByteArray& downloadResult() const { return m_downloadResult; }
     QString log() const;
@@ -124,6 +126,7 @@ private:
     bool m_currentIsMainProgram = false;
     bool m_shownOnce = false;
     bool m_mainProgramVerified = false;
+    bool m_installed = false;
     QString m_newProgramPath;
 
     std::unique_ptr<platform::HttpTransfer> m_currentDownload;

@@ -303,6 +303,8 @@ void TestUpdateFrm::newerVersionInstallsFilesAndProgramme()
                               u"butonuna tıklayın.\r\n\r\nfiles/a.dll;a.dll;"_s));
 
     const auto* label = window.findChild<QLabel*>(u"LDosya"_s);
+    const auto* current = window.findChild<QProgressBar*>(u"PDosya"_s);
+    QList<int> maxima; // the declared length, or 1 when the server declares none
     const auto* overall = window.findChild<QProgressBar*>(u"PGenel"_s);
     QStringList shownFiles;
     for (int step = 0; step < 6 && m_terminated == 0; ++step) {
@@ -312,9 +314,13 @@ void TestUpdateFrm::newerVersionInstallsFilesAndProgramme()
         window.Timer1Timer();
         if (before == 9991) // the main programme starts after the pause
             QVERIFY(QTest::qWaitFor([&] { return window.InenDosya == 9992; }, 5000));
-        if (shownFiles.isEmpty() || shownFiles.last() != label->text())
+        if (shownFiles.isEmpty() || shownFiles.last() != label->text()) {
             shownFiles << label->text();
+            QVERIFY(QTest::qWaitFor([&] { return window.downloadState() != app::dsBusy; }, 5000));
+            maxima << current->maximum();
+        }
     }
+    QCOMPARE(maxima, (QList<int>{int(a.size()), 1, int(programme.size())}));
     QCOMPARE(shownFiles, (QStringList{u"a.dll"_s, u"sub\\deep\\b.dat"_s,
                                       u"Programın son hali indirilirken lütfen bekleyiniz."_s}));
     QCOMPARE(overall->value(), 2);
