@@ -1,10 +1,14 @@
 #include "office/XlsReader.h"
 
+#include "office/BiffScan.h"
+#include "office/CompoundFile.h"
 #include "office/ReadErrors.h"
 
 #include <freexl.h>
 
 #include <QFile>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -46,6 +50,35 @@ struct Handle
             freexl_close(h);
     }
 };
+
+// libfreexl reads formula cells as empty, gives no boolean or error cells, shows elapsed
+// times as a time of day and lists chart sheets as worksheets: a walk over the records
+// adds what it misses. When the walk and libfreexl disagree on the sheets, the walk is left out.
+void addWhatFreexlMisses(const QString& path, const ReadLimits& limits, Workbook* wb, qint64* cells)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > limits.maxFileSize)
+        return;
+    const std::optional<QByteArray> stream = CompoundFile(f.readAll()).stream({u"Workbook"_s, u"Book"_s});
+    if (!stream)
+        return;
+    const BiffScan scan = BiffScan::scan(*stream);
+    if (!scan.valid || scan.sheets.size() != wb->sheetCount())
+        return;
+    for (qsizetype i = scan.sheets.size() - 1; i >= 0; --i) {
+        const BiffScan::SheetCells& found = scan.sheets[i];
+        if (!found.isWorksheet) {
+            wb->sheets().removeAt(i);
+            continue;
+        }
+        Sheet& sheet = wb->sheets()[i];
+        for (const auto& [key, cell] : found.cells) {
+            if (++*cells > limits.maxCells)
+                throw tooLargeWorkbookError(path, u"%1 hücreden fazla"_s.arg(limits.maxCells));
+            sheet.setCell(int(key >> 16), int(key & 0xFFFF), cell);
+        }
+    }
+}
 
 } // namespace
 
@@ -120,6 +153,7 @@ Workbook XlsReader::read(const QString& path, const ReadLimits& limits)
             }
         }
     }
+    addWhatFreexlMisses(path, limits, &wb, &cells);
     return wb;
 }
 

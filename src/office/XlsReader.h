@@ -7,8 +7,9 @@
 
 namespace office {
 
-/// Reads a binary Excel workbook (.xls, BIFF5 and BIFF8) through libfreexl: sheets in tab
-/// order, text, numbers and dates. libfreexl reads formula cells as empty.
+/// Reads a binary Excel workbook (.xls, BIFF5 and BIFF8) through libfreexl: worksheets in tab
+/// order, text, numbers and dates; the cached results of formulas, booleans, error values
+/// and elapsed times come from an own walk over the records, which libfreexl does not give.
 class XlsReader final
 {
 public:

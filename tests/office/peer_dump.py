@@ -66,7 +66,18 @@ def dump_xlsx(path, out):
 
 def dump_xls(path, out):
     import xlrd
-    wb = xlrd.open_workbook(path, on_demand=False)
+    try:
+        wb = xlrd.open_workbook(path, formatting_info=True)
+    except Exception:
+        wb = xlrd.open_workbook(path)
+
+    def elapsed(sheet, r, c):
+        # An elapsed-time format such as [hh]:mm:ss shows a duration: a number, not a date.
+        try:
+            xf = wb.xf_list[sheet.cell_xf_index(r, c)]
+            return re.search(r"\[(h+|m+|s+)\]", wb.format_map[xf.format_key].format_str.lower()) is not None
+        except Exception:
+            return False
     if wb.nsheets == 0:
         raise ValueError("no worksheets found")
     for i in range(wb.nsheets):
@@ -78,7 +89,9 @@ def dump_xls(path, out):
                 t, v = cell.ctype, cell.value
                 if t in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK) or v == "":
                     continue
-                if t == xlrd.XL_CELL_DATE:
+                if t == xlrd.XL_CELL_DATE and elapsed(ws, r, c):
+                    v = float(v)
+                elif t == xlrd.XL_CELL_DATE:
                     if v < 1:
                         v = xlrd.xldate.xldate_as_datetime(v, wb.datemode).time()
                     else:
