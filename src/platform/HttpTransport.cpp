@@ -115,8 +115,7 @@ private:
         if (!m_file && !openTarget())
             return;
         if (m_file->write(chunk) != chunk.size())
-            fail(u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(m_request.targetFile) + u" ("_s
-                 + m_file->errorString() + u")"_s);
+            fail(writeError());
     }
 
     bool openTarget()
@@ -128,11 +127,16 @@ private:
         }
         m_file = std::make_unique<QSaveFile>(m_request.targetFile);
         if (!m_file->open(QIODevice::WriteOnly)) {
-            fail(u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(m_request.targetFile) + u" ("_s
-                 + m_file->errorString() + u")"_s);
+            fail(writeError());
             return false;
         }
         return true;
+    }
+
+    QString writeError() const
+    {
+        return u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(m_request.targetFile) + u" ("_s
+               + m_file->errorString() + u")"_s;
     }
 
     void fail(const QString& text)
@@ -191,8 +195,7 @@ private:
             return;
         }
         if (!m_file->commit()) {
-            const QString text = u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(m_request.targetFile)
-                                 + u" ("_s + m_file->errorString() + u")"_s;
+            const QString text = writeError();
             m_file.reset();
             finish(Outcome::Failed, text);
             return;
