@@ -362,6 +362,8 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged_data()
     QTest::newRow("main programme without hash") << u"mainnohash"_s << u"SHA-256 değeri yok"_s;
     QTest::newRow("main programme with wrong hash") << u"mainhash"_s << u"SHA-256 uyuşmuyor"_s;
     QTest::newRow("main programme missing") << u"main404"_s << QString();
+    QTest::newRow("plain http payload address") << u"insecure"_s << QString();
+    QTest::newRow("file scheme payload address") << u"filescheme"_s << QString();
 }
 
 void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
@@ -414,7 +416,12 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
     if (failure == u"main404"_s)
         mainEntry = u"bin/absent;dorvika;"_s + QString::fromLatin1(sha(programme));
     const bool mainFails = failure.startsWith(u"main"_s);
-    m_server->setBody(u"/update/dorvika.xml"_s, versionFile({first, secondEntry}, mainEntry).toUtf8());
+    QString text = versionFile({first, secondEntry}, mainEntry);
+    const bool badSite = failure == u"insecure"_s || failure == u"filescheme"_s;
+    if (badSite)
+        text.replace(m_server->baseUrl() + u"/dl/"_s,
+                     failure == u"insecure"_s ? u"http://192.0.2.1/dl/"_s : u"file://"_s + m_dir->path() + u"/"_s);
+    m_server->setBody(u"/update/dorvika.xml"_s, text.toUtf8());
 
     auto window = makeWindow();
     QVERIFY(window->GetUpdateEp());
@@ -437,7 +444,10 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
 
     // Installed files unchanged, except the payload files that arrived complete before the failure.
     Snapshot expected = m_before;
-    expected.insert(u"a.dll"_s, a);
+    if (!badSite)
+        expected.insert(u"a.dll"_s, a);
+    else
+        QVERIFY(window->log().contains(u"Güvenli olmayan adres"_s));
     if (mainFails)
         expected.insert(u"sub/second.dat"_s, second);
     QCOMPARE(snapshot(m_dir->path()), expected);
