@@ -1,0 +1,132 @@
+#include "DataTestSupport.h"
+
+#include "core/Error.h"
+#include "data/CommonTables.h"
+#include "data/DataModule.h"
+#include "data/Query.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+using namespace datatest;
+
+namespace {
+
+std::unique_ptr<db::DataModule> makeModule()
+{
+    auto dm = std::make_unique<db::DataModule>(u"prog.sqlite"_s);
+    dm->addTable(u"TAyar"_s, db::tables::ayar());
+    dm->addTable(u"Togrenci"_s, db::tables::ogrenci(), u"IDXRef"_s);
+    dm->addTable(u"TRapor"_s, db::tables::rapor());
+    dm->addTable(u"TFrekans"_s, db::tables::frekans(u"QZWFrekans"_s, true), u"IDXFr"_s);
+    dm->addQuery(u"Query1"_s, u"Select * from QzwFrekans"_s);
+    dm->addQuery(u"QSube"_s, u"Select distinct(Sinif),Sube  from Ogrenci Where Sube<>''"_s,
+                 {db::stringField(u"Sube"_s, 10, u"Şube"_s), db::stringField(u"Sinif"_s, 10, u"Sınıf"_s)});
+    dm->addSource(u"DTOgrenci"_s, u"Togrenci"_s);
+    dm->addSource(u"DQSUBE"_s, u"QSube"_s);
+    return dm;
+}
+
+const QStringList order = {u"TAyar"_s, u"Togrenci"_s, u"TRapor"_s, u"TFrekans"_s};
+
+} // namespace
+
+TEST(DataModule, RegistryResolvesComponentAndSourceNames)
+{
+    auto dm = makeModule();
+    EXPECT_EQ(dm->dataset(u"DTOgrenci"_s), dm->dataset(u"Togrenci"_s));
+    EXPECT_EQ(dm->dataset(u"dqsube"_s), dm->query(u"QSube"_s));
+    EXPECT_NE(dm->table(u"TOGRENCI"_s), nullptr);
+    EXPECT_EQ(dm->table(u"QSube"_s), nullptr);
+    EXPECT_EQ(dm->dataset(u"Yok"_s), nullptr);
+    EXPECT_THROW(dm->tableRef(u"Yok"_s), core::Error);
+    EXPECT_THROW(dm->addSource(u"DX"_s, u"Yok"_s), core::Error);
+}
+
+TEST(DataModule, FirstRunOpensEveryTableAndAnEmptyAyarReads)
+{
+    QTemporaryDir dir;
+    auto dm = makeModule();
+    QStringList shown;
+    const auto failures = dm->open(dir.filePath(u"Data"_s), order, db::DataModule::OpenDiscipline::StopAtFirstFailure,
+                                   [&](const QString& m) { shown << m; });
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(shown.isEmpty());
+    for (const QString& c : order)
+        EXPECT_TRUE(dm->dataset(c)->isOpen()) << c;
+    EXPECT_FALSE(dm->query(u"Query1"_s)->isOpen()); // queries wait for their users
+    EXPECT_EQ(dm->table(u"TAyar"_s)->field(u"logo"_s).asBlob(), QByteArray());
+    EXPECT_EQ(dm->table(u"TAyar"_s)->field(u"MinOkuma"_s).asInt(), 0);
+}
+
+TEST(DataModule, TheTwoOpenDisciplines)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"Data"_s);
+    {
+        auto dm = makeModule();
+        dm->open(data, order, db::DataModule::OpenDiscipline::StopAtFirstFailure);
+    }
+    const QStringList withMissing = {u"TAyar"_s, u"TYok"_s, u"TRapor"_s, u"TFrekans"_s};
+    {
+        auto dm = makeModule();
+        QStringList shown;
+        const auto f = dm->open(data, withMissing, db::DataModule::OpenDiscipline::StopAtFirstFailure,
+                                [&](const QString& m) { shown << m; });
+        ASSERT_EQ(f.size(), 1u);
+        EXPECT_EQ(f[0].component, u"TYok"_s);
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_TRUE(dm->dataset(u"TAyar"_s)->isOpen());
+        EXPECT_FALSE(dm->dataset(u"TRapor"_s)->isOpen()); // later tables stay closed
+    }
+    {
+        auto dm = makeModule();
+        const auto f = dm->open(data, withMissing, db::DataModule::OpenDiscipline::GuardEachTable);
+        ASSERT_EQ(f.size(), 1u);
+        EXPECT_TRUE(dm->dataset(u"TRapor"_s)->isOpen());
+        EXPECT_TRUE(dm->dataset(u"TFrekans"_s)->isOpen());
+    }
+}
+
+TEST(DataModule, UnreadableFileIsReportedOnceAndNothingOpens)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"Data"_s);
+    QDir().mkpath(data);
+    QFile f(data + u"/prog.sqlite"_s);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, '\x7f'));
+    f.close();
+    for (auto discipline : {db::DataModule::OpenDiscipline::StopAtFirstFailure,
+                            db::DataModule::OpenDiscipline::GuardEachTable}) {
+        auto dm = makeModule();
+        QStringList shown;
+        const auto failures = dm->open(data, order, discipline, [&](const QString& m) { shown << m; });
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_TRUE(failures[0].component.isEmpty());
+        EXPECT_EQ(shown.size(), 1);
+        EXPECT_FALSE(dm->dataset(u"TAyar"_s)->isOpen());
+    }
+}
+
+TEST(CommonTables, LayoutsFollowTheCatalogue)
+{
+    const db::TableDef o = db::tables::ogrenci();
+    ASSERT_EQ(o.fields.size(), 15u);
+    EXPECT_EQ(o.fields[3].name, u"REF"_s);
+    EXPECT_EQ(o.fields[3].type, db::FType::AutoInc);
+    EXPECT_EQ(o.fields[14].size, 11);
+    EXPECT_TRUE(o.fields[0].visible && o.fields[1].visible && o.fields[2].visible && !o.fields[4].visible);
+    EXPECT_EQ(o.fields[0].width, 10);
+    EXPECT_EQ(db::tables::ayar().fields.size(), 21u);
+    const db::TableDef book = db::tables::ayar(true);
+    ASSERT_EQ(book.fields.size(), 30u);
+    EXPECT_EQ(book.fields.back().name, u"logo"_s);
+    EXPECT_EQ(book.fields[20].name, u"Brans"_s);
+    EXPECT_EQ(db::tables::frekans(u"Frekans"_s, false).fields.size(), 12u);
+    EXPECT_EQ(db::tables::frekans(u"QZWFrekans"_s, true).fields.back().name, u"BosToplam"_s);
+    EXPECT_EQ(db::tables::frekans(u"F"_s, true).indexes[0].fields, (QStringList{u"KT"_s, u"SoruNo"_s}));
+    EXPECT_EQ(db::tables::dersler().fields[0].size, 30);
+    EXPECT_EQ(db::tables::rapor().fields[1].size, 45);
+}

@@ -1,0 +1,252 @@
+#include "data/Database.h"
+#include "data/JpegBlob.h"
+#include "data/Query.h"
+#include "data/Table.h"
+#include "data/ui/FieldBinder.h"
+#include "data/ui/LookupPicker.h"
+#include "data/ui/PictureBinder.h"
+#include "data/ui/TableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+db::TableDef students()
+{
+    db::TableDef t;
+    t.name = u"Ogr"_s;
+    t.fields = {db::typedField(u"OgrNo"_s, db::FType::Integer, u"No"_s, true, 10),
+                db::stringField(u"Ad"_s, 20, {}, true), db::typedField(u"REF"_s, db::FType::AutoInc),
+                db::stringField(u"Sinif"_s, 10), db::stringField(u"Kayit"_s, 10),
+                db::typedField(u"Resim"_s, db::FType::Blob)};
+    return t;
+}
+
+} // namespace
+
+class TestDataUi final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void modelFollowsTheDataset();
+    void modelColumns_data();
+    void modelColumns();
+    void cursorSyncBothWays();
+    void binderShowsTypesAndPutsTheTableInEdit();
+    void binderFlushesOnPost();
+    void lookupPickerPositionsTheDataset();
+    void pictureBinderClearsOnEmptyBlob();
+
+private:
+    void add(int no, const QString& ad, const QString& sinif)
+    {
+        m_table->append();
+        m_table->field(u"OgrNo"_s).setInt(no);
+        m_table->field(u"Ad"_s).setString(ad);
+        m_table->field(u"Sinif"_s).setString(sinif);
+        m_table->post();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<db::Database> m_db;
+    std::unique_ptr<db::Table> m_table;
+};
+
+void TestDataUi::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_db = std::make_unique<db::Database>();
+    m_db->open(m_dir->path(), u"ui.sqlite"_s, {students()});
+    m_table = std::make_unique<db::Table>(*m_db, students(), u"Togr"_s);
+    m_table->open();
+    add(10, u"Ali"_s, u"8"_s);
+    add(20, u"Ayşe"_s, u"7"_s);
+    add(30, u"Can"_s, u"8"_s);
+}
+
+void TestDataUi::cleanup()
+{
+    m_table.reset();
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestDataUi::modelFollowsTheDataset()
+{
+    db::ui::TableModel model(m_table.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), u"No"_s);
+    QCOMPARE(model.data(model.index(1, 1)).toString(), u"Ayşe"_s);
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    m_table->setFilter(u"Sinif ='8'"_s);
+    m_table->setFiltered(true);
+    QVERIFY(resets.count() >= 1);
+    QCOMPARE(model.rowCount(), 2);
+    add(40, u"Deniz"_s, u"8"_s);
+    QCOMPARE(model.rowCount(), 3);
+    m_table->first();
+    m_table->remove();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), u"Can"_s);
+
+    // A pending edit shows in the grid.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    m_table->edit();
+    m_table->field(u"Ad"_s).setString(u"Cem"_s);
+    QVERIFY(changed.count() >= 1);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), u"Cem"_s);
+    m_table->close();
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDataUi::modelColumns_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("headers");
+    QTest::newRow("visible fields") << QStringList{} << QStringList{u"No"_s, u"Ad"_s};
+    QTest::newRow("explicit list") << QStringList{u"sinif"_s, u"Ad"_s} << QStringList{u"Sinif"_s, u"Ad"_s};
+    QTest::newRow("unknown names skipped") << QStringList{u"Yok"_s, u"REF"_s} << QStringList{u"REF"_s};
+}
+
+void TestDataUi::modelColumns()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, headers);
+    db::ui::TableModel model(m_table.get(), fields);
+    QStringList got;
+    for (int c = 0; c < model.columnCount(); ++c)
+        got << model.headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(got, headers);
+}
+
+void TestDataUi::cursorSyncBothWays()
+{
+    QTableView view;
+    db::ui::TableModel model(m_table.get());
+    db::ui::CursorSync sync(&view, &model);
+    view.show();
+    m_table->last();
+    QCOMPARE(view.currentIndex().row(), 2);
+    view.setCurrentIndex(model.index(0, 1));
+    QCOMPARE(m_table->recNo(), 1);
+    QCOMPARE(m_table->field(u"Ad"_s).asString(), u"Ali"_s);
+    QVERIFY(m_table->locate(u"OgrNo"_s, {20}));
+    QCOMPARE(view.currentIndex().row(), 1);
+    m_table->setFilter(u"Sinif ='8'"_s);
+    m_table->setFiltered(true);
+    QCOMPARE(view.currentIndex().row(), 0);
+    QVERIFY(view.columnWidth(0) > 0);
+}
+
+void TestDataUi::binderShowsTypesAndPutsTheTableInEdit()
+{
+    QLineEdit ad;
+    QSpinBox no;
+    no.setRange(0, 100000);
+    QCheckBox kayit;
+    QLineEdit ad2;
+    db::ui::FieldBinder binder(m_table.get());
+    binder.bind(&ad, u"Ad"_s);
+    binder.bind(&no, u"OgrNo"_s);
+    binder.bind(&kayit, u"Kayit"_s);
+    binder.bind(&ad2, u"ad"_s);
+    m_table->first();
+    QCOMPARE(ad.text(), u"Ali"_s);
+    QCOMPARE(no.value(), 10);
+    QCOMPARE(ad.maxLength(), 20);
+    m_table->next();
+    QCOMPARE(ad.text(), u"Ayşe"_s);
+
+    ad.selectAll();
+    QTest::keyClicks(&ad, u"Berk"_s);
+    QCOMPARE(ad.text(), u"Berk"_s); // the typed text survives the switch to Edit
+    QCOMPARE(m_table->state(), db::State::Edit);
+    QCOMPARE(m_table->field(u"Ad"_s).asString(), u"Berk"_s);
+    QCOMPARE(ad2.text(), u"Berk"_s); // every editor of the field sees the buffer
+    kayit.setChecked(true);
+    QCOMPARE(m_table->field(u"Kayit"_s).asString(), u"True"_s);
+    m_table->cancel();
+    QCOMPARE(ad.text(), u"Ayşe"_s);
+    QVERIFY(!kayit.isChecked());
+
+    QSignalSpy errors(&binder, &db::ui::FieldBinder::error);
+    m_table->close();
+    QTest::keyClicks(&ad, u"x"_s);
+    QCOMPARE(errors.count(), 1); // reported, not thrown through the event loop
+}
+
+void TestDataUi::binderFlushesOnPost()
+{
+    QLineEdit ad;
+    db::ui::FieldBinder binder(m_table.get());
+    binder.bind(&ad, u"Ad"_s);
+    m_table->first();
+    m_table->edit();
+    ad.setText(u"Programla"_s); // not typed: no signal, written on post
+    m_table->post();
+    QCOMPARE(m_table->field(u"Ad"_s).asString(), u"Programla"_s);
+}
+
+void TestDataUi::lookupPickerPositionsTheDataset()
+{
+    db::Query q(*m_db, u"QOgr"_s);
+    q.setSql(u"SELECT OgrNo, Ad FROM Ogr ORDER BY Ad"_s);
+    q.open();
+    db::ui::LookupPicker picker;
+    picker.setDataset(&q, {u"OgrNo"_s, u"Ad"_s}, u"OgrNo"_s);
+    QCOMPARE(picker.count(), 3);
+    QCOMPARE(picker.itemText(1), u"20 - Ayşe"_s);
+    QSignalSpy picked(&picker, &db::ui::LookupPicker::picked);
+    QVERIFY(picker.setValue(30));
+    QCOMPARE(q.recNo(), 3);
+    QCOMPARE(picker.currentIndex(), 2);
+    QCOMPARE(picker.value().toLongLong(), 30);
+    QVERIFY(!picker.setValue(99));
+    emit picker.activated(0);
+    QCOMPARE(q.field(u"Ad"_s).asString(), u"Ali"_s);
+    QCOMPARE(picked.count(), 2);
+    q.next();
+    QCOMPARE(picker.currentIndex(), 1);
+}
+
+void TestDataUi::pictureBinderClearsOnEmptyBlob()
+{
+    QLabel label;
+    db::ui::PictureBinder binder(&label, m_table.get(), u"Resim"_s);
+    QSignalSpy failed(&binder, &db::ui::PictureBinder::decodeFailed);
+    m_table->first();
+    m_table->edit();
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    db::StoreJpegImageToBlobField(db::Picture{img, {}}, m_table->field(u"Resim"_s));
+    m_table->post();
+    QVERIFY(!label.pixmap().isNull());
+    m_table->next(); // no picture
+    QVERIFY(label.pixmap().isNull());
+    m_table->edit();
+    m_table->field(u"Resim"_s).setBlob("bozuk");
+    QVERIFY(label.pixmap().isNull());
+    QCOMPARE(failed.count(), 1);
+}
+
+QTEST_MAIN(TestDataUi)
+#include "TestDataUi.moc"
