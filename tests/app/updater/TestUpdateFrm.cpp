@@ -234,7 +234,7 @@ void TestUpdateFrm::checkWithoutUpdate()
         response.cutAfter = 8;
     if (variant == 3) {
         response.stallAfter = 4;
-        m_timeoutMs = 300;
+        m_timeoutMs = 1000;
     }
     if (variant == 4) {
         response.location = (m_server->baseUrl() + u"/elsewhere.xml"_s).toLatin1();
@@ -391,7 +391,7 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
         broken.cutAfter = 1000;
     else if (failure == u"stalled"_s) {
         broken.stallAfter = 1000;
-        m_timeoutMs = 300;
+        m_timeoutMs = 1000;
     }
     if (failure == u"500"_s || failure == u"truncated"_s || failure == u"stalled"_s)
         m_server->setResponse(u"/dl/files/second.dat"_s, broken);
