@@ -1,0 +1,94 @@
+#include "app/common/PictureBox.h"
+
+#include "core/Error.h"
+#include "data/Field.h"
+#include "data/Table.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+#include <QPixmap>
+
+#include <exception>
+
+namespace app {
+
+PictureBox::PictureBox(QWidget* parent)
+    : QLabel(parent)
+{
+    setAlignment(Qt::AlignCenter);
+    setMinimumSize(32, 32);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    setFrameShape(QFrame::StyledPanel);
+}
+
+void PictureBox::setPicture(const db::Picture& picture)
+{
+    m_picture = picture;
+    render();
+}
+
+void PictureBox::clearPicture()
+{
+    m_picture = {};
+    render();
+}
+
+void PictureBox::setStretched(bool on)
+{
+    m_stretched = on;
+    render();
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    render();
+}
+
+void PictureBox::render()
+{
+    if (m_picture.image.isNull()) {
+        clear();
+        return;
+    }
+    const QPixmap pixmap = QPixmap::fromImage(m_picture.image);
+    if (m_stretched && width() > 2 && height() > 2)
+        setPixmap(pixmap.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    else
+        setPixmap(pixmap);
+}
+
+db::Picture readPictureShowingError(QWidget* parent, const db::Field& field)
+{
+    try {
+        return db::GetJpegImageFromBlobField(field);
+    } catch (const core::Error& e) {
+        platform::MessageBox::critical(parent, e.message());
+    }
+    return {};
+}
+
+bool loadPictureFromFile(QWidget* parent, PictureBox* box, db::Field& field)
+{
+    const QString path = platform::FileDialog::openFileName(parent, QString(), QString());
+    if (path.isEmpty())
+        return false;
+    try {
+        const db::Picture picture = db::pictureFromFile(path);
+        db::StoreJpegImageToBlobField(picture, field);
+        box->setPicture(picture);
+        return true;
+    } catch (const std::exception&) {
+        // Not a picture, or it could not be stored: picture and field stay as they were.
+    }
+    return false;
+}
+
+void removePicture(db::Table& table, PictureBox* box, db::Field& field)
+{
+    table.edit();
+    field.clear();
+    box->clearPicture();
+}
+
+} // namespace app

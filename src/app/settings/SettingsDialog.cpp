@@ -1,0 +1,176 @@
+#include "app/settings/SettingsDialog.h"
+
+#include "app/common/EditHelpers.h"
+#include "app/common/PictureBox.h"
+#include "app/mainwindow/MainWindow.h"
+#include "data/DataModule.h"
+#include "data/Field.h"
+#include "data/Table.h"
+#include "data/ui/FieldBinder.h"
+#include "platform/MessageBox.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+SettingsDialog::SettingsDialog(db::DataModule& dm, QWidget* parent)
+    : QDialog(parent),
+      m_settings(dm.tableRef(u"TAyar"_s))
+{
+    setObjectName(u"Ayar"_s);
+    setWindowTitle(u"Ayar"_s);
+    m_binder = new db::ui::FieldBinder(&m_settings, this);
+
+    auto textBox = [this](const QString& name, const QString& field) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(name);
+        box->setMaxLength(m_settings.field(field).def().size);
+        m_binder->bind(box, field);
+        return box;
+    };
+    auto spinBox = [this](const QString& name, const QString& field) {
+        auto* box = new QSpinBox(this);
+        box->setObjectName(name);
+        box->setRange(0, 100);
+        m_binder->bind(box, field);
+        return box;
+    };
+
+    auto* form = new QFormLayout;
+    form->addRow(u"Kurum Adı :"_s, textBox(u"RzDBEdit1"_s, u"OKUL"_s));
+    form->addRow(u"Öğretmen  :"_s, textBox(u"RzDBEdit2"_s, u"OGRETMEN"_s));
+    form->addRow(u"Sınıf :"_s, textBox(u"RzDBEdit3"_s, u"SINIF"_s));
+    form->addRow(u"Sube :"_s, textBox(u"RzDBEdit4"_s, u"SUBE"_s));
+
+    auto* group = new QGroupBox(u"Program Ayarları"_s, this);
+    auto* groupForm = new QFormLayout;
+    groupForm->addRow(u"Minimum Okuma Değeri :"_s, spinBox(u"RzDBEdit5"_s, u"MinOkuma"_s));
+    groupForm->addRow(u"Çift İşaret Fark Değeri :"_s, spinBox(u"RzDBEdit6"_s, u"Ciftark"_s));
+    auto* sound = new QCheckBox(this);
+    sound->setObjectName(u"RzDBCheckBox2"_s);
+    m_binder->bind(sound, u"Sesuyari"_s);
+    groupForm->addRow(u"Sesli Uyarılara İzin Verilsinmi :"_s, sound);
+
+    auto* logoGroup = new QGroupBox(u"Kurum Logosu"_s, group);
+    m_logo = new PictureBox(logoGroup);
+    m_logo->setObjectName(u"Image1"_s);
+    m_logo->setMinimumSize(160, 120);
+    auto* loadButton = new QToolButton(logoGroup);
+    loadButton->setObjectName(u"SpeedButton1"_s);
+    loadButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    loadButton->setToolTip(u"Logo Yükle"_s);
+    auto* removeButton = new QToolButton(logoGroup);
+    removeButton->setObjectName(u"SpeedButton11"_s);
+    removeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    removeButton->setToolTip(u"Logoyu Sil"_s);
+    connect(loadButton, &QToolButton::clicked, this, &SettingsDialog::loadLogo);
+    connect(removeButton, &QToolButton::clicked, this, &SettingsDialog::removeLogo);
+    auto* logoButtons = new QVBoxLayout;
+    logoButtons->addWidget(loadButton);
+    logoButtons->addWidget(removeButton);
+    logoButtons->addStretch();
+    auto* logoLayout = new QHBoxLayout(logoGroup);
+    logoLayout->addWidget(m_logo, 1);
+    logoLayout->addLayout(logoButtons);
+
+    auto* groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(groupForm);
+    groupLayout->addWidget(logoGroup);
+
+    auto* saveButton = new QPushButton(u"Kaydet"_s, this);
+    saveButton->setObjectName(u"RzBitBtn1"_s);
+    saveButton->setAutoDefault(false);
+    auto* cancelButton = new QPushButton(u"Vazgeç"_s, this);
+    cancelButton->setObjectName(u"RzBitBtn2"_s);
+    cancelButton->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, &SettingsDialog::save);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(cancelButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_logo->setPicture(readPictureShowingError(this, m_settings.field(u"logo")));
+    platform::guarded(this, [this] {
+        if (!m_settings.isEmpty()) {
+            m_settings.edit();
+        } else {
+            m_settings.append();
+            m_settings.field(u"MinOkuma").setInt(10);
+            m_settings.field(u"Ciftark").setInt(3);
+            m_settings.field(u"Sesuyari").setString(u"False"_s);
+            m_settings.field(u"OgrKayit").setString(u"False"_s);
+        }
+    });
+    m_binder->refresh();
+    enterMovesFocus(this);
+}
+
+SettingsDialog::~SettingsDialog() = default;
+
+void SettingsDialog::save()
+{
+    platform::guarded(this, [this] {
+        if (!m_settings.isEditing())
+            m_settings.edit();
+        m_settings.post();
+        accept();
+    });
+}
+
+void SettingsDialog::loadLogo()
+{
+    loadPictureFromFile(this, m_logo, m_settings.field(u"logo"));
+}
+
+void SettingsDialog::removeLogo()
+{
+    platform::guarded(this, [this] { removePicture(m_settings, m_logo, m_settings.field(u"logo")); });
+}
+
+void SettingsDialog::done(int result)
+{
+    // Only "Kaydet" keeps the changes; the main window then shows the row's logo as it stands.
+    if (m_settings.isEditing())
+        m_settings.cancel();
+    QImage image;
+    try {
+        image = db::GetJpegImageFromBlobField(m_settings.field(u"logo")).image;
+    } catch (const std::exception&) {
+        // Reported when the window opened; the main window shows no logo.
+    }
+    emit logoChanged(image);
+    QDialog::done(result);
+}
+
+void openSettings(QWidget* parent, db::DataModule& dm)
+{
+    auto* dialog = new SettingsDialog(dm, parent);
+    QObject::connect(dialog, &SettingsDialog::logoChanged, dialog, [](const QImage& logo) {
+        if (TMain* main = TMain::instance())
+            main->setLogo(logo);
+    });
+    dialog->exec();
+    delete dialog;
+}
+
+} // namespace app

@@ -1,0 +1,178 @@
+#include "app/students/StudentEditor.h"
+
+#include "app/common/EditHelpers.h"
+#include "app/common/PictureBox.h"
+#include "data/DataModule.h"
+#include "data/Field.h"
+#include "data/Query.h"
+#include "data/Table.h"
+#include "data/ui/FieldBinder.h"
+#include "platform/MessageBox.h"
+
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+StudentEditor::StudentEditor(db::DataModule& dm, QWidget* parent)
+    : QDialog(parent),
+      m_students(dm.tableRef(u"Togrenci"_s)),
+      m_query(dm.queryRef(u"Query1"_s))
+{
+    setObjectName(u"OgrAlt"_s);
+    setWindowTitle(QString());
+    m_binder = new db::ui::FieldBinder(&m_students, this);
+
+    auto* form = new QFormLayout;
+    m_number = addBox(u"RzDBEdit1"_s, u"OgrNo"_s);
+    m_number->setValidator(new QIntValidator(-999999999, 999999999, m_number));
+    form->addRow(u"Öğrenci No :"_s, m_number);
+    form->addRow(u"Adı :"_s, addBox(u"RzDBEdit2"_s, u"Ad"_s));
+    form->addRow(u"Soyadı :"_s, addBox(u"RzDBEdit3"_s, u"Soyad"_s));
+    form->addRow(u"Sınıf :"_s, addBox(u"RzDBEdit4"_s, u"Sinif"_s));
+    form->addRow(u"Şube :"_s, addBox(u"RzDBEdit5"_s, u"Sube"_s));
+    form->addRow(u"TC. Kimlik :"_s, addBox(u"RzDBEdit13"_s, u"TCkimlik"_s));
+    form->addRow(u"Adres :"_s, addBox(u"RzDBEdit6"_s, u"Adres1"_s));
+    form->addRow(QString(), addBox(u"RzDBEdit7"_s, u"Adres2"_s));
+    form->addRow(QString(), addBox(u"RzDBEdit8"_s, u"Adres3"_s));
+    form->addRow(u"Tel :"_s, addBox(u"RzDBEdit9"_s, u"Tel1"_s));
+    form->addRow(u"Veli Tel :"_s, addBox(u"RzDBEdit10"_s, u"VeliTel"_s));
+    form->addRow(u"Cep Tel :"_s, addBox(u"RzDBEdit11"_s, u"CepTel"_s));
+    form->addRow(u"Veli Adı :"_s, addBox(u"RzDBEdit12"_s, u"VeliAdi"_s));
+
+    m_photo = new PictureBox(this);
+    m_photo->setObjectName(u"Image1"_s);
+    m_photo->setMinimumSize(160, 200);
+    auto* loadButton = new QToolButton(this);
+    loadButton->setObjectName(u"SpeedButton1"_s);
+    loadButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    loadButton->setToolTip(u"Resim Yükle"_s);
+    auto* stretchButton = new QToolButton(this);
+    stretchButton->setObjectName(u"SpeedButton2"_s);
+    stretchButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    stretchButton->setToolTip(u"Resmi Kareye Sığdır"_s);
+    auto* removeButton = new QToolButton(this);
+    removeButton->setObjectName(u"SpeedButton11"_s);
+    removeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    removeButton->setToolTip(u"Resmi Sil"_s);
+    connect(loadButton, &QToolButton::clicked, this, &StudentEditor::loadPhoto);
+    connect(stretchButton, &QToolButton::clicked, this, &StudentEditor::toggleStretch);
+    connect(removeButton, &QToolButton::clicked, this, &StudentEditor::removePhoto);
+    auto* photoButtons = new QVBoxLayout;
+    photoButtons->addWidget(loadButton);
+    photoButtons->addWidget(stretchButton);
+    photoButtons->addWidget(removeButton);
+    photoButtons->addStretch();
+    auto* photoPanel = new QHBoxLayout;
+    photoPanel->addWidget(m_photo, 1);
+    photoPanel->addLayout(photoButtons);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(form, 2);
+    top->addLayout(photoPanel, 1);
+
+    auto* saveButton = new QPushButton(u"&Kaydet"_s, this);
+    saveButton->setObjectName(u"RzBitBtn1"_s);
+    saveButton->setAutoDefault(false);
+    auto* exitButton = new QPushButton(u"&Çıkış"_s, this);
+    exitButton->setObjectName(u"RzBitBtn2"_s);
+    exitButton->setAutoDefault(false);
+    connect(saveButton, &QPushButton::clicked, this, &StudentEditor::save);
+    connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(saveButton);
+    buttons->addWidget(exitButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    m_binder->refresh();
+    enterMovesFocus(this);
+    // The photo of the row as it stands when the editor opens.
+    m_photo->setPicture(readPictureShowingError(this, m_students.field(u"RESIMJPG")));
+}
+
+StudentEditor::~StudentEditor() = default;
+
+QLineEdit* StudentEditor::addBox(const QString& objectName, const QString& field)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(objectName);
+    const db::FieldDef& def = m_students.field(field).def();
+    if (def.type == db::FType::String && def.size > 0)
+        box->setMaxLength(def.size);
+    if (def.type == db::FType::String)
+        upperCaseInput(box);
+    m_binder->bind(box, field);
+    return box;
+}
+
+void StudentEditor::save()
+{
+    platform::guarded(this, [this] {
+        const QString typed = m_number->text().trimmed();
+        if (typed.isEmpty()) {
+            platform::MessageBox::information(this, u"Lütfen Öğrenci Numarası Giriniz"_s);
+            m_number->setFocus();
+            return;
+        }
+        // A number may belong to one student only, on a change as on an add.
+        const qint64 ownRow = m_students.state() == db::State::Insert ? -1 : m_students.rowId();
+        m_query.close();
+        m_query.sql().clear();
+        m_query.clearParams();
+        m_query.sql() << u"Select * From Ogrenci Where OgrNo = :OgrNo And REF <> :REF"_s;
+        m_query.setParam(u"OgrNo"_s, typed.toLongLong());
+        m_query.setParam(u"REF"_s, ownRow);
+        m_query.open();
+        if (m_query.recordCount() > 0) {
+            platform::MessageBox::information(this, typed + u" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış"_s +
+                                                        u'\n' + u"Lütfen Numarayı Kontrol Edip Tekrar Deneyin"_s);
+            m_number->setFocus();
+            return;
+        }
+        if (!m_students.isEditing())
+            m_students.edit();
+        db::StoreJpegImageToBlobField(m_photo->picture(), m_students.field(u"RESIMJPG"));
+        m_students.post();
+        accept();
+    });
+}
+
+void StudentEditor::loadPhoto()
+{
+    loadPictureFromFile(this, m_photo, m_students.field(u"RESIMJPG"));
+}
+
+void StudentEditor::removePhoto()
+{
+    platform::guarded(this, [this] { removePicture(m_students, m_photo, m_students.field(u"RESIMJPG")); });
+}
+
+void StudentEditor::toggleStretch()
+{
+    m_photo->setStretched(!m_photo->stretched());
+}
+
+void StudentEditor::done(int result)
+{
+    // Whatever closes the editor without a save drops the pending row.
+    if (m_students.isEditing())
+        m_students.cancel();
+    QDialog::done(result);
+}
+
+} // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QToolButton;
+class QPushButton;
+
+namespace db {
+class DataModule;
+class Query;
+class Table;
+namespace ui {
+class FieldBinder;
+}
+}
+
+namespace app {
+
+class PictureBox;
+
+/// `TOgrAlt`: edits the current row of `Togrenci`, which the list has put into insert or edit
+/// state. It ends posted ("&Kaydet") or cancelled (any other close).
+class StudentEditor final : public QDialog
+{
+    Q_OBJECT
+public:
+    StudentEditor(db::DataModule& dm, QWidget* parent = nullptr);
+    ~StudentEditor() override;
+
+    void done(int result) override;
+
+    /// "&Kaydet": checks the number (given, not used by another student), stores the photo and posts.
+    void save();
+    void loadPhoto();
+    void removePhoto();
+    void toggleStretch();
+
+    QLineEdit* numberBox() const { return m_number; }
+    PictureBox* photo() const { return m_photo; }
+
+private:
+    QLineEdit* addBox(const QString& objectName, const QString& field);
+
+    db::Table& m_students;
+    db::Query& m_query;
+    db::ui::FieldBinder* m_binder = nullptr;
+    QLineEdit* m_number = nullptr;
+    PictureBox* m_photo = nullptr;
+};
+
+} // namespace app

@@ -1,0 +1,176 @@
+#include "app/students/StudentList.h"
+
+#include "app/common/PictureBox.h"
+#include "app/students/StudentEditor.h"
+#include "data/DataModule.h"
+#include "data/Field.h"
+#include "data/Table.h"
+#include "data/ui/TableModel.h"
+#include "platform/MessageBox.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+namespace app {
+
+namespace {
+StudentImportOpener& importOpener()
+{
+    static StudentImportOpener opener;
+    return opener;
+}
+} // namespace
+
+void setStudentImportOpener(StudentImportOpener opener)
+{
+    importOpener() = std::move(opener);
+}
+
+StudentList::StudentList(db::DataModule& dm, QWidget* parent)
+    : QDialog(parent),
+      m_dm(dm),
+      m_students(dm.tableRef(u"Togrenci"_s))
+{
+    setObjectName(u"Ogr"_s);
+    setWindowTitle(QString());
+    resize(900, 560);
+
+    auto addButton = [this](const QString& name, const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton* newButton = addButton(u"RzBitBtn1"_s, u"Yeni Öğrenci Kaydı"_s);
+    QPushButton* changeButton = addButton(u"RzBitBtn2"_s, u"Degiştir"_s);
+    QPushButton* deleteButton = addButton(u"RzBitBtn3"_s, u"Sil"_s);
+    QPushButton* importButton = addButton(u"RzBitBtn5"_s, u"Excelden Öğrenci Transferi"_s);
+    importButton->setEnabled(bool(importOpener()));
+    auto* closeButton = new QToolButton(this);
+    closeButton->setObjectName(u"RzBitBtn4"_s);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+    closeButton->setIconSize({32, 32});
+    closeButton->setToolTip(u"Kapat"_s);
+    connect(newButton, &QPushButton::clicked, this, &StudentList::newStudent);
+    connect(changeButton, &QPushButton::clicked, this, &StudentList::changeStudent);
+    connect(deleteButton, &QPushButton::clicked, this, &StudentList::deleteStudent);
+    connect(importButton, &QPushButton::clicked, this, &StudentList::importStudents);
+    connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
+
+    auto* toolBar = new QHBoxLayout;
+    toolBar->addWidget(newButton);
+    toolBar->addWidget(changeButton);
+    toolBar->addWidget(deleteButton);
+    toolBar->addWidget(importButton);
+    toolBar->addStretch();
+    toolBar->addWidget(closeButton);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(u"RxDBGrid1"_s);
+    m_model = new db::ui::TableModel(
+        &m_students, {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TCkimlik"_s}, this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setSectionsClickable(true);
+    m_grid->horizontalHeader()->setSortIndicatorShown(false);
+    auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
+    sync->applyWidths();
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StudentList::sortByColumn);
+
+    m_photo = new PictureBox(this);
+    m_photo->setObjectName(u"ImageEnDBView1"_s);
+    m_photo->setMinimumSize(180, 220);
+    connect(&m_students, &db::Dataset::scrolled, this, &StudentList::showPhoto);
+    connect(&m_students, &db::Dataset::reset, this, &StudentList::showPhoto);
+    connect(&m_students, &db::Dataset::stateChanged, this, &StudentList::showPhoto);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(m_grid, 3);
+    body->addWidget(m_photo, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolBar);
+    layout->addLayout(body, 1);
+
+    showPhoto();
+}
+
+StudentList::~StudentList() = default;
+
+void StudentList::showPhoto()
+{
+    // The grid's photo view stays quiet about a broken picture: the editor reports it.
+    try {
+        m_photo->setPicture(db::GetJpegImageFromBlobField(m_students.field(u"RESIMJPG")));
+    } catch (const std::exception&) {
+        m_photo->clearPicture();
+    }
+}
+
+void StudentList::sortByColumn(int column)
+{
+    platform::guarded(this, [this, column] {
+        m_students.refresh();
+        switch (column) {
+        case 0: m_students.setIndexName(u"IDXNO"_s); break;
+        case 3: m_students.setIndexName(u"IDXAD"_s); break;
+        case 4: m_students.setIndexName(u"IDXSoyad"_s); break;
+        default: break;
+        }
+    });
+}
+
+void StudentList::runEditor()
+{
+    auto* editor = new StudentEditor(m_dm, this);
+    editor->exec();
+    delete editor;
+}
+
+void StudentList::newStudent()
+{
+    if (platform::guarded(this, [this] { m_students.append(); }))
+        runEditor();
+}
+
+void StudentList::changeStudent()
+{
+    // On an empty table the edit request starts a new row.
+    if (platform::guarded(this, [this] { m_students.edit(); }))
+        runEditor();
+}
+
+void StudentList::deleteStudent()
+{
+    if (m_students.isEmpty())
+        return;
+    if (platform::MessageBox::question(this, u"Öğrenci KAydı Silinecek Onaylıyormusunuz"_s) !=
+        platform::MessageBox::Answer::Yes)
+        return;
+    platform::guarded(this, [this] { m_students.remove(); });
+}
+
+void StudentList::importStudents()
+{
+    if (importOpener())
+        importOpener()(this, m_dm);
+}
+
+void openStudentList(QWidget* parent, db::DataModule& dm)
+{
+    auto* list = new StudentList(dm, parent);
+    list->exec();
+    delete list;
+}
+
+} // namespace app
