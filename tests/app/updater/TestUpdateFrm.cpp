@@ -460,14 +460,13 @@ void TestUpdateFrm::swapRollsBack_data()
     QTest::addColumn<int>("failRename");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("message");
+    const QStringList moved{u"chmod dorvika.new"_s, u"rename dorvika dorvika.BAK"_s, u"rename dorvika.new dorvika"_s,
+                            u"rename dorvika.BAK dorvika"_s};
     QTest::newRow("backup rename fails") << 1
                                          << QStringList{u"chmod dorvika.new"_s, u"rename dorvika dorvika.BAK"_s}
                                          << u"yedeklenemedi"_s;
-    QTest::newRow("move of the new programme fails")
-        << 2
-        << QStringList{u"chmod dorvika.new"_s, u"rename dorvika dorvika.BAK"_s, u"rename dorvika.new dorvika"_s,
-                       u"rename dorvika.BAK dorvika"_s}
-        << u"Eski program geri yüklendi"_s;
+    QTest::newRow("move of the new programme fails") << 2 << moved << u"Eski program geri yüklendi"_s;
+    QTest::newRow("move and rollback fail") << 3 << moved << u"geri yüklenemedi. Yedek: "_s;
 }
 
 void TestUpdateFrm::swapRollsBack()
@@ -487,11 +486,17 @@ void TestUpdateFrm::swapRollsBack()
     QCOMPARE(m_files->calls, calls);
     QVERIFY(m_launched.isEmpty());
     QCOMPARE(m_terminated, 0);
-    QVERIFY(platform::MessageBox::lastText().contains(message));
+    QVERIFY2(platform::MessageBox::lastText().contains(message), qPrintable(platform::MessageBox::lastText()));
+    QVERIFY(!window->findChild<QPushButton*>(u"btnCancel"_s)->isHidden());
     const Snapshot after = snapshot(m_dir->path());
+    if (failRename == 3) {
+        // Nothing could be put back: the old programme is kept as the backup, never deleted.
+        QVERIFY(!after.contains(u"dorvika"_s));
+        QCOMPARE(after.value(u"dorvika.BAK"_s), QByteArray("old programme"));
+        return;
+    }
     QCOMPARE(after.value(u"dorvika"_s), QByteArray("old programme"));
     QVERIFY(!after.contains(u"dorvika.BAK"_s));
-    QVERIFY(!window->findChild<QPushButton*>(u"btnCancel"_s)->isHidden());
 }
 
 void TestUpdateFrm::withoutMainProgrammeWindowCloses_data()
