@@ -1,0 +1,224 @@
+// Image operations on tiny pictures: the arithmetic the reading cycle relies on.
+#include "omr/FrameConditioning.h"
+#include "omr/ImageOps.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace omr;
+
+namespace {
+
+cv::Mat grey(int rows, int cols, int v)
+{
+    return cv::Mat(rows, cols, CV_8UC3, cv::Scalar(v, v, v));
+}
+
+TEST(ImageOps, BrightnessContrastSaturationOnGreys)
+{
+    // Grey stays grey: v → 170 + (1.5·v − 170) / cos(π/20), clamped.
+    const double k = 1.0 / std::cos(std::acos(-1.0) / 20.0);
+    for (int v : {0, 40, 80, 124}) {
+        cv::Mat m = grey(1, 1, v);
+        ops::adjustBrightnessContrastSaturation(m);
+        const double expected = std::clamp(170 + (1.5 * v - 170) * k, 0.0, 255.0);
+        EXPECT_NEAR(m.at<cv::Vec3b>(0, 0)[0], expected, 1.0) << v;
+        EXPECT_EQ(m.at<cv::Vec3b>(0, 0)[0], m.at<cv::Vec3b>(0, 0)[2]);
+    }
+    cv::Mat paper = grey(1, 1, 212);
+    ops::adjustBrightnessContrastSaturation(paper);
+    EXPECT_EQ(paper.at<cv::Vec3b>(0, 0)[1], 255);
+    // Saturation widens a colour's spread around its mean.
+    cv::Mat c(1, 1, CV_8UC3, cv::Scalar(60, 60, 120));
+    ops::adjustBrightnessContrastSaturation(c, 0, 0, 10);
+    EXPECT_NEAR(c.at<cv::Vec3b>(0, 0)[2], 80 + 40 * 1.1, 1.0);
+    EXPECT_NEAR(c.at<cv::Vec3b>(0, 0)[0], 80 - 20 * 1.1, 1.0);
+}
+
+TEST(ImageOps, IntensityTent)
+{
+    struct Case { int in; int out; };
+    for (const Case c : {Case{80, 80}, Case{124, 174}, Case{168, 255}, Case{212, 255}, Case{255, 255}, Case{40, 40}}) {
+        cv::Mat m = grey(1, 1, c.in);
+        ops::intensity(m);
+        EXPECT_EQ(m.at<cv::Vec3b>(0, 0)[0], c.out) << c.in;
+    }
+    cv::Mat mid = grey(1, 1, 230);
+    ops::intensity(mid);
+    EXPECT_EQ(mid.at<cv::Vec3b>(0, 0)[0], 255); // 230 + 29 clamped
+}
+
+TEST(ImageOps, GainOffsetStretchesAndLeavesFlatChannelsAlone)
+{
+    cv::Mat m(1, 2, CV_8UC3);
+    m.at<cv::Vec3b>(0, 0) = {50, 60, 70};
+    m.at<cv::Vec3b>(0, 1) = {150, 160, 170};
+    ops::adjustGainOffset(m);
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 0));
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 1), cv::Vec3b(255, 255, 255));
+    // A covered camera: one value per channel would divide by zero; the picture stays as it is.
+    cv::Mat flat = grey(4, 4, 12);
+    ops::adjustGainOffset(flat);
+    EXPECT_EQ(cv::countNonZero(flat.reshape(1) != 12), 0);
+}
+
+TEST(ImageOps, WhiteBalanceUsesNearWhitePixels)
+{
+    cv::Mat m(1, 3, CV_8UC3);
+    m.at<cv::Vec3b>(0, 0) = {200, 210, 220}; // near white (HSL S 0.22, L 0.82), warm cast
+    m.at<cv::Vec3b>(0, 1) = {102, 110, 120}; // too dark to count
+    m.at<cv::Vec3b>(0, 2) = {60, 60, 200};   // saturated red, does not count
+    ops::whiteBalanceAutoWhite(m);
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 255, 255));
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 1), cv::Vec3b(130, 134, 139)); // 102·255/200, 110·255/210, 120·255/220
+    cv::Mat none = grey(2, 2, 90);
+    ops::whiteBalanceAutoWhite(none);
+    EXPECT_EQ(none.at<cv::Vec3b>(1, 1), cv::Vec3b(90, 90, 90));
+}
+
+TEST(ImageOps, ContrastAboutTheChannelMean)
+{
+    cv::Mat m(1, 2, CV_8UC3);
+    m.at<cv::Vec3b>(0, 0) = {100, 100, 100};
+    m.at<cv::Vec3b>(0, 1) = {140, 140, 140}; // mean 120
+    cv::Mat strong = m.clone();
+    ops::contrast(strong, 25); // factor 3.5
+    EXPECT_EQ(strong.at<cv::Vec3b>(0, 0)[0], 50);
+    EXPECT_EQ(strong.at<cv::Vec3b>(0, 1)[0], 190);
+    cv::Mat weak = m.clone();
+    ops::contrast(weak, -25); // factor 1 − √25 / 10 = 0.5
+    EXPECT_EQ(weak.at<cv::Vec3b>(0, 0)[0], 110);
+    EXPECT_EQ(weak.at<cv::Vec3b>(0, 1)[0], 130);
+}
+
+TEST(ImageOps, DensityHistogramsAndNegative)
+{
+    cv::Mat m = grey(3, 4, 0);
+    m.at<cv::Vec3b>(1, 2) = {255, 255, 255};
+    m.at<cv::Vec3b>(2, 2) = {0, 0, 100}; // red 100 → 21 grey
+    std::vector<int> v;
+    std::vector<int> h;
+    ops::densityHistograms(m, v, h);
+    EXPECT_EQ(v, (std::vector<int>{0, 50, 4}));  // 255 and 21 → trunc(21/255·50) = 4
+    EXPECT_EQ(h, (std::vector<int>{0, 0, 50, 0}));
+    ops::negative(m);
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 0), cv::Vec3b(255, 255, 255));
+    cv::Mat black = grey(2, 2, 0);
+    ops::densityHistograms(black, v, h);
+    EXPECT_EQ(v, (std::vector<int>{0, 0}));
+}
+
+TEST(ImageOps, AutoCropRemovesUniformDarkBorders)
+{
+    cv::Mat m = grey(100, 130, 30);
+    m(cv::Rect(8, 5, 115, 90)).setTo(cv::Scalar(220, 220, 220));
+    ops::autoCrop(m, 6.0);
+    // The stripes of desk differ from the average by more than a sixth; the paper lines are kept whole.
+    EXPECT_EQ(m.cols, 115);
+    EXPECT_EQ(m.rows, 90);
+    cv::Mat uniform = grey(10, 10, 128);
+    ops::autoCrop(uniform, 6.0);
+    EXPECT_EQ(uniform.cols, 10);
+}
+
+TEST(ImageOps, CropKeepsBothCornersAndClips)
+{
+    cv::Mat m = grey(100, 100, 10);
+    cv::Mat a = m.clone();
+    ops::crop(a, 5, 6, 14, 25);
+    EXPECT_EQ(a.cols, 10);
+    EXPECT_EQ(a.rows, 20);
+    cv::Mat b = m.clone();
+    ops::crop(b, 5, 5, 635, 475);
+    EXPECT_EQ(b.cols, 95);
+    EXPECT_EQ(b.rows, 95);
+}
+
+TEST(ImageOps, RotateZeroUntouchedNinetySwapsAndLightCorners)
+{
+    cv::Mat m = grey(20, 40, 0);
+    const uchar* before = m.data;
+    ops::rotate(m, 0.0);
+    EXPECT_EQ(m.data, before);
+    ops::rotate(m, 90.0);
+    EXPECT_EQ(m.cols, 20);
+    EXPECT_EQ(m.rows, 40);
+    cv::Mat r = grey(100, 100, 0);
+    ops::rotate(r, 10.0);
+    EXPECT_GT(r.cols, 100);
+    EXPECT_EQ(r.at<cv::Vec3b>(0, 0), cv::Vec3b(240, 240, 240));
+}
+
+// A white picture with one long dark line through the centre, tilted by `angle` degrees counter-clockwise.
+cv::Mat tiltedLine(double angle)
+{
+    cv::Mat m = grey(480, 640, 245);
+    const double t = angle * std::acos(-1.0) / 180.0;
+    const cv::Point2d c(320, 240);
+    const cv::Point2d d(std::cos(t) * 260, -std::sin(t) * 260);
+    cv::line(m, c - d, c + d, cv::Scalar(20, 20, 20), 5, cv::LINE_AA);
+    return m;
+}
+
+class SkewSign : public ::testing::TestWithParam<double>
+{
+};
+
+TEST_P(SkewSign, RotateByTheDetectedAngleLevelsTheLine)
+{
+    const double angle = GetParam();
+    cv::Mat m = tiltedLine(angle);
+    const double detected = ops::detectSkew(m, 0, 30, 0.1, false);
+    // A line tilted counter-clockwise needs a clockwise (negative) turn.
+    EXPECT_NEAR(detected, -angle, 0.25);
+    ops::rotate(m, detected);
+    EXPECT_NEAR(ops::detectSkew(m, 0, 30, 0.1, false), 0.0, 0.25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, SkewSign, ::testing::Values(-7.0, -3.0, 0.0, 3.0, 7.0));
+
+TEST(ImageOps, SkewOfABlankFrameIsZeroAndTiesTakeTheSmallestAngle)
+{
+    EXPECT_EQ(ops::detectSkew(grey(480, 640, 200), 0, 30, 0.1, false), 0.0);
+    // A single edge pixel lies on one line of every angle: the first cell, −range/2, wins.
+    cv::Mat dot = cv::Mat::zeros(50, 50, CV_8UC1);
+    dot.at<uchar>(25, 25) = 255;
+    EXPECT_NEAR(ops::strongestLineAngle(dot, 30, 0.1), -15.0, 1e-9);
+}
+
+TEST(FrameConditioning, SixteenByNineIsCroppedNotStretched)
+{
+    // A 1280 by 720 frame with a centred square of 400 px: after cropping to 960 by 720 and scaling by 2/3
+    // it must stay square.
+    cv::Mat wide = grey(720, 1280, 240);
+    wide(cv::Rect(440, 160, 400, 400)).setTo(cv::Scalar(0, 0, 0));
+    const cv::Mat n = normaliseFrame(wide);
+    ASSERT_EQ(n.cols, 640);
+    ASSERT_EQ(n.rows, 480);
+    cv::Mat dark;
+    cv::inRange(n, cv::Scalar(0, 0, 0), cv::Scalar(100, 100, 100), dark);
+    const cv::Rect box = cv::boundingRect(dark);
+    EXPECT_NEAR(box.width, 267, 2);
+    EXPECT_NEAR(box.height, 267, 2);
+    // A tall frame loses top and bottom.
+    const cv::Mat tall = normaliseFrame(grey(1000, 600, 100));
+    EXPECT_EQ(tall.cols, 640);
+    EXPECT_EQ(tall.rows, 480);
+}
+
+TEST(FrameConditioning, FlatteningEvensOutAGradientAndKeepsPrint)
+{
+    cv::Mat m(480, 640, CV_8UC3);
+    for (int x = 0; x < 640; ++x)
+        m.col(x).setTo(cv::Scalar::all(230 - 120.0 * x / 640)); // 40 % darker at the right
+    cv::line(m, {100, 100}, {540, 100}, cv::Scalar(20, 20, 20), 4);
+    flattenIllumination(m);
+    EXPECT_NEAR(m.at<cv::Vec3b>(300, 50)[1], 245, 6);
+    EXPECT_NEAR(m.at<cv::Vec3b>(300, 590)[1], 245, 6);
+    EXPECT_LT(m.at<cv::Vec3b>(100, 520)[1], 120); // the line stays dark on the dim side
+}
+
+} // namespace

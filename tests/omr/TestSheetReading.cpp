@@ -1,0 +1,266 @@
+// End to end: generated photos of filled sheets go through the folder source and the reading cycle, then the
+// placement scoring; the scored result must equal the scoring of what was really marked.
+#include "dorvika/scoring/PlacementScoring.h"
+#include "omr/FolderFrameSource.h"
+#include "omr/SheetReader.h"
+#include "sheets/SheetGenerator.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <random>
+#include <string>
+
+using namespace omr;
+using sheets::PhotoConditions;
+
+namespace {
+
+// Thresholds as a school would set them for this sheet: a filled bubble darkens 70 to 121 of the 121 pixels,
+// so two marks closer than 40 read as "*".
+const ReaderThresholds kThresholds{25, 40};
+
+dorvika::ExamDefinition makeExam(uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> letter(0, 3);
+    dorvika::ExamDefinition exam;
+    for (int s = 0; s < dorvika::kSubjectCount; ++s) {
+        QString a;
+        QString b;
+        for (int q = 0; q < 25; ++q) {
+            a += QChar(u'A' + letter(rng));
+            b += QChar(u'A' + letter(rng));
+        }
+        a[7] = u'*'; // one cancelled question
+        exam.keyA[static_cast<size_t>(s)] = a;
+        exam.keyB[static_cast<size_t>(s)] = b;
+    }
+    exam.coefficients = {3.5, 4.0, 3.0, 2.5, 1.5};
+    exam.Taban = 100;
+    exam.DY = 3;
+    return exam;
+}
+
+void expectSameScore(const dorvika::ScoreOutcome& got, const dorvika::ScoreOutcome& want, const std::string& where)
+{
+    EXPECT_EQ(got.KT, want.KT) << where;
+    for (size_t s = 0; s < dorvika::kSubjectCount; ++s) {
+        const auto& g = got.subjects[s];
+        const auto& w = want.subjects[s];
+        EXPECT_EQ(g.Cevap, w.Cevap) << where << " subject " << s;
+        EXPECT_EQ(g.Sonuc, w.Sonuc) << where << " subject " << s;
+        EXPECT_EQ(g.D, w.D) << where;
+        EXPECT_EQ(g.Y, w.Y) << where;
+        EXPECT_EQ(g.N, w.N) << where;
+    }
+    EXPECT_EQ(got.TopD, want.TopD) << where;
+    EXPECT_EQ(got.TopY, want.TopY) << where;
+    EXPECT_EQ(got.TopN, want.TopN) << where;
+    EXPECT_EQ(got.QZWPuan, want.QZWPuan) << where;
+}
+
+struct Scene
+{
+    const char* name;
+    PhotoConditions conditions;
+    double doubleRate = 0.03;
+    QChar booklet = QLatin1Char('?'); // '?': random A or B
+};
+
+std::ostream& operator<<(std::ostream& os, const Scene& s)
+{
+    return os << s.name;
+}
+
+PhotoConditions base()
+{
+    return {};
+}
+
+PhotoConditions with(void (*change)(PhotoConditions&))
+{
+    PhotoConditions c;
+    change(c);
+    return c;
+}
+
+class SheetReading : public ::testing::TestWithParam<Scene>
+{
+};
+
+constexpr int kSheetsPerScene = 4;
+
+TEST_P(SheetReading, EverySheetReadsAndScoresExactly)
+{
+    const Scene& scene = GetParam();
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QDir dir(tmp.path());
+    const dorvika::ExamDefinition exam = makeExam(7);
+    std::vector<sheets::SheetContent> contents;
+    const uint32_t salt = static_cast<uint32_t>(std::hash<std::string>{}(scene.name) & 0xffff);
+    for (int i = 0; i < kSheetsPerScene; ++i) {
+        const uint32_t seed = salt * 100 + static_cast<uint32_t>(i);
+        sheets::SheetContent content = sheets::randomContent(seed, 0.12, scene.doubleRate);
+        if (scene.booklet != u'?')
+            content.booklet = scene.booklet;
+        const cv::Mat paper = sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, seed);
+        PhotoConditions c = scene.conditions;
+        const int quality = c.jpegQuality;
+        c.jpegQuality = 0; // compression happens when the file is written, as a camera tool would save it
+        const cv::Mat photo = sheets::photograph(paper, c, seed);
+        const QString name = dir.filePath(QStringLiteral("%1.%2").arg(i + 1).arg(quality > 0 ? u"jpg" : u"png"));
+        std::vector<int> options;
+        if (quality > 0)
+            options = {cv::IMWRITE_JPEG_QUALITY, quality};
+        ASSERT_TRUE(cv::imwrite(name.toStdString(), photo, options));
+        contents.push_back(content);
+    }
+
+    FolderFrameSource source(tmp.path());
+    ASSERT_TRUE(source.start());
+    int index = 0;
+    do {
+        ASSERT_LT(index, kSheetsPerScene);
+        const std::string where = std::string(scene.name) + " sheet " + std::to_string(index + 1);
+        const SheetRead read =
+            readSheet(source.latestFrame(), DorvikaPipelineParameters(), FiveSubjectSheetLayout(), kThresholds, {});
+        ASSERT_TRUE(read.accepted) << where << ": " << qPrintable(rejectionText(read.rejection)) << " ratio "
+                                   << read.aspect;
+        const sheets::ExpectedRead expected = sheets::expectedRead(contents[static_cast<size_t>(index)]);
+        EXPECT_EQ(read.OkunanOgrNo, expected.number) << where;
+        EXPECT_TRUE(read.numberReadable) << where;
+        EXPECT_EQ(read.OkunanKT, expected.booklet) << where;
+        ASSERT_EQ(read.answers.size(), 5u);
+        for (size_t s = 0; s < 5; ++s)
+            EXPECT_EQ(read.answers[s], expected.answers[s]) << where << " subject " << s;
+        EXPECT_FALSE(read.annotated.isEmpty());
+
+        dorvika::SheetInput fromCamera{read.OkunanOgrNo, read.OkunanKT, {}};
+        dorvika::SheetInput truth{expected.number, expected.booklet, expected.answers};
+        for (size_t s = 0; s < 5; ++s)
+            fromCamera.answers[s] = read.answers[s];
+        expectSameScore(dorvika::scoreSheet(exam, fromCamera), dorvika::scoreSheet(exam, truth), where);
+        ++index;
+    } while (source.advance());
+    EXPECT_EQ(index, kSheetsPerScene);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, SheetReading,
+    ::testing::Values(
+        Scene{"clean", base()},
+        Scene{"light_gradient_40_percent", with([](PhotoConditions& c) { c.gradient = 0.40; })},
+        Scene{"sheet_at_75_percent_on_a_dark_desk", with([](PhotoConditions& c) {
+                  c.sheetFraction = 0.75;
+                  c.desk = cv::Scalar(35, 40, 48);
+              })},
+        Scene{"sheet_at_95_percent", with([](PhotoConditions& c) { c.sheetFraction = 0.95; })},
+        Scene{"rotated_plus_8", with([](PhotoConditions& c) { c.rotation = 8; })},
+        Scene{"rotated_minus_12", with([](PhotoConditions& c) { c.rotation = -12; })},
+        Scene{"slight_perspective", with([](PhotoConditions& c) { c.keystone = 0.02; })},
+        Scene{"blur", with([](PhotoConditions& c) { c.blur = 1.4; })},
+        Scene{"noise", with([](PhotoConditions& c) { c.noise = 8; })},
+        Scene{"jpeg_quality_70", with([](PhotoConditions& c) { c.jpegQuality = 70; })},
+        Scene{"warm_colour_cast", with([](PhotoConditions& c) { c.cast = cv::Scalar(0.85, 0.97, 1.06); })},
+        Scene{"camera_1280x720", with([](PhotoConditions& c) {
+                  c.viewWidth = 1280;
+                  c.viewHeight = 720;
+              })},
+        Scene{"everything_at_once", with([](PhotoConditions& c) {
+                  c.gradient = 0.3;
+                  c.sheetFraction = 0.8;
+                  c.desk = cv::Scalar(40, 45, 55);
+                  c.rotation = 5;
+                  c.keystone = 0.015;
+                  c.blur = 1.1;
+                  c.noise = 6;
+                  c.jpegQuality = 70;
+                  c.cast = cv::Scalar(0.92, 1.0, 1.04);
+              })},
+        Scene{"booklet_unmarked_is_guessed", base(), 0.0, QLatin1Char(' ')}),
+    [](const ::testing::TestParamInfo<Scene>& p) { return std::string(p.param.name); });
+
+struct Reject
+{
+    const char* name;
+    cv::Mat (*frame)();
+};
+
+std::ostream& operator<<(std::ostream& os, const Reject& r)
+{
+    return os << r.name;
+}
+
+class Rejected : public ::testing::TestWithParam<Reject>
+{
+};
+
+TEST_P(Rejected, NothingIsRead)
+{
+    const SheetRead read = readSheet(Frame(GetParam().frame()), DorvikaPipelineParameters(), FiveSubjectSheetLayout(),
+                                     kThresholds, {});
+    EXPECT_FALSE(read.accepted) << "ratio " << read.aspect;
+    EXPECT_NE(read.rejection, Rejection::None);
+    EXPECT_TRUE(read.answers.empty());
+    EXPECT_EQ(read.OkunanOgrNo, QStringLiteral("0"));
+    EXPECT_TRUE(read.annotated.isEmpty());
+}
+
+cv::Mat halfVisibleSheet()
+{
+    sheets::SheetContent content = sheets::randomContent(3);
+    PhotoConditions c;
+    c.visibleFraction = 0.55;
+    return sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, 3), c, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, Rejected,
+    ::testing::Values(Reject{"covered_camera", [] { return sheets::coveredCamera(640, 480, 1); }},
+                      Reject{"empty_dark_desk", [] { return sheets::emptyDesk(base(), 2); }},
+                      Reject{"empty_light_desk", [] {
+                                 PhotoConditions c;
+                                 c.desk = cv::Scalar(200, 205, 210);
+                                 return sheets::emptyDesk(c, 4);
+                             }},
+                      Reject{"half_visible_sheet", halfVisibleSheet},
+                      Reject{"no_picture", [] { return cv::Mat(); }}),
+    [](const ::testing::TestParamInfo<Reject>& p) { return std::string(p.param.name); });
+
+TEST(SheetReadingWithoutFlattening, TheCycleAsPrintedFailsOnAGradient)
+{
+    // Documents why the flattening is on by default: the unflattened cycle loses the sheet under a 40 % gradient
+    // on a desk darker than the paper.
+    sheets::SheetContent content = sheets::randomContent(11);
+    PhotoConditions c;
+    c.gradient = 0.4;
+    const cv::Mat photo = sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, 11), c, 11);
+    FramePipelineParameters p = DorvikaPipelineParameters();
+    p.FlattenIllumination = false;
+    const SheetRead plain = readSheet(Frame(photo), p, FiveSubjectSheetLayout(), kThresholds, {});
+    const SheetRead flattened = readSheet(Frame(photo), DorvikaPipelineParameters(), FiveSubjectSheetLayout(), kThresholds, {});
+    EXPECT_TRUE(flattened.accepted);
+    EXPECT_EQ(flattened.answers.size(), 5u);
+    const bool plainRight = plain.accepted && plain.answers.size() == 5
+        && plain.answers[0] == content.answers[0] && plain.answers[4] == content.answers[4];
+    EXPECT_FALSE(plainRight);
+}
+
+TEST(SheetReadingOffsets, ShiftMovesTheWindowsOffTheMarks)
+{
+    // DKaydir moves every window; ten pixels to the left puts the windows beside the marks.
+    sheets::SheetContent content = sheets::randomContent(21, 0.0, 0.0);
+    const cv::Mat photo = sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, 21), base(), 21);
+    const SheetRead shifted =
+        readSheet(Frame(photo), DorvikaPipelineParameters(), FiveSubjectSheetLayout(), kThresholds, {-10, 0});
+    ASSERT_TRUE(shifted.accepted);
+    EXPECT_NE(shifted.answers[1], content.answers[1]);
+}
+
+} // namespace
