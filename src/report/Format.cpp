@@ -1,0 +1,276 @@
+#include "report/Format.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+namespace report {
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString formatFixed(double value, int decimals, QChar decimalSep)
+{
+    if (!std::isfinite(value))
+        return {};
+    decimals = qBound(0, decimals, 15);
+    // Shortest text that reads back as the same double: the decimal value the user sees.
+    QString s = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
+    const bool negative = value < 0;
+    qsizetype dot = s.indexOf(u'.');
+    QString intPart = dot < 0 ? s : s.left(dot);
+    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
+    if (frac.size() > decimals) {
+        const bool up = frac.at(decimals) >= u'5'; // half away from zero on the decimal digits
+        frac.truncate(decimals);
+        if (up) {
+            QString digits = intPart + frac;
+            int i = int(digits.size()) - 1;
+            while (i >= 0) {
+                if (digits[i] == u'9') {
+                    digits[i] = u'0';
+                    --i;
+                } else {
+                    digits[i] = QChar(digits[i].unicode() + 1);
+                    break;
+                }
+            }
+            if (i < 0)
+                digits.prepend(u'1');
+            intPart = digits.left(digits.size() - decimals);
+            frac = digits.right(decimals);
+        }
+    }
+    while (frac.size() < decimals)
+        frac += u'0';
+    QString out = intPart;
+    if (decimals > 0)
+        out += decimalSep + frac;
+    bool allZero = true;
+    for (QChar c : out)
+        if (c.isDigit() && c != u'0')
+            allZero = false;
+    if (negative && !allZero)
+        out.prepend(u'-');
+    return out;
+}
+
+QString groupThousands(const QString& plain, QChar decimalSep, QChar thousandSep)
+{
+    qsizetype end = plain.indexOf(decimalSep);
+    if (end < 0)
+        end = plain.size();
+    const qsizetype start = plain.startsWith(u'-') ? 1 : 0;
+    QString out = plain;
+    for (qsizetype i = end - 3; i > start; i -= 3)
+        out.insert(i, thousandSep);
+    return out;
+}
+
+namespace {
+
+QChar thousandFor(QChar decimalSep)
+{
+    return decimalSep == u',' ? QLatin1Char('.') : QLatin1Char(',');
+}
+
+double toDouble(const QVariant& v)
+{
+    return v.toDouble();
+}
+
+QString general(double v, int precision, QChar decimalSep)
+{
+    QString s = QString::number(v, 'g', precision);
+    if (s.contains(u'e')) {
+        // Large or tiny values keep Delphi's exponent form "1.5E+20".
+        s = s.toUpper();
+    }
+    if (s == QLatin1String("-0"))
+        s = QStringLiteral("0");
+    if (decimalSep != u'.')
+        s.replace(u'.', decimalSep);
+    return s;
+}
+
+QString dateText(const QVariant& v, const QString& pattern)
+{
+    QString qt = pattern;
+    qt.replace(QLatin1String("mm"), QLatin1String("MM"));
+    qt.replace(QLatin1String("nn"), QLatin1String("mm"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(qt);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(qt);
+    return {};
+}
+
+} // namespace
+
+QString plainText(const QVariant& value, QChar decimalSep)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::isfinite(value.toDouble()) ? general(value.toDouble(), 15, decimalSep) : QString();
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return {};
+    default:
+        return value.toString();
+    }
+}
+
+QString formatPercentPattern(const QString& pattern, const QVariant& value, QChar decimalSep)
+{
+    // %[-][w][.p]type
+    qsizetype i = pattern.indexOf(u'%');
+    if (i < 0 || !isNumber(value))
+        return plainText(value, decimalSep);
+    const QString prefix = pattern.left(i);
+    ++i;
+    bool leftAlign = false;
+    if (i < pattern.size() && pattern[i] == u'-') {
+        leftAlign = true;
+        ++i;
+    }
+    int width = 0;
+    while (i < pattern.size() && pattern[i].isDigit())
+        width = width * 10 + pattern[i++].digitValue();
+    int precision = -1;
+    if (i < pattern.size() && pattern[i] == u'.') {
+        ++i;
+        precision = 0;
+        while (i < pattern.size() && pattern[i].isDigit())
+            precision = precision * 10 + pattern[i++].digitValue();
+    }
+    if (i >= pattern.size())
+        return plainText(value, decimalSep);
+    const QChar type = pattern[i].toLower();
+    const QString suffix = pattern.mid(i + 1);
+    const double v = toDouble(value);
+    QString body;
+    if (type == u'f') {
+        body = formatFixed(v, precision < 0 ? 2 : precision, decimalSep);
+    } else if (type == u'n') {
+        body = groupThousands(formatFixed(v, precision < 0 ? 2 : precision, decimalSep), decimalSep,
+                              thousandFor(decimalSep));
+    } else if (type == u'd') {
+        body = formatFixed(v, 0, decimalSep);
+        if (precision > 0) {
+            const bool neg = body.startsWith(u'-');
+            QString digits = neg ? body.mid(1) : body;
+            while (digits.size() < precision)
+                digits.prepend(u'0');
+            body = neg ? u'-' + digits : digits;
+        }
+    } else if (type == u'g') {
+        body = general(v, precision <= 0 ? 15 : precision, decimalSep);
+    } else if (type == u'e') {
+        body = QString::number(v, 'E', precision < 0 ? 15 : qMax(0, precision - 1));
+        if (decimalSep != u'.')
+            body.replace(u'.', decimalSep);
+    } else {
+        return plainText(value, decimalSep);
+    }
+    if (body.size() < width)
+        body = leftAlign ? body.leftJustified(width) : body.rightJustified(width);
+    return prefix + body + suffix;
+}
+
+QString formatFloatPicture(const QString& picture, double value, QChar decimalSep)
+{
+    if (!std::isfinite(value))
+        return {};
+    const qsizetype dot = picture.indexOf(u'.');
+    const QString intPic = dot < 0 ? picture : picture.left(dot);
+    const QString fracPic = dot < 0 ? QString() : picture.mid(dot + 1);
+    int maxDec = 0, minDec = 0;
+    for (QChar c : fracPic) {
+        if (c == u'0') {
+            ++maxDec;
+            minDec = maxDec;
+        } else if (c == u'#') {
+            ++maxDec;
+        }
+    }
+    int minInt = 0;
+    for (QChar c : intPic)
+        if (c == u'0')
+            ++minInt;
+    QString s = formatFixed(value, maxDec, QLatin1Char('.'));
+    qsizetype d = s.indexOf(u'.');
+    if (d >= 0) {
+        int keep = int(s.size() - d - 1);
+        while (keep > minDec && s.endsWith(u'0')) {
+            s.chop(1);
+            --keep;
+        }
+        if (s.endsWith(u'.'))
+            s.chop(1);
+    }
+    const bool neg = s.startsWith(u'-');
+    if (neg)
+        s.remove(0, 1);
+    d = s.indexOf(u'.');
+    QString ip = d < 0 ? s : s.left(d);
+    QString fp = d < 0 ? QString() : s.mid(d + 1);
+    if (ip == QLatin1String("0") && minInt == 0 && !fp.isEmpty())
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend(u'0');
+    QString out = ip;
+    if (intPic.contains(u','))
+        out = groupThousands(out, decimalSep, thousandFor(decimalSep));
+    if (!fp.isEmpty())
+        out += decimalSep + fp;
+    if (out.isEmpty())
+        out = QStringLiteral("0");
+    return neg ? u'-' + out : out;
+}
+
+QString formatValue(const QVariant& value, const DisplayFormat& format, bool hideZeros)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (hideZeros && isNumber(value) && value.toDouble() == 0)
+        return {};
+    const QString& p = format.pattern;
+    if (p.isEmpty())
+        return plainText(value, format.decimalSep);
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return p.contains(u'%') ? plainText(value) : dateText(value, p);
+    if (!isNumber(value))
+        return plainText(value, format.decimalSep);
+    if (p.contains(u'%'))
+        return formatPercentPattern(p, value, format.decimalSep);
+    if (p.contains(u'0') || p.contains(u'#'))
+        return formatFloatPicture(p, value.toDouble(), format.decimalSep);
+    return plainText(value, format.decimalSep);
+}
+
+} // namespace report

@@ -1,0 +1,184 @@
+#include "report/PagePainter.h"
+
+#include "report/TextMetrics.h"
+
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+
+namespace report {
+
+namespace {
+
+constexpr double kUnits = TextMetrics::kReferenceDpi / 25.4; // logical units per mm
+
+QRectF units(const QRectF& mm)
+{
+    return QRectF(mm.x() * kUnits, mm.y() * kUnits, mm.width() * kUnits, mm.height() * kUnits);
+}
+
+QPen penOf(const FrameSpec& f)
+{
+    QPen pen(f.color.isValid() ? f.color : QColor(Qt::black));
+    pen.setWidthF(qMax(0.05, f.width) * kUnits);
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+} // namespace
+
+void PagePainter::paint(QPainter& painter, const PreparedPage& page, double pixelsPerMm, const QSet<int>& highlight)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.scale(pixelsPerMm / kUnits, pixelsPerMm / kUnits);
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+    // Point sizes are resolved against the device's dpi; this puts them back on our units.
+    m_fontFactor = TextMetrics::kReferenceDpi / double(dpi > 0 ? dpi : 96);
+    for (int i = 0; i < page.items.size(); ++i) {
+        paintItem(painter, page.items[i]);
+        if (highlight.contains(i)) {
+            QColor mark(255, 200, 0, 110);
+            painter.fillRect(units(page.items[i].rect), mark);
+        }
+    }
+    painter.restore();
+}
+
+const QImage& PagePainter::decoded(const QByteArray& bytes)
+{
+    auto it = m_images.find(bytes.constData());
+    if (it == m_images.end())
+        it = m_images.insert(bytes.constData(), QImage::fromData(bytes));
+    return *it;
+}
+
+void PagePainter::paintItem(QPainter& painter, const PageItem& item)
+{
+    const QRectF r = units(item.rect);
+    switch (item.kind) {
+    case PageItem::Kind::Line:
+        painter.setPen(penOf(item.frame));
+        painter.drawLine(item.p1 * kUnits, item.p2 * kUnits);
+        return;
+    case PageItem::Kind::Rect:
+    case PageItem::Kind::Ellipse: {
+        QBrush brush = Qt::NoBrush;
+        if (item.fill.isValid() && item.gradientEnd.isValid()) {
+            QLinearGradient g(r.topLeft(), r.topRight());
+            g.setColorAt(0, item.fill);
+            g.setColorAt(1, item.gradientEnd);
+            brush = QBrush(g);
+        } else if (item.fill.isValid()) {
+            brush = QBrush(item.fill);
+        }
+        painter.setBrush(brush);
+        painter.setPen(item.frame.any() ? penOf(item.frame) : QPen(Qt::NoPen));
+        if (item.kind == PageItem::Kind::Ellipse)
+            painter.drawEllipse(r);
+        else if (item.rounded)
+            painter.drawRoundedRect(r, 2 * kUnits, 2 * kUnits);
+        else
+            painter.drawRect(r);
+        painter.setBrush(Qt::NoBrush);
+        return;
+    }
+    case PageItem::Kind::Image: {
+        if (item.fill.isValid())
+            painter.fillRect(r, item.fill);
+        const QImage& img = item.image.isEmpty() ? QImage() : decoded(item.image);
+        if (!img.isNull()) { // an empty or undecodable picture draws only its frame
+            QRectF target = r;
+            if (item.fit != PictureFit::Stretch) {
+                QSizeF s = img.size();
+                if (item.fit == PictureFit::KeepAspect || s.width() * 25.4 / 96 * kUnits > r.width()
+                    || s.height() * 25.4 / 96 * kUnits > r.height())
+                    s.scale(r.size(), Qt::KeepAspectRatio);
+                else
+                    s *= 25.4 / 96 * kUnits;
+                target = QRectF(r.center() - QPointF(s.width() / 2, s.height() / 2), s);
+            }
+            painter.drawImage(target, img);
+        }
+        break;
+    }
+    case PageItem::Kind::Text:
+        if (item.fill.isValid())
+            painter.fillRect(r, item.fill);
+        paintText(painter, item, r);
+        break;
+    }
+    // Frame sides of texts and pictures.
+    if (item.frame.any()) {
+        painter.setPen(penOf(item.frame));
+        if (item.frame.left)
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (item.frame.top)
+            painter.drawLine(r.topLeft(), r.topRight());
+        if (item.frame.right)
+            painter.drawLine(r.topRight(), r.bottomRight());
+        if (item.frame.bottom)
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+}
+
+void PagePainter::paintText(QPainter& painter, const PageItem& item, const QRectF& r)
+{
+    if (item.lines.isEmpty() || (item.lines.size() == 1 && item.lines[0].isEmpty()))
+        return;
+    QFont font = toQFont(item.font);
+    font.setPointSizeF(font.pointSizeF() * m_fontFactor);
+    painter.setFont(font);
+    painter.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
+    const QFontMetricsF fm(font, painter.device());
+    const double lineH = TextMetrics::lineHeight(item.font) * kUnits;
+    const double pad = TextMetrics::kPadding * kUnits;
+
+    painter.save();
+    QRectF box = r;
+    if (item.rotation != 0) {
+        painter.translate(r.center());
+        painter.rotate(-item.rotation);
+        const bool sideways = item.rotation == 90 || item.rotation == 270;
+        const QSizeF s = sideways ? r.size().transposed() : r.size();
+        box = QRectF(QPointF(-s.width() / 2, -s.height() / 2), s);
+    }
+    painter.setClipRect(box.adjusted(-pad, -pad / 2, pad, pad / 2), Qt::IntersectClip);
+    const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
+    const double total = lineH * item.lines.size();
+    double y = inner.top();
+    if (item.vAlign == VAlign::Center)
+        y = inner.top() + (inner.height() - total) / 2;
+    else if (item.vAlign == VAlign::Bottom)
+        y = inner.bottom() - total;
+    const double ascent = fm.ascent() * (lineH / qMax(1.0, fm.lineSpacing()));
+    for (const QString& line : item.lines) {
+        double x = inner.left();
+        if (item.hAlign != HAlign::Left) {
+            const double w = fm.horizontalAdvance(line);
+            x = item.hAlign == HAlign::Center ? inner.left() + (inner.width() - w) / 2 : inner.right() - w;
+        }
+        painter.drawText(QPointF(x, y + ascent), line);
+        y += lineH;
+    }
+    painter.restore();
+}
+
+QImage renderPageImage(const PreparedPage& page, double dpi)
+{
+    const double pxPerMm = dpi / 25.4;
+    QImage image(qMax(1, int(page.size.width() * pxPerMm + 0.5)), qMax(1, int(page.size.height() * pxPerMm + 0.5)),
+                 QImage::Format_RGB32);
+    const int dpm = int(dpi / 0.0254 + 0.5);
+    image.setDotsPerMeterX(dpm);
+    image.setDotsPerMeterY(dpm);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PagePainter().paint(painter, page, pxPerMm);
+    return image;
+}
+
+} // namespace report

@@ -1,0 +1,142 @@
+#include "report/Export.h"
+
+#include "core/Error.h"
+#include "report/PagePainter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <tiffio.h>
+
+namespace report {
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw core::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+namespace {
+
+QPageSize pageSizeOf(const PreparedPage& page)
+{
+    const QSizeF s = page.size;
+    // Portrait size plus orientation keeps standard paper names in the PDF.
+    return QPageSize(s.width() <= s.height() ? s : s.transposed(), QPageSize::Millimeter, QString(),
+                     QPageSize::FuzzyMatch);
+}
+
+QPageLayout::Orientation orientationOf(const PreparedPage& page)
+{
+    return page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
+}
+
+void writeTiff(const QImage& source, const QString& path)
+{
+    const QImage img = source.convertToFormat(QImage::Format_RGB888);
+    QTemporaryFile tmp(path + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(true);
+    if (!tmp.open())
+        throw core::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    tmp.close();
+    TIFF* tif = TIFFOpen(QFile::encodeName(tmp.fileName()).constData(), "w");
+    if (!tif)
+        throw core::Error(QStringLiteral("TIFF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(img.width()));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(img.height()));
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(img.dotsPerMeterX() * 0.0254));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(img.dotsPerMeterY() * 0.0254));
+    bool ok = true;
+    for (int y = 0; y < img.height() && ok; ++y)
+        ok = TIFFWriteScanline(tif, const_cast<uchar*>(img.constScanLine(y)), uint32_t(y), 0) >= 0;
+    TIFFClose(tif);
+    if (!ok)
+        throw core::Error(QStringLiteral("TIFF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    QFile::remove(path);
+    if (!QFile::rename(tmp.fileName(), path))
+        throw core::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    tmp.setAutoRemove(false);
+}
+
+} // namespace
+
+void exportPdf(const PreparedReport& report, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw core::Error(QStringLiteral("PDF dosyası açılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setTitle(report.title);
+        writer.setCreator(QStringLiteral("OptikSuite"));
+        if (!report.pages.isEmpty()) {
+            writer.setPageSize(pageSizeOf(report.pages.first()));
+            writer.setPageOrientation(orientationOf(report.pages.first()));
+        }
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw core::Error(QStringLiteral("PDF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+        PagePainter pagePainter;
+        const double pxPerMm = 1200 / 25.4;
+        for (int i = 0; i < report.pages.size(); ++i) {
+            if (i > 0) {
+                writer.setPageSize(pageSizeOf(report.pages[i]));
+                writer.setPageOrientation(orientationOf(report.pages[i]));
+                writer.newPage();
+            }
+            pagePainter.paint(painter, report.pages[i], pxPerMm);
+        }
+        painter.end();
+    }
+    if (!file.commit())
+        throw core::Error(QStringLiteral("PDF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+}
+
+QStringList exportImages(const PreparedReport& report, const QString& path, const QString& format, double dpi)
+{
+    const QString fmt = format.toLower();
+    const bool tiff = fmt == QLatin1String("tif") || fmt == QLatin1String("tiff");
+    if (!tiff && !QImageWriter::supportedImageFormats().contains(fmt.toLatin1()))
+        throw core::Error(QStringLiteral("Desteklenmeyen resim biçimi: %1").arg(format));
+    const QFileInfo info(path);
+    const QString base = info.path() + u'/' + info.completeBaseName();
+    const QString ext = info.suffix().isEmpty() ? fmt : info.suffix();
+    QStringList written;
+    for (int i = 0; i < report.pages.size(); ++i) {
+        const QString name = report.pages.size() == 1 ? QString(base + u'.' + ext)
+                                                      : QString(base + u'_' + QString::number(i + 1) + u'.' + ext);
+        const QImage image = renderPageImage(report.pages[i], dpi);
+        if (tiff) {
+            writeTiff(image, name);
+        } else {
+            QSaveFile file(name);
+            if (!file.open(QIODevice::WriteOnly))
+                throw core::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(name)));
+            QImageWriter writer(&file, fmt.toLatin1());
+            if (fmt == QLatin1String("jpg") || fmt == QLatin1String("jpeg"))
+                writer.setQuality(90);
+            if (!writer.write(image) || !file.commit())
+                throw core::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(name)));
+        }
+        written.append(name);
+    }
+    return written;
+}
+
+} // namespace report

@@ -1,0 +1,128 @@
+#include "Fixtures.h"
+#include "core/Error.h"
+#include "report/Export.h"
+#include "report/PageBuilder.h"
+#include "report/PagePainter.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace report;
+using namespace report::test;
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private:
+    PreparedReport prepared(int perClass = 2, bool newPages = true)
+    {
+        m_src = classList(perClass);
+        Report r = classListReport();
+        r.findBand(QStringLiteral("MasterData1"))->groups[0].header.startNewPage = newPages;
+        return prepareReport(r, {{QStringLiteral("Sorgu"), &m_src}});
+    }
+    QByteArray readAll(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    MemoryDataSource m_src;
+    QTemporaryDir m_dir;
+
+private slots:
+    void pdfHasTheTextsAndPages()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("liste.pdf"));
+        exportPdf(prepared(), path);
+        QVERIFY(readAll(path).startsWith("%PDF-"));
+        QProcess proc;
+        proc.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        QVERIFY(proc.waitForFinished(20000));
+        const QString text = QString::fromUtf8(proc.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("ÖĞRENCİ LİSTESİ")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Şube B")));
+        QVERIFY(text.contains(QStringLiteral("C ortalama 56.88 sayı 2")));
+        QCOMPARE(text.count(u'\f'), 3); // one form feed per page
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {path});
+        QVERIFY(info.waitForFinished(20000));
+        const QString meta = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY(meta.contains(QStringLiteral("Sınıf Listesi")));
+        QVERIFY(meta.contains(QStringLiteral("A4")));
+    }
+
+    void imagesOnePerPage_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::newRow("png") << "png" << QByteArray("\x89PNG");
+        QTest::newRow("jpeg") << "jpg" << QByteArray("\xFF\xD8");
+        QTest::newRow("tiff") << "tif" << QByteArray("II*\0", 4);
+    }
+    void imagesOnePerPage()
+    {
+        QFETCH(QString, format);
+        QFETCH(QByteArray, magic);
+        const QStringList files = exportImages(prepared(), m_dir.filePath(QStringLiteral("sayfa.") + format), format, 50);
+        QCOMPARE(files.size(), 3);
+        QVERIFY(files[1].endsWith(QStringLiteral("sayfa_2.") + format));
+        for (const QString& f : files)
+            QVERIFY(readAll(f).startsWith(magic));
+    }
+
+    void pageImageHasInkInTheHeader()
+    {
+        const PreparedReport p = prepared();
+        const QImage img = renderPageImage(p.pages[0], 72);
+        int ink = 0;
+        for (int y = int(10 / 25.4 * 72); y < int(30 / 25.4 * 72); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += qGray(img.pixel(x, y)) < 128;
+        QVERIFY(ink > 50);
+    }
+
+    void tableExports()
+    {
+        const PreparedReport p = prepared(2, false);
+        const QList<QStringList> table = tableOf(p);
+        QVERIFY(table.contains(strings({"1", "Öğrenci 1", "51.25", "1"})));
+        const QByteArray csv = csvBytes(p);
+        QVERIFY(csv.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(csv.contains(QStringLiteral("2;Öğrenci 2;52.50;2\r\n").toUtf8()));
+        const QString xlsx = m_dir.filePath(QStringLiteral("liste.xlsx"));
+        exportXlsx(p, xlsx);
+        QVERIFY(readAll(xlsx).startsWith("PK"));
+        QVERIFY(QDir(m_dir.path()).entryList({QStringLiteral("*.tmp")}).isEmpty());
+    }
+
+    void markupExports()
+    {
+        const PreparedReport p = prepared(2, false);
+        const QString html = QString::fromUtf8(htmlBytes(p));
+        QVERIFY(html.contains(QStringLiteral("ÖĞRENCİ LİSTESİ")));
+        QVERIFY(html.contains(QStringLiteral("white-space:pre")));
+        const QString text = plainTextOf(p);
+        QVERIFY(text.contains(QStringLiteral("Şube A")));
+        QVERIFY(text.contains(QStringLiteral("Öğrenci 6")));
+    }
+
+    void failedExportLeavesTheOldFile()
+    {
+        const QString missing = m_dir.filePath(QStringLiteral("yok/klasör/liste"));
+        QVERIFY_THROWS_EXCEPTION(core::Error, exportPdf(prepared(), missing + QStringLiteral(".pdf")));
+        QVERIFY_THROWS_EXCEPTION(core::Error, exportXlsx(prepared(), missing + QStringLiteral(".xlsx")));
+        QVERIFY_THROWS_EXCEPTION(core::Error, exportCsv(prepared(), missing + QStringLiteral(".csv")));
+        try {
+            exportXlsx(prepared(), missing + QStringLiteral(".xlsx"));
+        } catch (const core::Error& e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Excel dosyası")));
+        }
+    }
+};
+
+QTEST_MAIN(TestExport)
+#include "TestExport.moc"

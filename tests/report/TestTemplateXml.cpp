@@ -1,0 +1,154 @@
+#include "Fixtures.h"
+#include "core/Error.h"
+#include "report/TemplateXml.h"
+
+#include <QTest>
+
+using namespace report;
+using namespace report::test;
+
+namespace {
+
+/// Every kind of object and band with non-default properties.
+Report richReport()
+{
+    Report r = classListReport();
+    r.variables = {Variable{QStringLiteral("D01"), QStringLiteral("0")}, Variable{QStringLiteral("Baslik"), QStringLiteral("'x'")}};
+    r.script = QStringLiteral("function onStart() { D01 = 0; }\nfunction satir() { D01 = D01 + 1; }");
+    r.resources.insert(QStringLiteral("deco1"), Resource{QStringLiteral("image/png"), QByteArray("\x89PNG\r\n\x1a\n\0\x01\xff", 11)});
+    Page& p = r.pages[0];
+    p.landscape = true;
+    p.margins = QMarginsF(5, 7.5, 5, 12);
+    p.onStart = QStringLiteral("onStart");
+    ReportObject logo;
+    logo.kind = ObjectKind::Picture;
+    logo.name = QStringLiteral("Logo");
+    logo.geometry = QRectF(1, 2, 30, 20);
+    logo.imageId = QStringLiteral("deco1");
+    logo.fit = PictureFit::Stretch;
+    p.objects.append(logo);
+    Band& data = p.bands[2];
+    data.onBeforePrint = QStringLiteral("satir");
+    data.groups[0].header.startNewPage = true;
+    data.groups[0].header.keepTogether = true;
+    data.groups[0].header.outlineText = QStringLiteral("Sorgu.Sube");
+    ReportObject& m = data.objects[1];
+    m.text = QStringLiteral("  iki satır\r\n\"tırnak\" & <açı> ");
+    m.font = FontSpec{QStringLiteral("Courier New"), 8.5, true, false, true};
+    m.frame.setAll(true);
+    m.frame.width = 0.5;
+    m.frame.color = QColor(0x11, 0x22, 0x33);
+    m.fill = QColor(0xee, 0xee, 0xee);
+    m.hAlign = HAlign::Right;
+    m.vAlign = VAlign::Center;
+    m.stretch = true;
+    m.hideZeros = true;
+    m.rotation = 90;
+    m.format = DisplayFormat{QStringLiteral("%2.2f"), QLatin1Char(',')};
+    ReportObject line;
+    line.kind = ObjectKind::Line;
+    line.name = QStringLiteral("Cizgi");
+    line.geometry = QRectF(0, 5.5, 190, 0);
+    data.objects.append(line);
+    ReportObject shape;
+    shape.kind = ObjectKind::Shape;
+    shape.name = QStringLiteral("grafik1");
+    shape.geometry = QRectF(150, 0, 40, 5);
+    shape.fill = QColor(Qt::green);
+    shape.gradientEnd = QColor(Qt::darkGreen);
+    shape.shape = ShapeKind::RoundRect;
+    shape.onBeforePrint = QStringLiteral("satir");
+    data.objects.append(shape);
+    ReportObject chart;
+    chart.kind = ObjectKind::Chart;
+    chart.name = QStringLiteral("Chart1");
+    chart.geometry = QRectF(0, 8, 190, 60);
+    chart.series = {ChartSeries{QStringLiteral("Dogru Toplamları"), QColor(Qt::green), QStringLiteral("Sorgu.Puan"), QStringLiteral("Sorgu.OgrNo")},
+                    ChartSeries{QStringLiteral("Yanlış Toplamları"), QColor(Qt::red), QStringLiteral("Sorgu.Puan / 2"), {}}};
+    chart.chartTitle = QStringLiteral("Başarı");
+    data.groups[0].footer.objects.append(chart);
+    data.groups[0].footer.height = 70;
+    return r;
+}
+
+} // namespace
+
+class TestTemplateXml : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTripIsByteIdentical()
+    {
+        const Report original = richReport();
+        const QByteArray first = original.save();
+        Report loaded;
+        loaded.load(first);
+        QVERIFY(loaded == original);
+        QCOMPARE(loaded.save(), first);
+        QVERIFY(first.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+        QCOMPARE(loaded.resources.value(QStringLiteral("deco1")).data, original.resources.value(QStringLiteral("deco1")).data);
+        QCOMPARE(loaded.findObject(QStringLiteral("Ad"))->text, QStringLiteral("  iki satır\r\n\"tırnak\" & <açı> "));
+    }
+
+    void defaultsAreLeftOut()
+    {
+        Report r;
+        const QByteArray bytes = r.save();
+        QVERIFY(!bytes.contains("margins"));
+        QVERIFY(!bytes.contains("paper"));
+        Report back;
+        back.load(bytes);
+        QCOMPARE(back.pages.size(), 1);
+        QCOMPARE(back.pages[0].size(), QSizeF(210, 297));
+        QCOMPARE(back.pages[0].margins, QMarginsF(10, 10, 10, 10));
+    }
+
+    void badTemplateKeepsReport_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("messageStart");
+        const QByteArray good = richReport().save();
+        QTest::newRow("empty") << QByteArray() << "Rapor şablonu boş";
+        QTest::newRow("blanks") << QByteArray("  \n ") << "Rapor şablonu boş";
+        QTest::newRow("garbage") << QByteArray("\x01\x02garbage") << "Rapor şablonu okunamadı";
+        QTest::newRow("truncated") << good.left(good.size() / 2) << "Rapor şablonu okunamadı";
+        QTest::newRow("other root") << QByteArray("<html/>") << "Rapor şablonu okunamadı";
+        QTest::newRow("newer version") << QByteArray("<report formatVersion=\"9\"><page/></report>") << "Bu rapor şablonu";
+        QTest::newRow("unknown band") << QByteArray("<report formatVersion=\"1\"><page><band kind=\"X\" height=\"1\"/></page></report>")
+                                      << "Rapor şablonu okunamadı";
+        QTest::newRow("bad rect") << QByteArray("<report formatVersion=\"1\"><page><band kind=\"MasterData\" height=\"1\">"
+                                                "<memo name=\"a\" rect=\"1 2 x\"/></band></page></report>")
+                                  << "Rapor şablonu okunamadı";
+        QTest::newRow("bad image") << QByteArray("<report formatVersion=\"1\"><resources><image id=\"a\" mime=\"image/png\">@@@"
+                                                 "</image></resources><page/></report>")
+                                   << "Rapor şablonu okunamadı";
+        QTest::newRow("no page") << QByteArray("<report formatVersion=\"1\"></report>") << "Rapor şablonu okunamadı";
+        QTest::newRow("trailing garbage") << QByteArray("<report formatVersion=\"1\"><page/></report><x>") << "Rapor şablonu okunamadı";
+    }
+    void badTemplateKeepsReport()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, messageStart);
+        Report r = richReport();
+        const QByteArray before = r.save();
+        try {
+            loadReportFromBytes(bytes, r);
+            QFAIL("no error");
+        } catch (const core::Error& e) {
+            QVERIFY2(e.message().startsWith(messageStart), qPrintable(e.message()));
+        }
+        QCOMPARE(r.save(), before);
+    }
+
+    void setMemoTextIsLiteral()
+    {
+        Report r = classListReport();
+        QVERIFY(setMemoText(r, QStringLiteral("Baslik"), QStringLiteral("[SUM(x)] 9-A")));
+        QVERIFY(!r.findObject(QStringLiteral("Baslik"))->allowExpressions);
+        QVERIFY(!setMemoText(r, QStringLiteral("Yok"), QStringLiteral("x")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTemplateXml)
+#include "TestTemplateXml.moc"
