@@ -278,11 +278,16 @@ void TUpdateFrm::StartFileDownload(const QString& url, const QString& fileName, 
     startTransfer(url, fileName, sha256, m_env.timings.fileTimeoutMs);
 }
 
-void TUpdateFrm::HttpWork(qint64 received, qint64 total)
+QString TUpdateFrm::transferStatusText(qint64 received, qint64 total)
 {
     const QLocale turkish(QLocale::Turkish);
-    const QString text = u"Yükleniyor: %1 >> %2 Kb"_s.arg(turkish.toString(std::max<qint64>(total, 0) / 1024.0, 'f', 2),
-                                                             turkish.toString(received / 1024.0, 'f', 2));
+    return u"Yükleniyor: %1 >> %2 Kb"_s.arg(turkish.toString(std::max<qint64>(total, 0) / 1024.0, 'f', 2),
+                                              turkish.toString(received / 1024.0, 'f', 2));
+}
+
+void TUpdateFrm::HttpWork(qint64 received, qint64 total)
+{
+    const QString text = transferStatusText(received, total);
     if (PDosya->value() <= 1 && total > 0)
         setMaximum(int(std::min<qint64>(total, INT_MAX)));
     setIntProgress(int(std::min<qint64>(received, INT_MAX)));

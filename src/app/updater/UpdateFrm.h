@@ -79,6 +79,10 @@ public:
     void setMaximum(int value);
     void setProgress(const QString& text);
 
+    /// The status of a running transfer: declared size, then received size, in kilobytes with
+    /// Turkish separators ("Yükleniyor: 1.024,00 >> 12,50 Kb"); an undeclared size shows as 0.
+    static QString transferStatusText(qint64 received, qint64 total);
+
     /// "Yükle": starts the download sequence from its first entry.
     void Button1Click();
     /// One step of the download sequence.

@@ -562,6 +562,9 @@ void TestUpdateFrm::progressProperties()
     window.setProgress(u"Disconnected."_s);
     QVERIFY(position->text().isEmpty());
     window.hide();
+
+    QCOMPARE(TUpdateFrm::transferStatusText(12288, -1), u"Yükleniyor: 0,00 >> 12,00 Kb"_s);
+    QCOMPARE(TUpdateFrm::transferStatusText(1536000, 2048000), u"Yükleniyor: 2.000,00 >> 1.500,00 Kb"_s);
 }
 
 // ---- the start-up entry ------------------------------------------------------------------------
