@@ -5,6 +5,9 @@
 
 #include <QHash>
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -17,7 +20,12 @@ enum : quint16 {
     RecEof = 0x000A,
     RecDateMode = 0x0022,
     RecCodePage = 0x0042,
+    RecContinue = 0x003C,
     RecBoundSheet = 0x0085,
+    RecRString = 0x00D6,
+    RecSst = 0x00FC,
+    RecLabelSst = 0x00FD,
+    RecLabel = 0x0204,
     RecMulRk = 0x00BD,
     RecXf = 0x00E0,
     RecNumber = 0x0203,
@@ -98,10 +106,86 @@ private:
     const QByteArray& m_s;
 };
 
+// The shared string table runs on in CONTINUE records; a string cut there starts its next
+// part with a fresh flags byte telling whether the characters are one or two bytes wide.
+class SegmentReader
+{
+public:
+    explicit SegmentReader(const QList<QByteArray>& segments) : m_seg(segments) {}
+
+    bool atEnd() const { return m_i >= m_seg.size(); }
+
+    bool byte(quint8* out)
+    {
+        while (m_i < m_seg.size() && m_pos >= m_seg[m_i].size()) {
+            ++m_i;
+            m_pos = 0;
+        }
+        if (m_i >= m_seg.size())
+            return false;
+        *out = quint8(m_seg[m_i][m_pos++]);
+        return true;
+    }
+
+    bool u16v(quint16* out)
+    {
+        quint8 a, b;
+        if (!byte(&a) || !byte(&b))
+            return false;
+        *out = quint16(a | b << 8);
+        return true;
+    }
+
+    bool skip(qint64 n)
+    {
+        quint8 b;
+        for (qint64 i = 0; i < n; ++i) {
+            if (!byte(&b))
+                return false;
+        }
+        return true;
+    }
+
+    bool chars(int n, bool wide, QString* out)
+    {
+        out->reserve(n);
+        while (n > 0) {
+            if (m_i < m_seg.size() && m_pos >= m_seg[m_i].size()) {
+                // The string goes on in the next record, behind a new flags byte.
+                ++m_i;
+                m_pos = 0;
+                quint8 flags;
+                if (!byte(&flags))
+                    return false;
+                wide = flags & 1;
+                continue;
+            }
+            if (wide) {
+                quint16 c;
+                if (!u16v(&c))
+                    return false;
+                out->append(QChar(c));
+            } else {
+                quint8 c;
+                if (!byte(&c))
+                    return false;
+                out->append(QChar(char16_t(c)));
+            }
+            --n;
+        }
+        return true;
+    }
+
+private:
+    const QList<QByteArray>& m_seg;
+    qsizetype m_i = 0;
+    qsizetype m_pos = 0;
+};
+
 class Scanner
 {
 public:
-    explicit Scanner(const QByteArray& stream) : m_walk(stream) {}
+    Scanner(const QByteArray& stream, qint64 maxCells) : m_walk(stream), m_maxCells(maxCells) {}
 
     BiffScan run()
     {
@@ -113,15 +197,24 @@ public:
         if (version != 0x0600 && version != 0x0500)
             return out;
         m_biff8 = version == 0x0600;
-        QList<QPair<quint32, bool>> sheetStarts;
+        struct SheetStart { quint32 pos; bool isWorksheet; QString name; };
+        QList<SheetStart> sheetStarts;
+        QList<QByteArray> sst;
         qsizetype pos = 4 + r.size;
+        quint16 previous = 0;
         for (;;) {
             if (!m_walk.at(pos, &r))
                 return out;
             pos += 4 + r.size;
             if (r.type == RecEof)
                 break;
+            if (r.type == RecContinue && previous == RecSst && !sst.isEmpty()) {
+                sst.append(QByteArray(r.data, r.size));
+                continue;
+            }
+            previous = r.type;
             switch (r.type) {
+            case RecSst: sst = {QByteArray(r.data, r.size)}; break;
             case RecCodePage:
                 if (r.size >= 2)
                     m_codePage = u16(r.data);
@@ -136,8 +229,9 @@ public:
                     m_xfFormats.append(u16(r.data + 2));
                 break;
             case RecBoundSheet:
-                if (r.size >= 6)
-                    sheetStarts.append({u32(r.data), quint8(r.data[5]) == 0});
+                if (r.size >= 7)
+                    sheetStarts.append({u32(r.data), quint8(r.data[5]) == 0,
+                                        readString(r.data + 6, r.size - 6, false)});
                 break;
             default: break;
             }
@@ -146,12 +240,19 @@ public:
             const QString code = m_formats.value(id);
             m_xfKind.append(isDateFormat(id, code) ? Kind::Date : isElapsed(code) ? Kind::Elapsed : Kind::Number);
         }
-        for (const auto& [start, isWorksheet] : sheetStarts) {
+        if (!readSharedStrings(sst))
+            return out;
+        for (const SheetStart& start : sheetStarts) {
             BiffScan::SheetCells sheet;
-            sheet.isWorksheet = isWorksheet;
-            if (isWorksheet && !readSheet(start, &sheet))
+            sheet.name = start.name;
+            sheet.isWorksheet = start.isWorksheet;
+            if (start.isWorksheet && !readSheet(start.pos, &sheet))
                 return out;
             out.sheets.append(sheet);
+            if (m_tooMany) {
+                out.tooManyCells = true;
+                return out;
+            }
         }
         out.valid = true;
         return out;
@@ -166,10 +267,41 @@ private:
         return c.contains(u"[h") || c.contains(u"[m") || c.contains(u"[s");
     }
 
+    // 8-bit text of BIFF5 in the workbook's code page. 1200 (UTF-16) cannot describe 8-bit
+    // text; such files are read as Windows-1252, as their writers meant.
     QString bytesText(const char* p, int n) const
     {
         const QByteArray b(p, n);
-        return m_codePage == 1254 ? core::fromCp1254(b) : QString::fromLatin1(b);
+        if (m_codePage == 1254)
+            return core::fromCp1254(b);
+        const QByteArray name = m_codePage == 1200 || m_codePage == 367 || m_codePage == 0x8000
+                                    ? QByteArrayLiteral("CP1252")
+                                    : m_codePage == 10000 ? QByteArrayLiteral("MACINTOSH")
+                                                          : "CP" + QByteArray::number(m_codePage);
+        iconv_t cd = iconv_open("UTF-16LE", name.constData());
+        if (cd == iconv_t(-1))
+            return QString::fromLatin1(b);
+        QByteArray out(b.size() * 4 + 4, '\0');
+        char* in = const_cast<char*>(b.constData());
+        size_t inLeft = size_t(b.size());
+        char* dst = out.data();
+        size_t outLeft = size_t(out.size());
+        while (inLeft > 0) {
+            if (iconv(cd, &in, &inLeft, &dst, &outLeft) != size_t(-1))
+                break;
+            if (errno != EILSEQ && errno != EINVAL)
+                break;
+            // A byte the code page lacks: U+FFFD, and go on with the next one.
+            if (outLeft < 2)
+                break;
+            *dst++ = char(0xFD);
+            *dst++ = char(0xFF);
+            outLeft -= 2;
+            ++in;
+            --inLeft;
+        }
+        iconv_close(cd);
+        return QString(reinterpret_cast<const QChar*>(out.constData()), (out.size() - qsizetype(outLeft)) / 2);
     }
 
     // A string with a 16-bit (BIFF8 text, BIFF5 formula result) or 8-bit character count.
@@ -209,6 +341,51 @@ private:
         m_formats.insert(u16(r.data), readString(r.data + 2, r.size - 2, m_biff8));
     }
 
+    bool readSharedStrings(const QList<QByteArray>& segments)
+    {
+        if (segments.isEmpty())
+            return true;
+        if (segments.first().size() < 8)
+            return false;
+        SegmentReader in(segments);
+        if (!in.skip(8)) // total and unique counts: not trusted, the records decide
+            return false;
+        while (!in.atEnd()) {
+            quint16 n;
+            quint8 flags;
+            if (!in.u16v(&n))
+                break; // padding at the very end
+            if (!in.byte(&flags))
+                return false;
+            quint16 runs = 0;
+            quint16 extLo = 0, extHi = 0;
+            if ((flags & 0x08) && !in.u16v(&runs))
+                return false;
+            if ((flags & 0x04) && (!in.u16v(&extLo) || !in.u16v(&extHi)))
+                return false;
+            QString text;
+            if (!in.chars(n, flags & 1, &text))
+                return false;
+            if (!in.skip(qint64(runs) * 4 + (qint64(extHi) << 16 | extLo)))
+                return false;
+            if (m_sst.size() >= m_maxCells)
+                return false;
+            m_sst.append(text);
+        }
+        return true;
+    }
+
+    void add(BiffScan::SheetCells* sheet, quint32 key, const Cell& cell, bool missed)
+    {
+        if (cell.isEmpty())
+            return;
+        if (++m_cells > m_maxCells) {
+            m_tooMany = true;
+            return;
+        }
+        sheet->cells.append({key, cell, missed});
+    }
+
     Kind kindOf(quint16 xf) const { return xf < m_xfKind.size() ? m_xfKind[xf] : Kind::Number; }
 
     Cell numberCell(double v, quint16 xf) const
@@ -231,14 +408,25 @@ private:
             return false;
         qsizetype pos = start + 4 + r.size;
         qint64 pendingString = -1; // cell waiting for the STRING record of its formula
+        int nested = 0;            // depth inside an embedded chart's own substream
         for (;;) {
+            if (m_tooMany)
+                return true;
             if (!m_walk.at(pos, &r))
                 return false;
             pos += 4 + r.size;
-            if (r.type == RecEof)
-                return true;
-            if (r.type == RecBof)
-                return false; // a nested substream is not expected in a worksheet
+            if (r.type == RecBof) {
+                ++nested;
+                continue;
+            }
+            if (r.type == RecEof) {
+                if (nested == 0)
+                    return true;
+                --nested;
+                continue;
+            }
+            if (nested > 0)
+                continue;
             const quint32 key = r.size >= 4 ? quint32(u16(r.data)) << 16 | u16(r.data + 2) : 0;
             switch (r.type) {
             case RecFormula: {
@@ -246,34 +434,36 @@ private:
                     break;
                 const quint16 xf = u16(r.data + 4);
                 const char* res = r.data + 6;
-                if (u16(res + 6) != 0xFFFF) {
-                    sheet->cells.append({key, numberCell(f64(res), xf)});
-                } else if (res[0] == 0) {
+                if (u16(res + 6) != 0xFFFF)
+                    add(sheet, key, numberCell(f64(res), xf), true);
+                else if (res[0] == 0)
                     pendingString = key;
-                } else if (res[0] == 1) {
-                    sheet->cells.append({key, Cell::fromBool(res[2] != 0)});
-                } else if (res[0] == 2) {
-                    sheet->cells.append({key, Cell::fromText(errorText(quint8(res[2])))});
-                }
+                else if (res[0] == 1)
+                    add(sheet, key, Cell::fromBool(res[2] != 0), true);
+                else if (res[0] == 2)
+                    add(sheet, key, Cell::fromText(errorText(quint8(res[2]))), true);
                 break;
             }
             case RecString:
                 if (pendingString >= 0)
-                    sheet->cells.append({quint32(pendingString), Cell::fromText(readString(r.data, r.size, true))});
+                    add(sheet, quint32(pendingString), Cell::fromText(readString(r.data, r.size, true)), true);
                 pendingString = -1;
                 break;
             case RecBoolErr:
                 if (r.size >= 8)
-                    sheet->cells.append({key, r.data[7] ? Cell::fromText(errorText(quint8(r.data[6])))
-                                                        : Cell::fromBool(r.data[6] != 0)});
+                    add(sheet, key,
+                        r.data[7] ? Cell::fromText(errorText(quint8(r.data[6]))) : Cell::fromBool(r.data[6] != 0),
+                        true);
                 break;
             case RecNumber:
-                if (r.size >= 14 && kindOf(u16(r.data + 4)) == Kind::Elapsed)
-                    sheet->cells.append({key, Cell::fromNumber(f64(r.data + 6))});
+                if (r.size >= 14)
+                    add(sheet, key, numberCell(f64(r.data + 6), u16(r.data + 4)),
+                        kindOf(u16(r.data + 4)) == Kind::Elapsed);
                 break;
             case RecRk:
-                if (r.size >= 10 && kindOf(u16(r.data + 4)) == Kind::Elapsed)
-                    sheet->cells.append({key, Cell::fromNumber(rkValue(u32(r.data + 6)))});
+                if (r.size >= 10)
+                    add(sheet, key, numberCell(rkValue(u32(r.data + 6)), u16(r.data + 4)),
+                        kindOf(u16(r.data + 4)) == Kind::Elapsed);
                 break;
             case RecMulRk: {
                 if (r.size < 6)
@@ -281,19 +471,36 @@ private:
                 const quint16 row = u16(r.data);
                 const quint16 first = u16(r.data + 2);
                 const int count = (r.size - 6) / 6;
-                for (int i = 0; i < count; ++i) {
+                for (int i = 0; i < count && first + i < 256; ++i) {
                     const char* p = r.data + 4 + 6 * i;
-                    if (kindOf(u16(p)) == Kind::Elapsed)
-                        sheet->cells.append({quint32(row) << 16 | quint16(first + i), Cell::fromNumber(rkValue(u32(p + 2)))});
+                    add(sheet, quint32(row) << 16 | quint16(first + i), numberCell(rkValue(u32(p + 2)), u16(p)),
+                        kindOf(u16(p)) == Kind::Elapsed);
                 }
                 break;
             }
+            case RecLabelSst:
+                if (r.size >= 10) {
+                    const quint32 idx = u32(r.data + 6);
+                    if (idx >= quint32(m_sst.size()))
+                        return false;
+                    add(sheet, key, Cell::fromText(m_sst[idx]), false);
+                }
+                break;
+            case RecLabel:
+            case RecRString:
+                if (r.size >= 8)
+                    add(sheet, key, Cell::fromText(readString(r.data + 6, r.size - 6, true)), false);
+                break;
             default: break;
             }
         }
     }
 
     Walker m_walk;
+    qint64 m_maxCells;
+    qint64 m_cells = 0;
+    bool m_tooMany = false;
+    QStringList m_sst;
     bool m_biff8 = true;
     quint16 m_codePage = 1252;
     DateSystem m_dates = DateSystem::From1900;
@@ -304,9 +511,9 @@ private:
 
 } // namespace
 
-BiffScan BiffScan::scan(const QByteArray& stream)
+BiffScan BiffScan::scan(const QByteArray& stream, qint64 maxCells)
 {
-    return Scanner(stream).run();
+    return Scanner(stream, maxCells).run();
 }
 
 } // namespace office

@@ -7,23 +7,32 @@
 
 namespace office {
 
-/// What a walk over the records of an .xls workbook stream finds that libfreexl does not
-/// give: the kind of each sheet, the cached results of formulas, boolean and error cells,
-/// and numbers shown with an elapsed-time format (libfreexl turns those into a time of day
-/// and drops the days).
+/// A walk over the records of an .xls workbook stream (BIFF5 and BIFF8): the kind and name
+/// of each sheet and every cell with a value. It marks what libfreexl does not give: the
+/// cached results of formulas, boolean and error cells, and numbers shown with an
+/// elapsed-time format (libfreexl turns those into a time of day and drops the days).
 struct BiffScan
 {
+    struct Found
+    {
+        quint32 key; // row << 16 | col
+        Cell cell;
+        bool missedByFreexl;
+    };
     struct SheetCells
     {
+        QString name;
         bool isWorksheet = true;
-        QList<QPair<quint32, Cell>> cells; // key: row << 16 | col
+        QList<Found> cells;
     };
     QList<SheetCells> sheets; // in the order of the sheet records
     bool valid = false;
 
     /// Walks `stream` (the workbook stream of a compound file). Any damage ends the walk and
-    /// leaves `valid` false; nothing is read outside the buffer.
-    static BiffScan scan(const QByteArray& stream);
+    /// leaves `valid` false; nothing is read outside the buffer. At most `maxCells` cells are
+    /// kept; beyond them `tooManyCells` is set.
+    static BiffScan scan(const QByteArray& stream, qint64 maxCells);
+    bool tooManyCells = false;
 };
 
 } // namespace office

@@ -84,7 +84,7 @@ public:
         return true;
     }
 
-    std::optional<QByteArray> find(const QStringList& names)
+    std::optional<QByteArray> find(const QString& wanted)
     {
         const qsizetype entries = m_dirSectors.size() * (m_sector / 128);
         for (qsizetype i = 1; i < entries; ++i) {
@@ -99,7 +99,7 @@ public:
                     break;
                 name.append(c);
             }
-            if (!names.contains(name, Qt::CaseInsensitive))
+            if (name.compare(wanted, Qt::CaseInsensitive) != 0)
                 continue;
             const quint32 start = u32(e, 116);
             const quint32 size = u32(e, 120);
@@ -190,7 +190,11 @@ std::optional<QByteArray> CompoundFile::stream(const QStringList& names) const
     Reader r(m_file);
     if (!r.open())
         return std::nullopt;
-    return r.find(names);
+    for (const QString& name : names) {
+        if (std::optional<QByteArray> found = r.find(name))
+            return found;
+    }
+    return std::nullopt;
 }
 
 } // namespace office

@@ -15,8 +15,8 @@ class CompoundFile final
 public:
     explicit CompoundFile(const QByteArray& file) : m_file(file) {}
 
-    /// The stream whose name equals one of `names` ignoring case, or nothing when the file is
-    /// no valid compound file or holds no such stream.
+    /// The stream named by the first of `names` that the file holds (names compared ignoring
+    /// case), or nothing when the file is no valid compound file or holds none of them.
     std::optional<QByteArray> stream(const QStringList& names) const;
 
 private:

@@ -51,38 +51,7 @@ struct Handle
     }
 };
 
-// libfreexl reads formula cells as empty, gives no boolean or error cells, shows elapsed
-// times as a time of day and lists chart sheets as worksheets: a walk over the records
-// adds what it misses. When the walk and libfreexl disagree on the sheets, the walk is left out.
-void addWhatFreexlMisses(const QString& path, const ReadLimits& limits, Workbook* wb, qint64* cells)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > limits.maxFileSize)
-        return;
-    const std::optional<QByteArray> stream = CompoundFile(f.readAll()).stream({u"Workbook"_s, u"Book"_s});
-    if (!stream)
-        return;
-    const BiffScan scan = BiffScan::scan(*stream);
-    if (!scan.valid || scan.sheets.size() != wb->sheetCount())
-        return;
-    for (qsizetype i = scan.sheets.size() - 1; i >= 0; --i) {
-        const BiffScan::SheetCells& found = scan.sheets[i];
-        if (!found.isWorksheet) {
-            wb->sheets().removeAt(i);
-            continue;
-        }
-        Sheet& sheet = wb->sheets()[i];
-        for (const auto& [key, cell] : found.cells) {
-            if (++*cells > limits.maxCells)
-                throw tooLargeWorkbookError(path, u"%1 hücreden fazla"_s.arg(limits.maxCells));
-            sheet.setCell(int(key >> 16), int(key & 0xFFFF), cell);
-        }
-    }
-}
-
-} // namespace
-
-Workbook XlsReader::read(const QString& path, const ReadLimits& limits)
+Workbook readWithFreexl(const QString& path, const ReadLimits& limits)
 {
     Handle handle;
     const int rc = freexl_open(QFile::encodeName(path).constData(), &handle.h);
@@ -153,7 +122,62 @@ Workbook XlsReader::read(const QString& path, const ReadLimits& limits)
             }
         }
     }
-    addWhatFreexlMisses(path, limits, &wb, &cells);
+    return wb;
+}
+
+} // namespace
+
+// libfreexl 1.0.6 reads formula cells as empty, gives no boolean or error cells, shows
+// elapsed times as a time of day, lists chart sheets as worksheets and cannot read BIFF5
+// files, some BIFF8 files and a stream named "WORKBOOK". An own walk over the records adds
+// what it misses, and reads the whole file where libfreexl finds no sheet at all.
+Workbook XlsReader::read(const QString& path, const ReadLimits& limits)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw fileOpenError(path, f.errorString());
+    if (f.size() > limits.maxFileSize)
+        throw tooLargeWorkbookError(path, u"%1 MB'tan büyük"_s.arg(limits.maxFileSize >> 20));
+    const std::optional<QByteArray> stream = CompoundFile(f.readAll()).stream({u"Workbook"_s, u"Book"_s});
+    f.close();
+    const BiffScan scan = stream ? BiffScan::scan(*stream, limits.maxCells) : BiffScan();
+    if (scan.tooManyCells)
+        throw tooLargeWorkbookError(path, u"%1 hücreden fazla"_s.arg(limits.maxCells));
+    const bool scanUsable = scan.valid && !scan.sheets.isEmpty();
+
+    Workbook wb;
+    try {
+        wb = readWithFreexl(path, limits);
+    } catch (const core::Error&) {
+        if (!scanUsable)
+            throw;
+    }
+    const bool fromScan = wb.sheetCount() == 0 && scanUsable;
+    if (fromScan)
+        wb = Workbook();
+    else if (!scanUsable || scan.sheets.size() != wb.sheetCount())
+        return wb; // the two disagree on the sheets: keep what libfreexl read
+    qint64 cells = 0;
+    for (const Sheet& s : wb.sheets())
+        cells += s.cellCount();
+    for (qsizetype i = scan.sheets.size() - 1; i >= 0; --i) {
+        const BiffScan::SheetCells& found = scan.sheets[i];
+        if (!found.isWorksheet) {
+            if (!fromScan)
+                wb.sheets().removeAt(i);
+            continue;
+        }
+        if (fromScan)
+            wb.sheets().prepend(Sheet(found.name));
+        Sheet& sheet = fromScan ? wb.sheets().first() : wb.sheets()[i];
+        for (const BiffScan::Found& c : found.cells) {
+            if (!fromScan && !c.missedByFreexl)
+                continue;
+            if (++cells > limits.maxCells)
+                throw tooLargeWorkbookError(path, u"%1 hücreden fazla"_s.arg(limits.maxCells));
+            sheet.setCell(int(c.key >> 16), int(c.key & 0xFFFF), c.cell);
+        }
+    }
     return wb;
 }
 

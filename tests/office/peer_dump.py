@@ -10,9 +10,11 @@
 Rows and columns are 0-based; empty cells and empty texts are left out.
 """
 import datetime
+import io
 import re
 import sys
 
+_quiet = io.StringIO()  # xlrd's warnings would mix with the dump
 _ESCAPE = re.compile(r"_x([0-9A-Fa-f]{4})_")
 
 
@@ -67,9 +69,9 @@ def dump_xlsx(path, out):
 def dump_xls(path, out):
     import xlrd
     try:
-        wb = xlrd.open_workbook(path, formatting_info=True)
+        wb = xlrd.open_workbook(path, formatting_info=True, logfile=_quiet)
     except Exception:
-        wb = xlrd.open_workbook(path)
+        wb = xlrd.open_workbook(path, logfile=_quiet)
 
     def elapsed(sheet, r, c):
         # An elapsed-time format such as [hh]:mm:ss shows a duration: a number, not a date.
