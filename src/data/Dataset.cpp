@@ -19,24 +19,12 @@ Dataset::~Dataset() = default;
 void Dataset::first()
 {
     beforeNavigate();
-    if (recordCount() == 0) {
-        setPositionQuiet(-1, true, true);
-        positionChanged();
-        emit scrolled();
-        return;
-    }
-    setPosition(0);
+    setPosition(recordCount() == 0 ? -1 : 0);
 }
 
 void Dataset::last()
 {
     beforeNavigate();
-    if (recordCount() == 0) {
-        setPositionQuiet(-1, true, true);
-        positionChanged();
-        emit scrolled();
-        return;
-    }
     setPosition(recordCount() - 1);
 }
 
@@ -66,13 +54,7 @@ void Dataset::moveTo(int pos)
 {
     beforeNavigate();
     const int count = recordCount();
-    if (count == 0) {
-        setPositionQuiet(-1, true, true);
-        positionChanged();
-        emit scrolled();
-        return;
-    }
-    setPosition(std::clamp(pos, 0, count - 1));
+    setPosition(count == 0 ? -1 : std::clamp(pos, 0, count - 1));
 }
 
 Field& Dataset::field(int index) const
@@ -140,9 +122,10 @@ void Dataset::setPositionQuiet(int pos, bool eof, bool bof)
 
 void Dataset::setPosition(int pos)
 {
+    // -1 only on an empty set, where both ends are reached.
     m_pos = pos;
-    m_eof = false;
-    m_bof = false;
+    m_eof = pos < 0;
+    m_bof = pos < 0;
     positionChanged();
     emit scrolled();
 }

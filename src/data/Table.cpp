@@ -315,16 +315,7 @@ void Table::setIndexName(const QString& indexName)
         for (const QString& f : it->fields)
             fields << m_def.fields[size_t(fieldIndexes(f).front())].name;
     }
-    if (m_state != State::Inactive)
-        checkBrowseMode();
-    m_indexName = canonical;
-    m_indexFields = fields;
-    if (m_state != State::Inactive) {
-        materialiseKeeping(m_currentRowId, position());
-        loadCurrent();
-        emit reset();
-        emit scrolled();
-    }
+    applyOrder(canonical, fields);
 }
 
 void Table::setIndexFieldNames(const QString& fieldList)
@@ -332,11 +323,17 @@ void Table::setIndexFieldNames(const QString& fieldList)
     QStringList fields;
     for (int i : fieldIndexes(fieldList))
         fields << m_def.fields[size_t(i)].name;
+    applyOrder({}, fields);
+}
+
+void Table::applyOrder(const QString& indexName, const QStringList& fields)
+{
     if (m_state != State::Inactive)
         checkBrowseMode();
-    m_indexName.clear();
+    m_indexName = indexName;
     m_indexFields = fields;
     if (m_state != State::Inactive) {
+        // The current record stays current in the new order.
         materialiseKeeping(m_currentRowId, position());
         loadCurrent();
         emit reset();

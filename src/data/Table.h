@@ -103,6 +103,7 @@ private:
     QString whereSql(QVariantList& params) const;
     QStringList orderFields() const;
     void beginInsert(int insertPos);
+    void applyOrder(const QString& indexName, const QStringList& fields);
     bool dirtyTouchesOrderOrFilter() const;
     std::vector<int> fieldIndexes(const QString& fields) const;
 

@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"pair_not_split", u"ab"_s + clef + u"cd"_s, 3, u"ab"_s + clef},
                       CutCase{"pair_counts_as_one", clef + clef + clef, 2, clef + clef},
                       CutCase{"zero_means_no_limit", u"abcdef"_s, 0, u"abcdef"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 // ---- float display text ------------------------------------------------------------------------
 
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Field, FloatText,
                                            FloatCase{"negative", -1.25, u"-1,25"_s},
                                            FloatCase{"zero", 0, u"0"_s},
                                            FloatCase{"small", 0.0001, u"0,0001"_s}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // ---- reading and writing through a table --------------------------------------------------------
 
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadValueCase{"text_in_integer", "No", u"12a"_s}, BadValueCase{"text_in_float", "Puan", u"x"_s},
                       BadValueCase{"no_date", "Tarih", u"31.02.2024"_s},
                       BadValueCase{"integer_overflow", "No", QVariant(qint64(1) << 40)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FieldTest, NamesAreAsciiCaseInsensitive)
 {

@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"comment_and_semicolon_stay_values", u"Ad ='a--b; DROP TABLE People'"_s, {}},
         FilterCase{"blank_filter_shows_all", u"  "_s,
                    {u"ali"_s, u"ALİ"_s, u"O'Brien"_s, u"x-v-y"_s, u"a%b"_s, u"a*b"_s, u"nul"_s}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(DbFixture, InjectionAttemptDoesNotTouchTheTable)
 {

@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Jpeg, JpegEncode,
                                            EncodeCase{"grayscale", QImage::Format_Grayscale8},
                                            EncodeCase{"indexed", QImage::Format_Indexed8},
                                            EncodeCase{"mono", QImage::Format_Mono}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(JpegBlobTest, AJpegFileIsStoredByteForByte)
 {

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LocateCase{"outside_filter", u"Sinif ='8'"_s, u"Ad"_s, {u"c"_s}, false, u"Ali"_s},
                       LocateCase{"inside_filter", u"Sinif ='7'"_s, u"Ad"_s, {u"c"_s}, true, u"c"_s},
                       LocateCase{"first_in_order", {}, u"Sinif;Sube"_s, {u"8"_s, u"A"_s}, true, u"e"_s}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TableTest, WholeTableLookupIgnoresTheFilterAndDoesNotMove)
 {
