@@ -71,12 +71,18 @@ public:
     /// the download sequence has started.
     bool GetUpdateEp();
 
+    /// Resets the file progress bar (position 0, maximum 1); run before every transfer.
     void Execute();
+    /// Moves the file progress on by one.
     void StepIt();
+    /// The verdict of the check (kept in the hidden status field).
     void setStatus(const QString& text);
+    /// Position of the file progress bar.
     int IntProgress() const;
+    /// Shows value/maximum as "NN %" and moves the bar; ignored above the maximum.
     void setIntProgress(int value);
     void setMaximum(int value);
+    /// Transfer status under the bars; "Disconnected." blanks it.
     void setProgress(const QString& text);
 
     /// The status of a running transfer: declared size, then received size, in kilobytes with
@@ -95,6 +101,7 @@ public:
     bool hasInstalled() const { return m_installed; }
     TDownloadState downloadState() const { return m_downloadState; }
     const QByteArray& downloadResult() const { return m_downloadResult; }
+    /// The hidden log of transfer ends and errors.
     QString log() const;
 
 signals:
