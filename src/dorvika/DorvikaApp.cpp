@@ -1,0 +1,61 @@
+#include "dorvika/DorvikaApp.h"
+
+#include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/Startup.h"
+#include "app/updater/AppUpdate.h"
+#include "core/ProgramInfo.h"
+#include "data/JpegBlob.h"
+#include "dorvika/Banner.h"
+#include "dorvika/TDM.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace dorvika {
+
+namespace {
+
+QImage loadLogo()
+{
+    TDM* dm = TDM::instance();
+    if (!dm || !dm->TAyar.isOpen() || dm->TAyar.isEmpty())
+        return {};
+    return db::GetJpegImageFromBlobField(dm->TAyar.field(u"logo"_s)).image;
+}
+
+app::MainWindowConfig mainWindowConfig()
+{
+    app::MainWindowConfig config;
+    config.caption = u"BREVANA QZW"_s;
+    config.localVersionFile = u"dorvika.xml"_s;
+    config.banner = bannerPixmap();
+    config.stretchBanner = true;
+    config.loadLogo = loadLogo;
+    config.appUpdate = [](QWidget* parent, int installedVersion) {
+        app::runUpdateCheck(parent, app::UpdateTarget::dorvika(), installedVersion);
+    };
+    return config;
+}
+
+} // namespace
+
+int runDorvika(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Dorvika"_s);
+    QApplication::setApplicationDisplayName(u"BREVANA QZW"_s);
+    app::installTurkishTranslations(application);
+
+    app::TMain main(mainWindowConfig());
+    TDM dm;
+    if (main.isStarting()) {
+        dm.DataModuleCreate(core::programDir(),
+                            [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
+        main.show();
+    }
+    return QApplication::exec();
+}
+
+} // namespace dorvika

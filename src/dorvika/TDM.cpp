@@ -1,0 +1,84 @@
+#include "dorvika/TDM.h"
+
+#include "data/CommonTables.h"
+#include "dorvika/DorvikaTables.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace dorvika {
+
+namespace {
+
+TDM* g_dm = nullptr;
+
+std::vector<db::FieldDef> qsubeFields()
+{
+    return {db::stringField(u"Sube"_s, 10, u"Şube"_s, true), db::stringField(u"Sinif"_s, 10, u"Sınıf"_s, true)};
+}
+
+std::vector<db::FieldDef> qdetayFields()
+{
+    using db::FType;
+    using db::stringField;
+    using db::typedField;
+    return {stringField(u"SinavKD"_s, 10),  stringField(u"Sinavadi"_s, 50), typedField(u"OgrNo"_s, FType::Integer),
+            stringField(u"ad"_s, 20),       stringField(u"soyad"_s, 20),    stringField(u"KT"_s, 1),
+            stringField(u"Cevap"_s, 40),    stringField(u"DCevap"_s, 40),   typedField(u"D"_s, FType::Integer),
+            typedField(u"Y"_s, FType::Integer), typedField(u"N"_s, FType::Float),
+            typedField(u"Yuzde"_s, FType::Float), typedField(u"QzwPuan"_s, FType::Float)};
+}
+
+} // namespace
+
+TDM::TDM(QObject* parent)
+    : db::DataModule(u"dorvika.sqlite"_s, parent),
+      Togrenci(addTable(u"Togrenci"_s, db::tables::ogrenci(), u"IDXRef"_s)),
+      TDers(addTable(u"TDers"_s, db::tables::dersler())),
+      TAyar(addTable(u"TAyar"_s, db::tables::ayar())),
+      Query1(addQuery(u"Query1"_s, u"Select * from QzwSonuc"_s)),
+      TRapor(addTable(u"TRapor"_s, db::tables::rapor())),
+      TFrekans(addTable(u"TFrekans"_s, db::tables::frekans(u"QZWFrekans"_s, true), u"IDXFr"_s)),
+      QFrekans(addQuery(u"QFrekans"_s, u"select * from QzwFrekans"_s)),
+      TQzwSnv(addTable(u"TQzwSnv"_s, tables::qzwSnv())),
+      TQZWSonuc(addTable(u"TQZWSonuc"_s, tables::qzwSonuc())),
+      TQZWFormul(addTable(u"TQZWFormul"_s, tables::qzwFormul())),
+      QSube(addQuery(u"QSube"_s, u"Select distinct(Sinif),Sube  from Ogrenci Where Sube<>''"_s, qsubeFields())),
+      QDetay(addQuery(u"QDetay"_s, {}, qdetayFields())),
+      QCompare(addQuery(u"QCompare"_s))
+{
+    setObjectName(u"DM"_s);
+    addSource(u"DTOgrenci"_s, u"Togrenci"_s);
+    addSource(u"DTDers"_s, u"TDers"_s);
+    addSource(u"DTAyar"_s, u"TAyar"_s);
+    addSource(u"DQuery1"_s, u"Query1"_s);
+    addSource(u"DTRapor"_s, u"TRapor"_s);
+    addSource(u"DTFrekans"_s, u"TFrekans"_s);
+    addSource(u"DQzwSnv"_s, u"TQzwSnv"_s);
+    addSource(u"DTQZWSonuc"_s, u"TQZWSonuc"_s);
+    addSource(u"DTQZWFormul"_s, u"TQZWFormul"_s);
+    addSource(u"DQSUBE"_s, u"QSube"_s);
+    g_dm = this;
+}
+
+TDM::~TDM()
+{
+    if (g_dm == this)
+        g_dm = nullptr;
+}
+
+TDM* TDM::instance() { return g_dm; }
+
+std::vector<db::DataModule::OpenFailure> TDM::DataModuleCreate(const QString& programDir,
+                                                               const std::function<void(const QString&)>& report)
+{
+    close();
+    const QString dataDir = QDir(programDir).filePath(u"Data"_s);
+    return open(dataDir,
+                {u"TAyar"_s, u"TDers"_s, u"Togrenci"_s, u"TQzwSnv"_s, u"TQZWFormul"_s, u"TQZWSonuc"_s, u"TRapor"_s,
+                 u"TFrekans"_s},
+                OpenDiscipline::StopAtFirstFailure, report);
+}
+
+} // namespace dorvika

@@ -1,0 +1,3 @@
+#include "dorvika/DorvikaApp.h"
+
+int main(int argc, char** argv) { return dorvika::runDorvika(argc, argv); }
