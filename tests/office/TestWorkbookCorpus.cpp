@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/resource.h>
@@ -26,9 +27,12 @@ private slots:
     void initTestCase();
     void readsOrRefuses_data();
     void readsOrRefuses();
+    void truncatedReadsOrRefuses_data();
+    void truncatedReadsOrRefuses();
 
 private:
     QString m_dir;
+    QTemporaryDir m_tmp;
     QHash<QString, QStringList> m_peer; // file name -> the peer's lines (or one "ERROR ...")
 };
 
@@ -58,9 +62,13 @@ void TestWorkbookCorpus::initTestCase()
     QVERIFY2(m_peer.size() > 50, "python3-openpyxl and python3-xlrd are needed (scripts/install-deps)");
 
     // A reader that allocates without bound fails here instead of taking the machine.
+    // (Address sanitizer builds reserve terabytes of shadow memory and bound allocations
+    // themselves.)
+#ifndef __SANITIZE_ADDRESS__
     rlimit limit{};
     limit.rlim_cur = limit.rlim_max = 2048ULL << 20;
     QCOMPARE(setrlimit(RLIMIT_AS, &limit), 0);
+#endif
 }
 
 void TestWorkbookCorpus::readsOrRefuses_data()
@@ -119,6 +127,36 @@ void TestWorkbookCorpus::readsOrRefuses()
             report << u"ours: "_s + a + u"\n peer: "_s + b;
     }
     QFAIL(qPrintable(u"%1 lines vs the peer's %2:\n"_s.arg(ours.size()).arg(peer.size()) + report.join(u'\n')));
+}
+
+void TestWorkbookCorpus::truncatedReadsOrRefuses_data()
+{
+    readsOrRefuses_data();
+}
+
+// A file cut short (an interrupted copy or download) at several places: read what is there
+// or refuse with the message, never crash.
+void TestWorkbookCorpus::truncatedReadsOrRefuses()
+{
+    QFETCH(QString, file);
+    QFile in(m_dir + u'/' + file);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    const QString cut = m_tmp.filePath(file);
+    for (const double part : {0.1, 0.5, 0.9}) {
+        const qsizetype size = std::max<qsizetype>(8, qsizetype(double(whole.size()) * part));
+        QFile out(cut);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(whole.left(size));
+        out.close();
+        try {
+            office::readWorkbook(cut);
+        } catch (const core::Error& e) {
+            QVERIFY2(e.message().contains(file), qPrintable(e.message()));
+        } catch (const std::bad_alloc&) {
+            QFAIL("ran out of memory");
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookCorpus)
