@@ -1,0 +1,153 @@
+#include "app/mainwindow/HelpWindow.h"
+#include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/ProgramFolderProbe.h"
+#include "core/Error.h"
+#include "core/ProgramInfo.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+using app::TMain;
+
+namespace {
+
+
+QImage redSquare()
+{
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    return img;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        platform::MessageBox::setTestMode(true);
+        app::ProgramFolderProbe::setCheckForTests([](const QString&) { return true; });
+    }
+    void cleanup() { app::ProgramFolderProbe::setCheckForTests({}); }
+
+    void setsProgramFolderAndButtons()
+    {
+        TMain main({});
+        QVERIFY(main.isStarting());
+        QVERIFY(core::programDir().endsWith(u'/'));
+        QCOMPARE(main.windowTitle(), QString());
+        const QStringList captions = {u"KAPAT"_s, u"SINAV OKUMA"_s, u"SINAV TANIMLARI"_s, u"ÖĞRENCİ İŞLEMLERİ"_s,
+                                      u"RAPORLAR"_s, u"GENEL AYARLAR"_s};
+        for (int n = 1; n <= 6; ++n)
+            QCOMPARE(main.button(n)->text(), captions[n - 1]);
+        QVERIFY(!main.button(7)->isVisible());
+        // Without an opener a work button does nothing but is shown disabled.
+        QVERIFY(!main.button(2)->isEnabled());
+    }
+
+    void failedFolderCheckShowsHelpAndEnds()
+    {
+        app::ProgramFolderProbe::setCheckForTests([](const QString&) { return false; });
+        bool updateChecked = false;
+        app::MainWindowConfig config;
+        config.appUpdate = [&](QWidget*, int) { updateChecked = true; };
+        QString modalClass;
+        QTimer::singleShot(0, qApp, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                modalClass = QString::fromLatin1(w->metaObject()->className());
+                w->close();
+            }
+        });
+        TMain main(config);
+        QCOMPARE(modalClass, u"app::Thlp"_s);
+        QVERIFY(!main.isStarting());
+        main.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(!updateChecked);
+    }
+
+    void workWindowLeavesNoButtonPressed()
+    {
+        app::MainWindowConfig config;
+        int opened = 0;
+        config.openStudents = [&](QWidget* parent) {
+            ++opened;
+            QDialog dialog(parent);
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+            dialog.exec();
+        };
+        TMain main(config);
+        main.button(4)->click();
+        QCOMPARE(opened, 1);
+        for (int n = 1; n <= 6; ++n)
+            QVERIFY2(!main.button(n)->isChecked(), qPrintable(QString::number(n)));
+        QVERIFY(main.button(7)->isChecked());
+    }
+
+    void showLoadsLogoThenChecksForUpdates_data()
+    {
+        QTest::addColumn<QByteArray>("versionFile");
+        QTest::addColumn<bool>("logoIsPicture");
+        QTest::addColumn<int>("expectedVersion"); // -1: no update check
+        QTest::newRow("no version file, no logo") << QByteArray() << false << 0;
+        QTest::newRow("version 12 and a logo") << QByteArray("[Update]\r\nVersiyon=12\r\n") << true << 12;
+        QTest::newRow("malformed version: error, no check") << QByteArray("[Update]\r\nVersiyon=abc\r\n") << true << -1;
+    }
+    void showLoadsLogoThenChecksForUpdates()
+    {
+        QFETCH(QByteArray, versionFile);
+        QFETCH(bool, logoIsPicture);
+        QFETCH(int, expectedVersion);
+
+        QTemporaryDir folder;
+        int checkedVersion = -1;
+        app::MainWindowConfig config;
+        config.localVersionFile = u"dorvika.xml"_s;
+        config.loadLogo = [&] { return logoIsPicture ? redSquare() : QImage(); };
+        config.appUpdate = [&](QWidget*, int v) { checkedVersion = v; };
+        TMain main(config);
+        // The programme folder is the executable's; point it at a scratch folder for the version file.
+        core::setProgramDir(folder.path());
+        if (!versionFile.isEmpty()) {
+            QFile f(folder.filePath(u"dorvika.xml"_s));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(versionFile);
+        }
+        main.show();
+        if (expectedVersion == -1)
+            QTRY_VERIFY(!platform::MessageBox::shown().isEmpty());
+        else
+            QTRY_COMPARE(checkedVersion, expectedVersion);
+        QCOMPARE(checkedVersion, expectedVersion);
+        QCOMPARE(main.Image2()->pixmap().isNull(), !logoIsPicture);
+        if (expectedVersion == -1)
+            QVERIFY(!platform::MessageBox::shown().isEmpty());
+    }
+
+    void undecodableLogoShowsErrorAndClearsPicture()
+    {
+        app::MainWindowConfig config;
+        config.localVersionFile = u"yok.xml"_s;
+        config.loadLogo = []() -> QImage { throw core::Error(u"Resim okunamadı."_s); };
+        TMain main(config);
+        main.setLogo(redSquare());
+        main.show();
+        QTRY_VERIFY(!platform::MessageBox::shown().isEmpty());
+        QCOMPARE(platform::MessageBox::shown().first().text, u"Resim okunamadı."_s);
+        QVERIFY(main.Image2()->pixmap().isNull());
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "TestMainWindow.moc"
