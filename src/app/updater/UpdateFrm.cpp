@@ -519,7 +519,7 @@ void TUpdateFrm::showEvent(QShowEvent* event)
 void TUpdateFrm::recheckOnShow()
 {
     if (!GetUpdateEp())
-        stopSequence(LStatus->text().trimmed());
+        stopSequence(QString(LStatus->text()).replace(Crlf, u"\n"_s).trimmed());
 }
 
 void TUpdateFrm::closeEvent(QCloseEvent* event)

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -104,6 +105,7 @@ private slots:
     void progressProperties();
     void startupCheckShowsWindowAndChecksAgain();
     void startupCheckUpToDateShowsNothing();
+    void failedCheckOnShowLeavesClosableWindow();
     void unreadableLocalCopySkipsCheck();
     void updateServerSetting();
 
@@ -214,6 +216,7 @@ void TestUpdateFrm::checkWithoutUpdate_data()
     QTest::newRow("truncated body") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 2 << unreachable;
     QTest::newRow("stalled transfer") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 3 << unreachable;
     QTest::newRow("redirect not followed") << 0 << 301 << QByteArray() << 4 << unreachable;
+    QTest::newRow("server down") << 0 << 200 << QByteArray() << 6 << unreachable;
     QTest::newRow("plain http to another host") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 5
                                                 << unreachable;
 }
@@ -245,6 +248,11 @@ void TestUpdateFrm::checkWithoutUpdate()
     auto window = makeWindow(installed);
     if (variant == 5)
         window->AUrl = u"http://192.0.2.1/update/dorvika.xml"_s;
+    if (variant == 6) {
+        QTcpServer closed; // a port that was free a moment ago and has no listener now
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        window->AUrl = u"http://127.0.0.1:"_s + QString::number(closed.serverPort()) + u"/update/dorvika.xml"_s;
+    }
     QVERIFY(!window->GetUpdateEp());
     const QString shown = window->findChild<QLabel*>(u"LStatus"_s)->text();
     if (verdict == u"values"_s)
@@ -254,7 +262,7 @@ void TestUpdateFrm::checkWithoutUpdate()
     else
         QCOMPARE(shown, verdict);
     QTest::qWait(30); // a timer that should not have started stays quiet
-    QCOMPARE(m_server->requests(), variant == 5 ? QStringList() : QStringList{u"/update/dorvika.xml"_s});
+    QCOMPARE(m_server->requests(), variant >= 5 ? QStringList() : QStringList{u"/update/dorvika.xml"_s});
     QCOMPARE(snapshot(m_dir->path()), m_before);
     QVERIFY(platform::MessageBox::shown().isEmpty());
     QVERIFY(m_files->calls.isEmpty());
@@ -603,6 +611,32 @@ void TestUpdateFrm::startupCheckUpToDateShowsNothing()
     QVERIFY(app::checkForUpdates(nullptr, app::UpdateTarget::telmarinCampaign(), env));
     QCOMPARE(m_server->requests().size(), 3);
     QVERIFY(m_files->calls.isEmpty());
+}
+
+void TestUpdateFrm::failedCheckOnShowLeavesClosableWindow()
+{
+    writeFile(m_dir->filePath(app::UpdateServerFileName), m_server->baseUrl().toUtf8());
+    m_server->setBody(u"/dl/a.dll"_s, "new a");
+    m_server->setBody(u"/update/dorvika.xml"_s, versionFile({u"a.dll;a.dll"_s}, {}).toUtf8());
+    connect(m_server.get(), &HttpTestServer::requested, this, [this](const QString&) {
+        if (m_server->requests().size() == 2) // the check repeated when the window shows
+            m_server->setBody(u"/update/dorvika.xml"_s, "gone", 500);
+    });
+    QString shownText;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* window = qobject_cast<TUpdateFrm*>(QApplication::activeModalWidget());
+        if (window && !window->findChild<QPushButton*>(u"btnCancel"_s)->isHidden()) {
+            shownText = window->findChild<QLabel*>(u"LDosya"_s)->text();
+            window->findChild<QPushButton*>(u"btnCancel"_s)->click();
+        }
+    });
+    poll.start(20);
+    const Snapshot before = snapshot(m_dir->path());
+    QVERIFY(app::checkForUpdates(nullptr, app::UpdateTarget::dorvika(), environment()));
+    QVERIFY(shownText.startsWith(u"Web sitesine bağlanılamıyor!"_s));
+    QCOMPARE(m_server->requests(), (QStringList{u"/update/dorvika.xml"_s, u"/update/dorvika.xml"_s}));
+    QCOMPARE(snapshot(m_dir->path()), before);
 }
 
 void TestUpdateFrm::unreadableLocalCopySkipsCheck()

@@ -76,6 +76,7 @@ void HttpTestServer::handle(QTcpSocket* socket)
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
     const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine.at(1)) : QString();
     m_requests.append(path);
+    emit requested(path);
 
     Response response;
     if (m_responses.contains(path)) {

@@ -47,6 +47,10 @@ public:
     /// Raw header block of the last request.
     const QByteArray& lastRequestHeaders() const { return m_lastHeaders; }
 
+signals:
+    /// Emitted before a request is answered, so a test can change the answer it gets.
+    void requested(const QString& path);
+
 private:
     void accept();
     void handle(QTcpSocket* socket);
