@@ -74,10 +74,11 @@ const QString& Thlp::helpText()
 Thlp::Thlp(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("hlp"));
-    setFixedSize(506, 512);
+    setFixedWidth(506);
+    setMinimumHeight(512);
 
     auto* top = new QWidget(this);
-    top->setFixedHeight(57);
+    top->setMinimumHeight(57);
     auto* label = new QLabel(helpText(), top);
     QFont bold = label->font();
     bold.setBold(true);
