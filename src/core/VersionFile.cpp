@@ -46,7 +46,10 @@ QString decodeText(const QByteArray& bytes)
     return fromCp1254(body);
 }
 
-IniText IniText::parse(const QByteArray& bytes) { return parse(decodeText(bytes)); }
+IniText IniText::parse(const QByteArray& bytes)
+{
+    return parse(decodeText(bytes));
+}
 
 IniText IniText::parse(const QString& input)
 {
@@ -107,7 +110,8 @@ std::optional<int> strToInt(const QString& text)
     if (i < text.size() && text.at(i) == u'$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text.at(i) == u'0' && (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
+    } else if (i + 1 < text.size() && text.at(i) == u'0' &&
+               (text.at(i + 1) == u'x' || text.at(i + 1) == u'X')) {
         base = 16;
         i += 2;
     }
@@ -136,7 +140,10 @@ std::optional<int> strToInt(const QString& text)
     return static_cast<int>(value);
 }
 
-int strToIntDef(const QString& text, int fallback) { return strToInt(text).value_or(fallback); }
+int strToIntDef(const QString& text, int fallback)
+{
+    return strToInt(text).value_or(fallback);
+}
 
 QString ExtractField(const QString& text, QChar delimiter, int index)
 {
@@ -192,8 +199,8 @@ QString confinedRelativePath(const QString& localPart)
     if (path.startsWith(u'/') || drive.match(path).hasMatch())
         throw Error(rejected + localPart);
     const QString clean = QDir::cleanPath(path);
-    if (clean == u"."_s || clean == u".."_s || clean.startsWith(u"../"_s) || clean.startsWith(u'/')
-        || clean.split(u'/').contains(u".."_s))
+    if (clean == u"."_s || clean == u".."_s || clean.startsWith(u"../"_s) || clean.startsWith(u'/') ||
+        clean.split(u'/').contains(u".."_s))
         throw Error(rejected + localPart);
     return clean;
 }
@@ -212,8 +219,8 @@ int readInstalledVersion(const QString& programDir, const QString& fileName)
     const QString number = lines.at(1).mid(9, 9);
     const std::optional<int> version = strToInt(number);
     if (!version)
-        throw Error(u"'"_s + number + u"' geçerli bir sürüm numarası değil (sürüm dosyası "_s
-                    + QDir::toNativeSeparators(path) + u")."_s);
+        throw Error(u"'"_s + number + u"' geçerli bir sürüm numarası değil (sürüm dosyası "_s +
+                    QDir::toNativeSeparators(path) + u")."_s);
     return *version;
 }
 

@@ -49,12 +49,12 @@ QString decodeText(const QByteArray& bytes);
 /// The announced version and payload of an update server's version file.
 struct VersionFile
 {
-    int versiyon = 1;        ///< Update/Versiyon; 1 when missing or not an integer
-    QString aciklama;        ///< Update/Aciklama, never shown
-    QString siteRoot;        ///< Update/SiteRoot, prefix of every remote part
-    QString func;            ///< Update/Func, nothing depends on it
-    QString anaProgram;      ///< APP/AnaProgram entry
-    QStringList dosyalar;    ///< non-empty Files/Dosya1..Dosya400 entries in key order
+    int versiyon = 1;     ///< Update/Versiyon; 1 when missing or not an integer
+    QString aciklama;     ///< Update/Aciklama, never shown
+    QString siteRoot;     ///< Update/SiteRoot, prefix of every remote part
+    QString func;         ///< Update/Func, nothing depends on it
+    QString anaProgram;   ///< APP/AnaProgram entry
+    QStringList dosyalar; ///< non-empty Files/Dosya1..Dosya400 entries in key order
 
     static constexpr int MaxFiles = 400;
 
@@ -65,9 +65,9 @@ struct VersionFile
 /// One payload entry "remote;local[;sha256]".
 struct PayloadEntry
 {
-    QString remote;   ///< field 1, appended to SiteRoot
-    QString local;    ///< field 2, relative to the program folder (backslashes allowed)
-    QString sha256;   ///< field 3, lower-case hex; empty when not given
+    QString remote; ///< field 1, appended to SiteRoot
+    QString local;  ///< field 2, relative to the program folder (backslashes allowed)
+    QString sha256; ///< field 3, lower-case hex; empty when not given
 
     /// Splits an entry with ExtractField; a third field that is not 64 hexadecimal digits throws.
     static PayloadEntry parse(const QString& entry);

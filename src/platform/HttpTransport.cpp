@@ -53,8 +53,8 @@ public:
             // Ends after the caller has connected, like every other transfer.
             QTimer::singleShot(0, this, [this] {
                 finish(Outcome::NetworkError,
-                       u"Güvenli olmayan adres reddedildi (yalnızca https kullanılabilir): "_s
-                           + m_request.url.toDisplayString());
+                       u"Güvenli olmayan adres reddedildi (yalnızca https kullanılabilir): "_s +
+                           m_request.url.toDisplayString());
             });
             return;
         }
@@ -135,8 +135,8 @@ private:
 
     QString writeError() const
     {
-        return u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(m_request.targetFile) + u" ("_s
-               + m_file->errorString() + u")"_s;
+        return u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(m_request.targetFile) + u" ("_s +
+               m_file->errorString() + u")"_s;
     }
 
     void fail(const QString& text)
@@ -176,8 +176,9 @@ private:
         const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
         if (declared.isValid() && declared.toLongLong() != m_received) {
             discardFile();
-            finish(Outcome::NetworkError, u"Bağlantı aktarım bitmeden kesildi ("_s + QString::number(m_received)
-                                              + u" / "_s + QString::number(declared.toLongLong()) + u" bayt)."_s);
+            finish(Outcome::NetworkError, u"Bağlantı aktarım bitmeden kesildi ("_s +
+                                              QString::number(m_received) + u" / "_s +
+                                              QString::number(declared.toLongLong()) + u" bayt)."_s);
             return;
         }
         if (m_request.targetFile.isEmpty()) {
@@ -190,8 +191,8 @@ private:
         }
         if (!m_request.expectedSha256.isEmpty() && m_hash.result().toHex() != m_request.expectedSha256) {
             discardFile();
-            finish(Outcome::Failed, u"İndirilen dosya doğrulanamadı (SHA-256 uyuşmuyor): "_s
-                                        + QDir::toNativeSeparators(m_request.targetFile));
+            finish(Outcome::Failed, u"İndirilen dosya doğrulanamadı (SHA-256 uyuşmuyor): "_s +
+                                        QDir::toNativeSeparators(m_request.targetFile));
             return;
         }
         if (!m_file->commit()) {
@@ -211,9 +212,9 @@ private:
         if (reply->error() == QNetworkReply::OperationCanceledError)
             return u"Zaman aşımı: sunucu yanıt vermiyor ("_s + m_request.url.toDisplayString() + u")."_s;
         if (status != 0 && (status < 200 || status > 299))
-            return u"HTTP "_s + QString::number(status) + u" "_s
-                   + reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString() + u" ("_s
-                   + m_request.url.toDisplayString() + u")"_s;
+            return u"HTTP "_s + QString::number(status) + u" "_s +
+                   reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString() + u" ("_s +
+                   m_request.url.toDisplayString() + u")"_s;
         return reply->errorString();
     }
 

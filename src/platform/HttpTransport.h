@@ -17,7 +17,8 @@ class HttpTransfer : public QObject
 {
     Q_OBJECT
 public:
-    enum class Outcome {
+    enum class Outcome
+    {
         Running,
         Finished,     ///< 2xx, complete, verified and (for a file) renamed into place
         NetworkError, ///< refused address, connection, time-out, HTTP status, truncation, abort
@@ -54,9 +55,9 @@ private:
 struct HttpRequest
 {
     QUrl url;
-    QString targetFile;          ///< empty: a page transfer, the body is kept in memory
-    QByteArray expectedSha256;   ///< lower-case hex; empty: not checked
-    int timeoutMs = 20000;       ///< the transfer ends when no data arrives for this long
+    QString targetFile;        ///< empty: a page transfer, the body is kept in memory
+    QByteArray expectedSha256; ///< lower-case hex; empty: not checked
+    int timeoutMs = 20000;     ///< the transfer ends when no data arrives for this long
 };
 
 /// The HTTP client of the updater, behind an interface so tests and other transports can stand in.

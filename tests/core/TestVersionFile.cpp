@@ -76,30 +76,32 @@ void TestVersionFile::versionFile_data()
         << u"[Update]\r\nVersiyon=12\r\nAciklama=yeni\r\nSiteRoot=https://x/dl/\r\nFunc=f\r\n[APP]\r\n"
            u"AnaProgram=bin/dorvika;dorvika\r\n[Files]\r\nDosya1=a/b.dll;b.dll\r\n"_s
         << 12 << u"https://x/dl/"_s << u"bin/dorvika;dorvika"_s << QStringList{u"a/b.dll;b.dll"_s};
-    QTest::newRow("no Versiyon means 1") << u"[Update]\nSiteRoot=s\n"_s << 1 << u"s"_s << QString() << QStringList();
+    QTest::newRow("no Versiyon means 1")
+        << u"[Update]\nSiteRoot=s\n"_s << 1 << u"s"_s << QString() << QStringList();
     QTest::newRow("empty text means 1") << QString() << 1 << QString() << QString() << QStringList();
-    QTest::newRow("Versiyon 0 stays 0") << u"[Update]\nVersiyon=0\n"_s << 0 << QString() << QString() << QStringList();
-    QTest::newRow("hexadecimal Versiyon") << u"[Update]\nVersiyon=0x1F\n"_s << 31 << QString() << QString()
-                                          << QStringList();
-    QTest::newRow("not an integer means 1") << u"[Update]\nVersiyon=abc\n"_s << 1 << QString() << QString()
-                                            << QStringList();
+    QTest::newRow("Versiyon 0 stays 0")
+        << u"[Update]\nVersiyon=0\n"_s << 0 << QString() << QString() << QStringList();
+    QTest::newRow("hexadecimal Versiyon")
+        << u"[Update]\nVersiyon=0x1F\n"_s << 31 << QString() << QString() << QStringList();
+    QTest::newRow("not an integer means 1")
+        << u"[Update]\nVersiyon=abc\n"_s << 1 << QString() << QString() << QStringList();
     QTest::newRow("names without regard to case, CR only")
-        << u"[update]\rVERSIYON=3\r[app]\ranaprogram=x;y\r[FILES]\rdosya5=p;q\r"_s << 3 << QString() << u"x;y"_s
-        << QStringList{u"p;q"_s};
-    QTest::newRow("first occurrence wins") << u"[Update]\nVersiyon=4\nVersiyon=9\n"_s << 4 << QString() << QString()
-                                           << QStringList();
+        << u"[update]\rVERSIYON=3\r[app]\ranaprogram=x;y\r[FILES]\rdosya5=p;q\r"_s << 3 << QString()
+        << u"x;y"_s << QStringList{u"p;q"_s};
+    QTest::newRow("first occurrence wins")
+        << u"[Update]\nVersiyon=4\nVersiyon=9\n"_s << 4 << QString() << QString() << QStringList();
     QTest::newRow("blanks and one pair of quotes removed")
         << u"[Update]\n  Versiyon =  5  \nSiteRoot=\"https://q/\"\n[Files]\nDosya1=   a;b   \n"_s << 5
         << u"https://q/"_s << QString() << QStringList{u"a;b"_s};
     QTest::newRow("semicolon comments only at line start")
-        << u"; a comment\n[Update]\n;Versiyon=8\nVersiyon=2\n[Files]\nDosya1=x.dll;sub\\x.dll;abc\n"_s << 2 << QString()
-        << QString() << QStringList{u"x.dll;sub\\x.dll;abc"_s};
+        << u"; a comment\n[Update]\n;Versiyon=8\nVersiyon=2\n[Files]\nDosya1=x.dll;sub\\x.dll;abc\n"_s << 2
+        << QString() << QString() << QStringList{u"x.dll;sub\\x.dll;abc"_s};
     QTest::newRow("comma value kept whole")
         << u"[Update]\nSiteRoot=a,b,c\n"_s << 1 << u"a,b,c"_s << QString() << QStringList();
     QTest::newRow("byte-order mark ignored")
         << u"\uFEFF[Update]\nVersiyon=6\n"_s << 6 << QString() << QString() << QStringList();
-    QTest::newRow("key before any section ignored") << u"Versiyon=7\n[Update]\n"_s << 1 << QString() << QString()
-                                                     << QStringList();
+    QTest::newRow("key before any section ignored")
+        << u"Versiyon=7\n[Update]\n"_s << 1 << QString() << QString() << QStringList();
 }
 
 void TestVersionFile::versionFile()
@@ -121,7 +123,8 @@ void TestVersionFile::filesKeys()
     const core::VersionFile file = core::VersionFile::parse(
         u"[Files]\nDosya400=last;l\nDosya3=third;t\nDosya01=zero;z\nDosya401=over;o\nDosya1=first;f\nDosya2=   \n"_s);
     QCOMPARE(file.dosyalar, (QStringList{u"first;f"_s, u"third;t"_s, u"last;l"_s}));
-    QCOMPARE(core::VersionFile::parse(u"[Update]\nAciklama=yeni sürüm\nFunc=x\n"_s).aciklama, u"yeni sürüm"_s);
+    QCOMPARE(core::VersionFile::parse(u"[Update]\nAciklama=yeni sürüm\nFunc=x\n"_s).aciklama,
+             u"yeni sürüm"_s);
 }
 
 void TestVersionFile::extractField_data()

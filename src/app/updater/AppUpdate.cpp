@@ -24,10 +24,22 @@ QString programDirOf(const UpdateEnvironment& environment)
 
 } // namespace
 
-UpdateTarget UpdateTarget::dorvika() { return {u"dorvika.xml"_s, u"/update/dorvika.xml"_s}; }
-UpdateTarget UpdateTarget::brevana() { return {u"brevanavrx.xml"_s, u"/update/brevanavrx.xml"_s}; }
-UpdateTarget UpdateTarget::telmarin() { return {u"telmarin.xml"_s, u"/telmarin/telmarin.xml"_s}; }
-UpdateTarget UpdateTarget::telmarinCampaign() { return {u"kampanya.xml"_s, u"/telmarin/kampanya.xml"_s}; }
+UpdateTarget UpdateTarget::dorvika()
+{
+    return {u"dorvika.xml"_s, u"/update/dorvika.xml"_s};
+}
+UpdateTarget UpdateTarget::brevana()
+{
+    return {u"brevanavrx.xml"_s, u"/update/brevanavrx.xml"_s};
+}
+UpdateTarget UpdateTarget::telmarin()
+{
+    return {u"telmarin.xml"_s, u"/telmarin/telmarin.xml"_s};
+}
+UpdateTarget UpdateTarget::telmarinCampaign()
+{
+    return {u"kampanya.xml"_s, u"/telmarin/kampanya.xml"_s};
+}
 
 QString updateServer(const QString& programDir)
 {

@@ -60,7 +60,9 @@ UpdateEnvironment completed(UpdateEnvironment env)
     if (!env.launch)
         env.launch = [](const QString& program) { return platform::DocumentOpener::startProgram(program); };
     if (!env.terminate)
-        env.terminate = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
+        env.terminate = [] {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        };
     return env;
 }
 
@@ -165,14 +167,15 @@ bool TUpdateFrm::GetUpdateEp()
         ReadVersionFile(page);
         if (YeniVersiyon == 0) {
             setStatus(u" Güncelleme değerleri bulunamıyor!\r\n\r\n Lütfen programın sürüm kontrol dosyasını "
-                      u"kontrol edin.\r\n\r\n ("_s
-                      + AUrl + u")"_s);
+                      u"kontrol edin.\r\n\r\n ("_s +
+                      AUrl + u")"_s);
         } else if (EskiVersiyon < YeniVersiyon) {
             answer = true;
             Button1->hide();
             Button1Click();
-            QString text = u" Programın yeni bir sürümü mevcut."_s + Crlf
-                           + u" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın."_s + Crlf + Crlf;
+            QString text = u" Programın yeni bir sürümü mevcut."_s + Crlf +
+                           u" Bilgisayarınıza indirmek için lütfen \"Yükle\" butonuna tıklayın."_s + Crlf +
+                           Crlf;
             for (const QString& entry : std::as_const(Dosyalar))
                 text += entry + Crlf;
             setStatus(text);
@@ -228,11 +231,20 @@ void TUpdateFrm::Execute()
     PDosya->setMaximum(1);
 }
 
-void TUpdateFrm::StepIt() { setIntProgress(PDosya->value() + 1); }
+void TUpdateFrm::StepIt()
+{
+    setIntProgress(PDosya->value() + 1);
+}
 
-void TUpdateFrm::setStatus(const QString& text) { LStatus->setText(text); }
+void TUpdateFrm::setStatus(const QString& text)
+{
+    LStatus->setText(text);
+}
 
-int TUpdateFrm::IntProgress() const { return PDosya->value(); }
+int TUpdateFrm::IntProgress() const
+{
+    return PDosya->value();
+}
 
 void TUpdateFrm::setIntProgress(int value)
 {
@@ -257,7 +269,8 @@ void TUpdateFrm::setProgress(const QString& text)
 
 // ---- transfers ---------------------------------------------------------------------------------
 
-void TUpdateFrm::startTransfer(const QString& url, const QString& fileName, const QString& sha256, int timeoutMs)
+void TUpdateFrm::startTransfer(const QString& url, const QString& fileName, const QString& sha256,
+                               int timeoutMs)
 {
     m_currentDownload.reset();
     platform::HttpRequest request;
@@ -282,7 +295,7 @@ QString TUpdateFrm::transferStatusText(qint64 received, qint64 total)
 {
     const QLocale turkish(QLocale::Turkish);
     return u"Yükleniyor: %1 >> %2 Kb"_s.arg(turkish.toString(std::max<qint64>(total, 0) / 1024.0, 'f', 2),
-                                              turkish.toString(received / 1024.0, 'f', 2));
+                                            turkish.toString(received / 1024.0, 'f', 2));
 }
 
 void TUpdateFrm::HttpWork(qint64 received, qint64 total)
@@ -417,7 +430,8 @@ void TUpdateFrm::startEntry(const QString& entry, bool mainProgram)
         const QUrl url(SiteRoot + parts.remote);
         if (mainProgram) {
             if (parts.sha256.isEmpty())
-                throw core::Error(u"Programın yeni sürümü doğrulanamıyor: sürüm dosyasında SHA-256 değeri yok."_s);
+                throw core::Error(
+                    u"Programın yeni sürümü doğrulanamıyor: sürüm dosyasında SHA-256 değeri yok."_s);
             // Never written over the running file itself: it is swapped in by the installation.
             if (QFileInfo(target).absoluteFilePath() == QFileInfo(m_env.executablePath).absoluteFilePath())
                 target += u".new"_s;
@@ -443,7 +457,8 @@ void TUpdateFrm::InstallNewVersion()
     const QString shown = QDir::toNativeSeparators(executable);
 
     if (!files.makeExecutable(m_newProgramPath)) {
-        failSequence(u"Yeni sürüm çalıştırılabilir yapılamadı: "_s + QDir::toNativeSeparators(m_newProgramPath));
+        failSequence(u"Yeni sürüm çalıştırılabilir yapılamadı: "_s +
+                     QDir::toNativeSeparators(m_newProgramPath));
         return;
     }
     if (files.exists(backup))
@@ -457,10 +472,10 @@ void TUpdateFrm::InstallNewVersion()
     if (!files.rename(m_newProgramPath, executable)) {
         const bool restored = files.rename(backup, executable);
         pause(m_env.timings.installPauseMs);
-        failSequence(restored ? QString(u"Yeni sürüm kurulamadı: "_s + shown
-                                        + u" yerine taşınamadı. Eski program geri yüklendi."_s)
-                              : QString(u"Yeni sürüm kurulamadı ve eski program geri yüklenemedi. Yedek: "_s
-                                        + QDir::toNativeSeparators(backup)));
+        failSequence(restored ? QString(u"Yeni sürüm kurulamadı: "_s + shown +
+                                        u" yerine taşınamadı. Eski program geri yüklendi."_s)
+                              : QString(u"Yeni sürüm kurulamadı ve eski program geri yüklenemedi. Yedek: "_s +
+                                        QDir::toNativeSeparators(backup)));
         return;
     }
     pause(m_env.timings.installPauseMs);
@@ -492,9 +507,15 @@ void TUpdateFrm::failSequence(const QString& text)
     stopSequence(text);
 }
 
-void TUpdateFrm::addLog(const QString& line) { Memo1->appendPlainText(line); }
+void TUpdateFrm::addLog(const QString& line)
+{
+    Memo1->appendPlainText(line);
+}
 
-QString TUpdateFrm::log() const { return Memo1->toPlainText(); }
+QString TUpdateFrm::log() const
+{
+    return Memo1->toPlainText();
+}
 
 void TUpdateFrm::pause(int ms)
 {

@@ -20,26 +20,33 @@ class HttpTransport;
 
 namespace app {
 
-enum TDownloadState { dsNone, dsBusy, dsFinished, dsFailed, dsCanceled };
+enum TDownloadState
+{
+    dsNone,
+    dsBusy,
+    dsFinished,
+    dsFailed,
+    dsCanceled
+};
 
 /// Times of the update window; tests shorten them.
 struct UpdateTimings
 {
-    int timerMs = 500;              ///< one step of the download sequence
-    int mainProgramPauseMs = 1000;  ///< before the new main programme is fetched
-    int installPauseMs = 100;       ///< after each file operation of the installation
-    int pageTimeoutMs = 20000;      ///< version file: no data for this long ends the fetch
-    int fileTimeoutMs = 60000;      ///< payload files: the same
+    int timerMs = 500;             ///< one step of the download sequence
+    int mainProgramPauseMs = 1000; ///< before the new main programme is fetched
+    int installPauseMs = 100;      ///< after each file operation of the installation
+    int pageTimeoutMs = 20000;     ///< version file: no data for this long ends the fetch
+    int fileTimeoutMs = 60000;     ///< payload files: the same
 };
 
 /// What the update window reaches outside itself. Empty members take the real services.
 struct UpdateEnvironment
 {
-    QString executablePath;                          ///< the running programme; default: this process
+    QString executablePath; ///< the running programme; default: this process
     std::shared_ptr<platform::HttpTransport> transport;
     std::shared_ptr<platform::FileOperations> fileOperations;
-    std::function<bool(const QString&)> launch;      ///< starts the new programme (no shell)
-    std::function<void()> terminate;                 ///< ends this programme after a successful install
+    std::function<bool(const QString&)> launch; ///< starts the new programme (no shell)
+    std::function<void()> terminate;            ///< ends this programme after a successful install
     UpdateTimings timings;
 };
 

@@ -25,7 +25,10 @@ using testsupport::HttpTestServer;
 
 namespace {
 
-QByteArray sha(const QByteArray& data) { return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex(); }
+QByteArray sha(const QByteArray& data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
+}
 
 // Real file operations, recorded, with one rename that can be made to fail.
 class RecordingFileOperations final : public platform::FileOperations
@@ -180,13 +183,15 @@ bool TestUpdateFrm::waitForEnd(TUpdateFrm& window, int timeoutMs)
 {
     const auto* close = window.findChild<QPushButton*>(u"btnCancel"_s);
     return QTest::qWaitFor(
-        [&] { return !close->isHidden() || window.result() == QDialog::Accepted || m_terminated > 0; }, timeoutMs);
+        [&] { return !close->isHidden() || window.result() == QDialog::Accepted || m_terminated > 0; },
+        timeoutMs);
 }
 
 QString TestUpdateFrm::versionFile(const QStringList& files, const QString& mainProgramme, int version) const
 {
-    QString text = u"[Update]\r\nVersiyon="_s + QString::number(version) + u"\r\nSiteRoot="_s + m_server->baseUrl()
-                   + u"/dl/\r\n[APP]\r\nAnaProgram="_s + mainProgramme + u"\r\n[Files]\r\n"_s;
+    QString text = u"[Update]\r\nVersiyon="_s + QString::number(version) + u"\r\nSiteRoot="_s +
+                   m_server->baseUrl() + u"/dl/\r\n[APP]\r\nAnaProgram="_s + mainProgramme +
+                   u"\r\n[Files]\r\n"_s;
     for (int i = 0; i < files.size(); ++i)
         text += u"Dosya"_s + QString::number(i + 1) + u"="_s + files.at(i) + u"\r\n"_s;
     return text;
@@ -199,26 +204,29 @@ void TestUpdateFrm::checkWithoutUpdate_data()
     QTest::addColumn<int>("installed");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<int>("variant"); // 0 plain, 1 no length, 2 truncated, 3 stalled, 4 redirect, 5 refused host
+    QTest::addColumn<int>(
+        "variant"); // 0 plain, 1 no length, 2 truncated, 3 stalled, 4 redirect, 5 refused host
     QTest::addColumn<QString>("verdict");
 
-    const QString unreachable = u" Web sitesine bağlanılamıyor!\r\n\r\n Lütfen Internet bağlantınızı kontrol ediniz."_s;
+    const QString unreachable =
+        u" Web sitesine bağlanılamıyor!\r\n\r\n Lütfen Internet bağlantınızı kontrol ediniz."_s;
     QTest::newRow("same version") << 3 << 200 << QByteArray("[Update]\r\nVersiyon=3\r\n") << 0
                                   << u" Program Zaten Güncel"_s;
-    QTest::newRow("older version on offer") << 4 << 200 << QByteArray("[Update]\nVersiyon=3\n") << 1
-                                            << u" Program Zaten Güncel"_s;
-    QTest::newRow("malformed file reads as version 1") << 1 << 200 << QByteArray("<html>portal</html>") << 0
-                                                       << u" Program Zaten Güncel"_s;
-    QTest::newRow("version 0") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=0\r\n") << 0
-                               << u"values"_s;
+    QTest::newRow("older version on offer")
+        << 4 << 200 << QByteArray("[Update]\nVersiyon=3\n") << 1 << u" Program Zaten Güncel"_s;
+    QTest::newRow("malformed file reads as version 1")
+        << 1 << 200 << QByteArray("<html>portal</html>") << 0 << u" Program Zaten Güncel"_s;
+    QTest::newRow("version 0") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=0\r\n") << 0 << u"values"_s;
     QTest::newRow("missing version file") << 0 << 404 << QByteArray("no") << 0 << unreachable;
     QTest::newRow("server error") << 0 << 500 << QByteArray("boom") << 0 << unreachable;
-    QTest::newRow("truncated body") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 2 << unreachable;
-    QTest::newRow("stalled transfer") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 3 << unreachable;
+    QTest::newRow("truncated body") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 2
+                                    << unreachable;
+    QTest::newRow("stalled transfer")
+        << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 3 << unreachable;
     QTest::newRow("redirect not followed") << 0 << 301 << QByteArray() << 4 << unreachable;
     QTest::newRow("server down") << 0 << 200 << QByteArray() << 6 << unreachable;
-    QTest::newRow("plain http to another host") << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 5
-                                                << unreachable;
+    QTest::newRow("plain http to another host")
+        << 0 << 200 << QByteArray("[Update]\r\nVersiyon=9\r\n") << 5 << unreachable;
 }
 
 void TestUpdateFrm::checkWithoutUpdate()
@@ -251,14 +259,17 @@ void TestUpdateFrm::checkWithoutUpdate()
     if (variant == 6) {
         QTcpServer closed; // a port that was free a moment ago and has no listener now
         QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
-        window->AUrl = u"http://127.0.0.1:"_s + QString::number(closed.serverPort()) + u"/update/dorvika.xml"_s;
+        window->AUrl =
+            u"http://127.0.0.1:"_s + QString::number(closed.serverPort()) + u"/update/dorvika.xml"_s;
     }
     QVERIFY(!window->GetUpdateEp());
     const QString shown = window->findChild<QLabel*>(u"LStatus"_s)->text();
     if (verdict == u"values"_s)
-        QCOMPARE(shown, u" Güncelleme değerleri bulunamıyor!\r\n\r\n Lütfen programın sürüm kontrol dosyasını kontrol "
-                        u"edin.\r\n\r\n ("_s
-                            + window->AUrl + u")"_s);
+        QCOMPARE(
+            shown,
+            u" Güncelleme değerleri bulunamıyor!\r\n\r\n Lütfen programın sürüm kontrol dosyasını kontrol "
+            u"edin.\r\n\r\n ("_s +
+                window->AUrl + u")"_s);
     else
         QCOMPARE(shown, verdict);
     QTest::qWait(30); // a timer that should not have started stays quiet
@@ -294,10 +305,12 @@ void TestUpdateFrm::newerVersionInstallsFilesAndProgramme()
     noLength.sendContentLength = false;
     m_server->setResponse(u"/dl/files/b.dat"_s, noLength);
     m_server->setBody(u"/dl/bin/dorvika"_s, programme);
-    m_server->setBody(u"/update/dorvika.xml"_s,
-                      versionFile({u"files/a.dll;a.dll;"_s + QString::fromLatin1(sha(a)), u"files/b.dat;sub\\deep\\b.dat"_s},
-                                  u"bin/dorvika;"_s + localName + u";"_s + QString::fromLatin1(sha(programme)))
-                          .toUtf8());
+    m_server->setBody(
+        u"/update/dorvika.xml"_s,
+        versionFile(
+            {u"files/a.dll;a.dll;"_s + QString::fromLatin1(sha(a)), u"files/b.dat;sub\\deep\\b.dat"_s},
+            u"bin/dorvika;"_s + localName + u";"_s + QString::fromLatin1(sha(programme)))
+            .toUtf8());
 
     auto env = environment();
     env.timings.timerMs = 3600 * 1000; // the test takes the steps itself
@@ -307,8 +320,9 @@ void TestUpdateFrm::newerVersionInstallsFilesAndProgramme()
     QVERIFY(m_server->lastRequestHeaders().contains("User-Agent: Mozilla/3.0 (compatible; Indy Library)"));
     QVERIFY(m_server->lastRequestHeaders().contains("Accept: text/html, */*"));
     const QString status = window.findChild<QLabel*>(u"LStatus"_s)->text();
-    QVERIFY(status.startsWith(u" Programın yeni bir sürümü mevcut.\r\n Bilgisayarınıza indirmek için lütfen \"Yükle\" "
-                              u"butonuna tıklayın.\r\n\r\nfiles/a.dll;a.dll;"_s));
+    QVERIFY(status.startsWith(
+        u" Programın yeni bir sürümü mevcut.\r\n Bilgisayarınıza indirmek için lütfen \"Yükle\" "
+        u"butonuna tıklayın.\r\n\r\nfiles/a.dll;a.dll;"_s));
 
     const auto* label = window.findChild<QLabel*>(u"LDosya"_s);
     const auto* current = window.findChild<QProgressBar*>(u"PDosya"_s);
@@ -340,7 +354,8 @@ void TestUpdateFrm::newerVersionInstallsFilesAndProgramme()
     QStringList expected{u"chmod "_s + newName};
     if (leftoverBackup)
         expected << u"remove dorvika.BAK"_s;
-    expected << u"rename dorvika dorvika.BAK"_s << u"rename "_s + newName + u" dorvika"_s << u"remove dorvika.BAK"_s;
+    expected << u"rename dorvika dorvika.BAK"_s << u"rename "_s + newName + u" dorvika"_s
+             << u"remove dorvika.BAK"_s;
     QCOMPARE(m_files->calls, expected);
 
     Snapshot after = snapshot(m_dir->path());
@@ -427,8 +442,9 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
     QString text = versionFile({first, secondEntry}, mainEntry);
     const bool badSite = failure == u"insecure"_s || failure == u"filescheme"_s;
     if (badSite)
-        text.replace(m_server->baseUrl() + u"/dl/"_s,
-                     failure == u"insecure"_s ? u"http://192.0.2.1/dl/"_s : u"file://"_s + m_dir->path() + u"/"_s);
+        text.replace(m_server->baseUrl() + u"/dl/"_s, failure == u"insecure"_s
+                                                          ? u"http://192.0.2.1/dl/"_s
+                                                          : u"file://"_s + m_dir->path() + u"/"_s);
     m_server->setBody(u"/update/dorvika.xml"_s, text.toUtf8());
 
     auto window = makeWindow();
@@ -447,7 +463,8 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
         QVERIFY2(window->log().contains(u"Cancel"_s), qPrintable(window->log()));
     } else {
         QCOMPARE(platform::MessageBox::shown().size(), 1);
-        QVERIFY2(platform::MessageBox::lastText().contains(message), qPrintable(platform::MessageBox::lastText()));
+        QVERIFY2(platform::MessageBox::lastText().contains(message),
+                 qPrintable(platform::MessageBox::lastText()));
     }
 
     // Installed files unchanged, except the payload files that arrived complete before the failure.
@@ -468,11 +485,10 @@ void TestUpdateFrm::swapRollsBack_data()
     QTest::addColumn<int>("failRename");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("message");
-    const QStringList moved{u"chmod dorvika.new"_s, u"rename dorvika dorvika.BAK"_s, u"rename dorvika.new dorvika"_s,
-                            u"rename dorvika.BAK dorvika"_s};
-    QTest::newRow("backup rename fails") << 1
-                                         << QStringList{u"chmod dorvika.new"_s, u"rename dorvika dorvika.BAK"_s}
-                                         << u"yedeklenemedi"_s;
+    const QStringList moved{u"chmod dorvika.new"_s, u"rename dorvika dorvika.BAK"_s,
+                            u"rename dorvika.new dorvika"_s, u"rename dorvika.BAK dorvika"_s};
+    QTest::newRow("backup rename fails")
+        << 1 << QStringList{u"chmod dorvika.new"_s, u"rename dorvika dorvika.BAK"_s} << u"yedeklenemedi"_s;
     QTest::newRow("move of the new programme fails") << 2 << moved << u"Eski program geri yüklendi"_s;
     QTest::newRow("move and rollback fail") << 3 << moved << u"geri yüklenemedi. Yedek: "_s;
 }
@@ -485,8 +501,9 @@ void TestUpdateFrm::swapRollsBack()
     m_files->failRename = failRename;
     const QByteArray programme = "new programme";
     m_server->setBody(u"/dl/bin/dorvika"_s, programme);
-    m_server->setBody(u"/update/dorvika.xml"_s,
-                      versionFile({}, u"bin/dorvika;dorvika;"_s + QString::fromLatin1(sha(programme))).toUtf8());
+    m_server->setBody(
+        u"/update/dorvika.xml"_s,
+        versionFile({}, u"bin/dorvika;dorvika;"_s + QString::fromLatin1(sha(programme))).toUtf8());
 
     auto window = makeWindow();
     QVERIFY(window->GetUpdateEp());
@@ -494,7 +511,8 @@ void TestUpdateFrm::swapRollsBack()
     QCOMPARE(m_files->calls, calls);
     QVERIFY(m_launched.isEmpty());
     QCOMPARE(m_terminated, 0);
-    QVERIFY2(platform::MessageBox::lastText().contains(message), qPrintable(platform::MessageBox::lastText()));
+    QVERIFY2(platform::MessageBox::lastText().contains(message),
+             qPrintable(platform::MessageBox::lastText()));
     QVERIFY(!window->findChild<QPushButton*>(u"btnCancel"_s)->isHidden());
     const Snapshot after = snapshot(m_dir->path());
     if (failRename == 3) {
@@ -518,8 +536,9 @@ void TestUpdateFrm::withoutMainProgrammeWindowCloses()
 {
     QFETCH(bool, withFiles);
     m_server->setBody(u"/dl/k/afis.png"_s, "picture");
-    m_server->setBody(u"/update/dorvika.xml"_s,
-                      versionFile(withFiles ? QStringList{u"k/afis.png;images\\afis.png"_s} : QStringList{}, {}).toUtf8());
+    m_server->setBody(
+        u"/update/dorvika.xml"_s,
+        versionFile(withFiles ? QStringList{u"k/afis.png;images\\afis.png"_s} : QStringList{}, {}).toUtf8());
     auto window = makeWindow();
     QVERIFY(window->GetUpdateEp());
     QVERIFY(waitForEnd(*window));
@@ -527,7 +546,8 @@ void TestUpdateFrm::withoutMainProgrammeWindowCloses()
     QCOMPARE(window->InenDosya, 9992);
     QVERIFY(m_files->calls.isEmpty());
     QCOMPARE(m_terminated, 0);
-    QCOMPARE(snapshot(m_dir->path()).value(u"images/afis.png"_s), withFiles ? QByteArray("picture") : QByteArray());
+    QCOMPARE(snapshot(m_dir->path()).value(u"images/afis.png"_s),
+             withFiles ? QByteArray("picture") : QByteArray());
 }
 
 void TestUpdateFrm::closingStopsStalledTransfer()

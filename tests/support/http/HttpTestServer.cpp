@@ -12,12 +12,18 @@ namespace {
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -33,15 +39,30 @@ HttpTestServer::~HttpTestServer()
     m_server.close();
 }
 
-bool HttpTestServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+bool HttpTestServer::start()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
 
-quint16 HttpTestServer::port() const { return m_server.serverPort(); }
+quint16 HttpTestServer::port() const
+{
+    return m_server.serverPort();
+}
 
-QString HttpTestServer::baseUrl() const { return u"http://127.0.0.1:"_s + QString::number(port()); }
+QString HttpTestServer::baseUrl() const
+{
+    return u"http://127.0.0.1:"_s + QString::number(port());
+}
 
-QUrl HttpTestServer::url(const QString& path) const { return QUrl(baseUrl() + path); }
+QUrl HttpTestServer::url(const QString& path) const
+{
+    return QUrl(baseUrl() + path);
+}
 
-void HttpTestServer::setResponse(const QString& path, const Response& response) { m_responses.insert(path, response); }
+void HttpTestServer::setResponse(const QString& path, const Response& response)
+{
+    m_responses.insert(path, response);
+}
 
 void HttpTestServer::setBody(const QString& path, const QByteArray& body, int status)
 {
@@ -85,7 +106,8 @@ void HttpTestServer::handle(QTcpSocket* socket)
         response.status = 404;
         response.body = "not found";
     }
-    QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
+    QByteArray out =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reason(response.status) + "\r\n";
     out += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!response.location.isEmpty())
         out += "Location: " + response.location + "\r\n";

@@ -24,10 +24,10 @@ public:
     {
         int status = 200;
         QByteArray body;
-        bool sendContentLength = true;  ///< false: the end of the body is the closed connection
-        qsizetype cutAfter = -1;        ///< >= 0: close after that many body bytes (declared length kept)
-        qsizetype stallAfter = -1;      ///< >= 0: send that many body bytes, then nothing, never closing
-        QByteArray location;            ///< Location header (for 3xx)
+        bool sendContentLength = true; ///< false: the end of the body is the closed connection
+        qsizetype cutAfter = -1;       ///< >= 0: close after that many body bytes (declared length kept)
+        qsizetype stallAfter = -1;     ///< >= 0: send that many body bytes, then nothing, never closing
+        QByteArray location;           ///< Location header (for 3xx)
     };
 
     HttpTestServer();
