@@ -19,6 +19,7 @@ enum : quint16 {
     RecFormula = 0x0006,
     RecEof = 0x000A,
     RecDateMode = 0x0022,
+    RecFilePass = 0x002F,
     RecCodePage = 0x0042,
     RecContinue = 0x003C,
     RecBoundSheet = 0x0085,
@@ -213,6 +214,10 @@ public:
                 continue;
             }
             previous = r.type;
+            if (r.type == RecFilePass) {
+                out.encrypted = true;
+                return out;
+            }
             switch (r.type) {
             case RecSst: sst = {QByteArray(r.data, r.size)}; break;
             case RecCodePage:

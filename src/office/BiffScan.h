@@ -33,6 +33,7 @@ struct BiffScan
     /// kept; beyond them `tooManyCells` is set.
     static BiffScan scan(const QByteArray& stream, qint64 maxCells);
     bool tooManyCells = false;
+    bool encrypted = false; // a FILEPASS record: the cells cannot be read
 };
 
 } // namespace office

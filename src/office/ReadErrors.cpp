@@ -36,4 +36,10 @@ core::Error tooLargeWorkbookError(const QString& path, const QString& detail)
     return core::Error(u"\"%1\" çalışma kitabı okunamayacak kadar büyük (%2)."_s.arg(shown(path), detail));
 }
 
+core::Error protectedWorkbookError(const QString& path)
+{
+    return core::Error(
+        u"\"%1\" çalışma kitabı parola ile korunuyor. Lütfen parolasız kaydedip yeniden deneyiniz."_s.arg(shown(path)));
+}
+
 } // namespace office

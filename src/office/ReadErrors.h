@@ -11,5 +11,6 @@ core::Error fileOpenError(const QString& path, const QString& detail);
 core::Error notWorkbookError(const QString& path);
 core::Error corruptWorkbookError(const QString& path, const QString& detail);
 core::Error tooLargeWorkbookError(const QString& path, const QString& detail);
+core::Error protectedWorkbookError(const QString& path);
 
 } // namespace office

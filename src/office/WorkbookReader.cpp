@@ -28,12 +28,15 @@ Workbook readWorkbook(const QString& path, const ReadLimits& limits)
         throw tooLargeWorkbookError(path, u"%1 MB'tan büyük"_s.arg(limits.maxFileSize >> 20));
     const QByteArray head = file.read(8);
     file.close();
+    Workbook wb;
     switch (detectWorkbookFormat(head)) {
-    case WorkbookFormat::Xlsx: return XlsxReader::read(path, limits);
-    case WorkbookFormat::Xls: return XlsReader::read(path, limits);
-    case WorkbookFormat::Unknown: break;
+    case WorkbookFormat::Xlsx: wb = XlsxReader::read(path, limits); break;
+    case WorkbookFormat::Xls: wb = XlsReader::read(path, limits); break;
+    case WorkbookFormat::Unknown: throw notWorkbookError(path);
     }
-    throw notWorkbookError(path);
+    if (wb.sheetCount() == 0)
+        throw corruptWorkbookError(path, u"içinde çalışma sayfası yok"_s);
+    return wb;
 }
 
 } // namespace office

@@ -16,7 +16,7 @@ WorkbookFormat detectWorkbookFormat(const QByteArray& firstBytes);
 
 /// Reads a workbook of either format, chosen by the file's first bytes. Throws core::Error
 /// with a Turkish message when the file cannot be opened, is neither format (an HTML or CSV
-/// file renamed to .xls), is damaged or truncated, or exceeds `limits`.
+/// file renamed to .xls), is damaged or truncated, holds no worksheet, or exceeds `limits`.
 Workbook readWorkbook(const QString& path, const ReadLimits& limits = ReadLimits());
 
 } // namespace office

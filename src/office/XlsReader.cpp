@@ -62,7 +62,7 @@ Workbook readWithFreexl(const QString& path, const ReadLimits& limits)
     }
     unsigned int password = 0;
     if (freexl_get_info(handle.h, FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
-        throw corruptWorkbookError(path, u"şifreli"_s);
+        throw protectedWorkbookError(path);
     unsigned int sheetCount = 0;
     if (freexl_get_info(handle.h, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
         throw corruptWorkbookError(path, u"sayfa listesi okunamadı"_s);
@@ -138,9 +138,15 @@ Workbook XlsReader::read(const QString& path, const ReadLimits& limits)
         throw fileOpenError(path, f.errorString());
     if (f.size() > limits.maxFileSize)
         throw tooLargeWorkbookError(path, u"%1 MB'tan büyük"_s.arg(limits.maxFileSize >> 20));
-    const std::optional<QByteArray> stream = CompoundFile(f.readAll()).stream({u"Workbook"_s, u"Book"_s});
+    const CompoundFile file(f.readAll());
     f.close();
+    // A password-protected .xlsx is a compound file holding the encrypted package.
+    if (file.stream({u"EncryptionInfo"_s}) && file.stream({u"EncryptedPackage"_s}))
+        throw protectedWorkbookError(path);
+    const std::optional<QByteArray> stream = file.stream({u"Workbook"_s, u"Book"_s});
     const BiffScan scan = stream ? BiffScan::scan(*stream, limits.maxCells) : BiffScan();
+    if (scan.encrypted)
+        throw protectedWorkbookError(path);
     if (scan.tooManyCells)
         throw tooLargeWorkbookError(path, u"%1 hücreden fazla"_s.arg(limits.maxCells));
     const bool scanUsable = scan.valid && !scan.sheets.isEmpty();

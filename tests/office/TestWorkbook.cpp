@@ -35,6 +35,8 @@ private slots:
     void handMadeXlsx1904();
     void refusedFiles_data();
     void refusedFiles();
+    void knownBadFilesGiveTheirMessage_data();
+    void knownBadFilesGiveTheirMessage();
     void chosenByFirstBytesNotName();
     void writtenWorkbookReadsBack();
     void writerKeepsTextAsText();
@@ -253,6 +255,28 @@ void TestWorkbook::refusedFiles()
     } catch (const core::Error& e) {
         QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         QVERIFY2(e.message().contains(name), qPrintable(e.message()));
+    }
+}
+
+void TestWorkbook::knownBadFilesGiveTheirMessage_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("encrypted xls") << u"issue_385.xls"_s << u"parola ile korunuyor"_s;
+    QTest::newRow("encrypted xlsx") << u"pass_protected.xlsx"_s << u"parola ile korunuyor"_s;
+    QTest::newRow("68 bytes") << u"too_small.xls"_s << u"bir Excel çalışma kitabı değil"_s;
+    QTest::newRow("zip checksum wrong") << u"issue252.xlsx"_s << u"bozuk ya da eksik"_s;
+}
+
+void TestWorkbook::knownBadFilesGiveTheirMessage()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    try {
+        office::readWorkbook(QStringLiteral(TEST_DATA_DIR "/workbooks/") + file);
+        QFAIL("read a file that should be refused");
+    } catch (const core::Error& e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
     }
 }
 
