@@ -16,14 +16,27 @@ uchar clampByte(double v)
     return cv::saturate_cast<uchar>(v);
 }
 
-// Applies one 256-entry table per channel (B, G, R).
+// Applies one 256-entry table per channel (B, G, R); identity tables are skipped.
 void applyChannelTables(cv::Mat& image, const std::array<std::array<uchar, 256>, 3>& tables)
 {
-    cv::Mat lut(1, 256, CV_8UC3);
-    for (int i = 0; i < 256; ++i)
-        lut.at<cv::Vec3b>(0, i) = cv::Vec3b(tables[0][static_cast<size_t>(i)], tables[1][static_cast<size_t>(i)],
-                                            tables[2][static_cast<size_t>(i)]);
-    cv::LUT(image, lut, image);
+    bool identity = true;
+    for (const auto& t : tables)
+        for (int v = 0; v < 256 && identity; ++v)
+            identity = t[static_cast<size_t>(v)] == v;
+    if (identity)
+        return;
+    const uchar* t0 = tables[0].data();
+    const uchar* t1 = tables[1].data();
+    const uchar* t2 = tables[2].data();
+    for (int y = 0; y < image.rows; ++y) {
+        uchar* p = image.ptr<uchar>(y);
+        uchar* const end = p + static_cast<ptrdiff_t>(image.cols) * 3;
+        for (; p < end; p += 3) {
+            p[0] = t0[p[0]];
+            p[1] = t1[p[1]];
+            p[2] = t2[p[2]];
+        }
+    }
 }
 
 // First index from `from` stepping by `step` at which the line and its inner neighbour are both near the average.
@@ -86,13 +99,32 @@ void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness, doubl
         return;
     // Saturation about the pixel mean, brightness gain and contrast about 170 are one affine map.
     const double s = 1.0 + saturation / 100.0;
-    const double b = 1.0 + brightness / 100.0;
+    const double gain = 1.0 + brightness / 100.0;
     const double k = 1.0 / std::cos(contrast * std::numbers::pi / 200.0);
-    const double diag = (s + (1.0 - s) / 3.0) * b * k;
-    const double off = ((1.0 - s) / 3.0) * b * k;
+    const double diag = (s + (1.0 - s) / 3.0) * gain * k;
+    const double off = ((1.0 - s) / 3.0) * gain * k;
     const double shift = 170.0 * (1.0 - k);
-    const cv::Matx34d m(diag, off, off, shift, off, diag, off, shift, off, off, diag, shift);
-    cv::transform(image, image, m);
+    // out_c = diag·c + off·(the other two) + shift, from two tables per input value.
+    std::array<float, 256> d{};
+    std::array<float, 256> o{};
+    for (int v = 0; v < 256; ++v) {
+        d[static_cast<size_t>(v)] = static_cast<float>(diag * v + shift);
+        o[static_cast<size_t>(v)] = static_cast<float>(off * v);
+    }
+    for (int y = 0; y < image.rows; ++y) {
+        uchar* p = image.ptr<uchar>(y);
+        for (int x = 0; x < image.cols; ++x, p += 3) {
+            const float ob = o[p[0]];
+            const float og = o[p[1]];
+            const float orr = o[p[2]];
+            const uchar b = cv::saturate_cast<uchar>(d[p[0]] + og + orr);
+            const uchar g = cv::saturate_cast<uchar>(d[p[1]] + ob + orr);
+            const uchar r = cv::saturate_cast<uchar>(d[p[2]] + ob + og);
+            p[0] = b;
+            p[1] = g;
+            p[2] = r;
+        }
+    }
 }
 
 void intensity(cv::Mat& image, int low, int high, int change)
@@ -135,7 +167,49 @@ cv::Mat edgeMap(const cv::Mat& image)
     return edges;
 }
 
-double strongestLineAngle(const cv::Mat& edges, double range, double precision)
+namespace {
+
+struct HoughBest
+{
+    int votes = 0;
+    double angle = 0;
+};
+
+// Votes of the edge points for lines at angles first + a·step (a = 0 .. count−1), rho bins of binWidth pixels;
+// angle-major ascending scan with a strict ">", so the first cell wins a tie.
+HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, int diag, double first, double step,
+                    int count, float binWidth)
+{
+    const int bins = static_cast<int>(std::ceil(2.0f * static_cast<float>(diag) / binWidth)) + 2;
+    std::vector<int> acc(static_cast<size_t>(bins));
+    std::vector<int> idx(xs.size());
+    HoughBest best;
+    const size_t n = xs.size();
+    for (int a = 0; a < count; ++a) {
+        const double angle = first + a * step;
+        const double theta = angle * std::numbers::pi / 180.0;
+        const float c = static_cast<float>(std::cos(theta)) / binWidth;
+        const float s = static_cast<float>(std::sin(theta)) / binWidth;
+        // rho = y·cos − x·sin, shifted positive so truncation rounds to the nearest bin
+        const float shift = static_cast<float>(diag) / binWidth + 0.5f;
+        for (size_t i = 0; i < n; ++i)
+            idx[i] = static_cast<int>(ys[i] * c - xs[i] * s + shift);
+        std::fill(acc.begin(), acc.end(), 0);
+        for (size_t i = 0; i < n; ++i)
+            ++acc[static_cast<size_t>(idx[i])];
+        for (int r = 0; r < bins; ++r) {
+            if (acc[static_cast<size_t>(r)] > best.votes) {
+                best.votes = acc[static_cast<size_t>(r)];
+                best.angle = angle;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+double strongestLineAngle(const cv::Mat& edges, double range, double precision, bool coarseToFine)
 {
     if (edges.empty() || precision <= 0 || range < 0)
         return 0.0;
@@ -152,35 +226,24 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision)
     if (xs.empty())
         return 0.0; // nothing to level: a blank frame must not be rotated
 
-    const int angles = static_cast<int>(std::lround(range / precision)) + 1;
     const int diag = static_cast<int>(std::ceil(std::hypot(edges.cols, edges.rows))) + 1;
-    const int bins = 2 * diag + 1;
-    std::vector<int> acc(static_cast<size_t>(bins));
-    std::vector<int> idx(xs.size());
-    int bestVotes = 0;
-    double bestAngle = 0.0;
-    for (int a = 0; a < angles; ++a) {
-        const double angle = -range / 2.0 + a * precision;
-        const double theta = angle * std::numbers::pi / 180.0;
-        const float c = static_cast<float>(std::cos(theta));
-        const float s = static_cast<float>(std::sin(theta));
-        // rho = y·cos − x·sin, shifted positive so truncation rounds to the nearest bin
-        const float shift = static_cast<float>(diag) + 0.5f;
-        const size_t n = xs.size();
-        for (size_t i = 0; i < n; ++i)
-            idx[i] = static_cast<int>(ys[i] * c - xs[i] * s + shift);
-        std::fill(acc.begin(), acc.end(), 0);
-        for (size_t i = 0; i < n; ++i)
-            ++acc[static_cast<size_t>(idx[i])];
-        for (int r = 0; r < bins; ++r) {
-            if (acc[static_cast<size_t>(r)] > bestVotes) {
-                bestVotes = acc[static_cast<size_t>(r)];
-                bestAngle = angle;
-            }
-        }
+    const double low = -range / 2.0;
+    const int steps = static_cast<int>(std::lround(range / precision));
+    double angle = 0;
+    const double coarseStep = 5 * precision;
+    if (!coarseToFine || steps < 40) {
+        angle = houghScan(xs, ys, diag, low, precision, steps + 1, 1.0f).angle;
+    } else {
+        // Coarse pass with wider bins (a line between two coarse angles still gathers its votes), then the exact
+        // grid within two coarse steps of the winner.
+        const int coarseCount = static_cast<int>(std::floor(range / coarseStep + 1e-9)) + 1;
+        const double coarse = houghScan(xs, ys, diag, low, coarseStep, coarseCount, 2.0f).angle;
+        const int from = std::max(0, static_cast<int>(std::lround((coarse - low) / precision)) - 10);
+        const int to = std::min(steps, from + 20);
+        angle = houghScan(xs, ys, diag, low + from * precision, precision, to - from + 1, 1.0f).angle;
     }
     // The grid is −range/2 + a·precision; give it back without accumulated float noise.
-    return std::round(bestAngle / precision) * precision;
+    return std::round(angle / precision) * precision;
 }
 
 double detectSkew(const cv::Mat& image, int resampleWidth, double range, double precision, bool edgeDetect)
@@ -201,7 +264,7 @@ double detectSkew(const cv::Mat& image, int resampleWidth, double range, double 
         cv::cvtColor(copy, grey, cv::COLOR_BGR2GRAY);
         cv::threshold(grey, edges, 127, 255, cv::THRESH_BINARY_INV);
     }
-    return strongestLineAngle(edges, range, precision);
+    return strongestLineAngle(edges, range, precision, true);
 }
 
 void rotate(cv::Mat& image, double angle, const cv::Scalar& background)
@@ -289,23 +352,34 @@ void whiteBalanceAutoWhite(cv::Mat& image)
 {
     if (image.empty())
         return;
+    // Near white in HSL terms: lightness (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3,
+    // i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a grey, whose saturation is 0).
+    // The means are taken over every other pixel of every other row: the same white level to a fraction of a
+    // grey step, at a quarter of the cost (the reading image gets three passes per frame).
     std::array<int64_t, 3> sums{};
     int64_t count = 0;
-    for (int y = 0; y < image.rows; ++y) {
+    for (int y = 0; y < image.rows; y += 2) {
         const uchar* p = image.ptr<uchar>(y);
-        for (int x = 0; x < image.cols; ++x, p += 3) {
-            const int mx = std::max({p[0], p[1], p[2]});
-            const int mn = std::min({p[0], p[1], p[2]});
-            // lightness (mx+mn)/510 > 0.7; saturation (mx−mn)/(510−mx−mn) < 0.3 in the light half
-            if (mx + mn <= 357)
-                continue;
-            if (mx != mn && 10 * (mx - mn) >= 3 * (510 - mx - mn))
-                continue;
-            sums[0] += p[0];
-            sums[1] += p[1];
-            sums[2] += p[2];
-            ++count;
+        uint32_t sb = 0;
+        uint32_t sg = 0;
+        uint32_t sr = 0;
+        uint32_t n = 0;
+        for (int x = 0; x < image.cols; x += 2, p += 6) {
+            const int b = p[0];
+            const int g = p[1];
+            const int r = p[2];
+            const int mx = std::max(b, std::max(g, r));
+            const int mn = std::min(b, std::min(g, r));
+            const uint32_t take = static_cast<uint32_t>((mx + mn > 357) & ((13 * mx - 7 * mn < 1530) | (mx == mn)));
+            sb += take * static_cast<uint32_t>(b);
+            sg += take * static_cast<uint32_t>(g);
+            sr += take * static_cast<uint32_t>(r);
+            n += take;
         }
+        sums[0] += sb;
+        sums[1] += sg;
+        sums[2] += sr;
+        count += n;
     }
     if (count == 0)
         return;

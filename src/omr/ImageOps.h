@@ -31,10 +31,12 @@ cv::Mat edgeMap(const cv::Mat& image);
 /// Hough search of the strongest straight line over angles −range/2 .. +range/2 degrees around horizontal in
 /// steps of `precision`; returns its angle in degrees (the first cell wins a tie, smallest angle first),
 /// 0 when the map holds no edge pixel. The angle is the one rotate() needs to level the line.
-double strongestLineAngle(const cv::Mat& edges, double range, double precision = 0.1);
+/// coarseToFine searches steps of 5·precision first and then the exact grid within ±1 degree of the winner
+/// (four times faster; differs only when two unrelated lines are almost equally strong).
+double strongestLineAngle(const cv::Mat& edges, double range, double precision = 0.1, bool coarseToFine = false);
 
 /// Skew of the image: on a copy, scaled to resampleWidth when above 0 (proportions kept), reduced to an edge
-/// map, then strongestLineAngle(). The image itself is not changed.
+/// map, then strongestLineAngle() coarse to fine. The image itself is not changed.
 double detectSkew(const cv::Mat& image, int resampleWidth, double range, double precision = 0.1,
                   bool edgeDetect = false);
 
@@ -61,7 +63,8 @@ void crop(cv::Mat& image, int x1, int y1, int x2, int y2);
 void adjustGainOffset(cv::Mat& image);
 
 /// Per channel, the mean over the near-white pixels (HSL saturation below 0.3, lightness above 0.7) is brought
-/// to 255 (channel · 255 / mean, clamped). Without near-white pixels the image is unchanged.
+/// to 255 (channel · 255 / mean, clamped). The means are sampled on every other pixel of every other row.
+/// Without near-white pixels the image is unchanged.
 void whiteBalanceAutoWhite(cv::Mat& image);
 
 /// Per channel, values stretched about the channel's mean by value / 10 + 1 (1 − √(−value) / 10 for negative

@@ -1,0 +1,134 @@
+// Frames per second of the whole reading cycle, single-threaded: decode the camera's JPEG, bring it to
+// 640 by 480, flatten the light, run the cycle and score the sheet (no database).
+// Run: bench_omr --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "dorvika/scoring/PlacementScoring.h"
+#include "omr/FrameConditioning.h"
+#include "omr/ImageOps.h"
+#include "omr/SheetReader.h"
+#include "sheets/SheetGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgcodecs.hpp>
+
+#include <QGuiApplication>
+
+#include <map>
+
+namespace {
+
+struct Input
+{
+    std::vector<uchar> jpeg;
+    cv::Mat decoded;
+};
+
+// A realistic photo (gradient, rotation, noise) at the given camera size, compressed as a camera would send it.
+const Input& photoOfSize(int width, int height)
+{
+    static std::map<int, Input> cache;
+    auto it = cache.find(width);
+    if (it != cache.end())
+        return it->second;
+    sheets::SheetContent content = sheets::randomContent(42, 0.1, 0.02);
+    sheets::PhotoConditions c;
+    c.viewWidth = width;
+    c.viewHeight = height;
+    c.gradient = 0.25;
+    c.rotation = 4;
+    c.noise = 4;
+    const cv::Mat photo =
+        sheets::photograph(sheets::renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 42), c, 42);
+    Input in;
+    cv::imencode(".jpg", photo, in.jpeg, {cv::IMWRITE_JPEG_QUALITY, 85});
+    in.decoded = cv::imdecode(in.jpeg, cv::IMREAD_COLOR);
+    return cache.emplace(width, std::move(in)).first->second;
+}
+
+dorvika::ExamDefinition exam()
+{
+    dorvika::ExamDefinition e;
+    for (size_t s = 0; s < 5; ++s) {
+        e.keyA[s] = QStringLiteral("ABCDABCDABCDABCDABCDABCDA");
+        e.keyB[s] = QStringLiteral("DCBADCBADCBADCBADCBADCBAD");
+    }
+    e.coefficients = {3, 3, 3, 3, 3};
+    e.Taban = 100;
+    e.DY = 3;
+    return e;
+}
+
+void wholeCycle(benchmark::State& state)
+{
+    const Input& in = photoOfSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const dorvika::ExamDefinition definition = exam();
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    int accepted = 0;
+    for (auto _ : state) {
+        const cv::Mat frame = cv::imdecode(in.jpeg, cv::IMREAD_COLOR);
+        const omr::SheetRead read = omr::readSheet(omr::Frame(frame), params, omr::FiveSubjectSheetLayout(), {25, 40});
+        if (read.accepted) {
+            ++accepted;
+            dorvika::SheetInput sheet{read.OkunanOgrNo, read.OkunanKT, {}};
+            for (size_t s = 0; s < 5; ++s)
+                sheet.answers[s] = read.answers[s];
+            benchmark::DoNotOptimize(dorvika::scoreSheet(definition, sheet));
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["accepted"] = accepted == static_cast<int>(state.iterations()) ? 1 : 0;
+}
+BENCHMARK(wholeCycle)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+// The stages on a 640 by 480 frame, to see where the time goes.
+void stageDecode(benchmark::State& state)
+{
+    const Input& in = photoOfSize(640, 480);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cv::imdecode(in.jpeg, cv::IMREAD_COLOR));
+}
+BENCHMARK(stageDecode)->Unit(benchmark::kMillisecond);
+
+void stageFlatten(benchmark::State& state)
+{
+    const Input& in = photoOfSize(640, 480);
+    for (auto _ : state) {
+        cv::Mat m = omr::normaliseFrame(in.decoded);
+        omr::flattenIllumination(m);
+        benchmark::DoNotOptimize(m.data);
+    }
+}
+BENCHMARK(stageFlatten)->Unit(benchmark::kMillisecond);
+
+void stageGeometry(benchmark::State& state)
+{
+    cv::Mat m = omr::normaliseFrame(photoOfSize(640, 480).decoded);
+    omr::flattenIllumination(m);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::analyseGeometry(m, omr::DorvikaPipelineParameters(), nullptr));
+}
+BENCHMARK(stageGeometry)->Unit(benchmark::kMillisecond);
+
+void stageSkew(benchmark::State& state)
+{
+    cv::Mat m = omr::normaliseFrame(photoOfSize(640, 480).decoded);
+    omr::flattenIllumination(m);
+    omr::ops::adjustBrightnessContrastSaturation(m);
+    omr::ops::intensity(m);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::ops::detectSkew(m, 0, 30, 0.1, false));
+}
+BENCHMARK(stageSkew)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv); // the sheet generator paints text
+    cv::setNumThreads(0);            // single-threaded, as the reading window runs it
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
