@@ -30,6 +30,11 @@ class StatementCache
 public:
     Statement& get(sqlite3* handle, const QString& sql)
     {
+        if (handle != m_handle) {
+            // The database was opened again: statements of the old connection are useless.
+            m_map.clear();
+            m_handle = handle;
+        }
         auto it = m_map.find(sql);
         if (it == m_map.end())
             it = m_map.emplace(sql, std::make_unique<Statement>(handle, sql)).first;
@@ -40,6 +45,7 @@ public:
 
 private:
     std::map<QString, std::unique_ptr<Statement>> m_map;
+    sqlite3* m_handle = nullptr;
 };
 } // namespace detail
 
@@ -185,6 +191,12 @@ void Table::loadCurrent()
 
 const std::vector<QVariant>& Table::rowValues(qint64 rowId) const
 {
+    // Rows written through SQL by anyone on this connection make the cached copies stale.
+    const quint64 stamp = m_db.changeCounter();
+    if (stamp != m_cacheStamp) {
+        m_rowCache.clear();
+        m_cacheStamp = stamp;
+    }
     auto it = m_rowCache.constFind(rowId);
     if (it != m_rowCache.constEnd())
         return *it;
@@ -607,6 +619,8 @@ void Table::checkBrowseMode()
 {
     if (m_state != State::Edit && m_state != State::Insert)
         return;
+    // Editors flush first, so text put there without a keystroke still counts as a change.
+    emit aboutToPost();
     if (m_modified)
         post();
     else

@@ -132,6 +132,7 @@ private:
     int m_insertReturnPos = -1;
 
     mutable QHash<qint64, std::vector<QVariant>> m_rowCache; // grid reads
+    mutable quint64 m_cacheStamp = 0;
     int m_autoIncIndex = -1;
     std::unique_ptr<detail::StatementCache> m_statements;
 };

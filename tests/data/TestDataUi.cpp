@@ -204,6 +204,13 @@ void TestDataUi::binderFlushesOnPost()
     ad.setText(u"Programla"_s); // not typed: no signal, written on post
     m_table->post();
     QCOMPARE(m_table->field(u"Ad"_s).asString(), u"Programla"_s);
+
+    // Moving on decides a pending edit after the editors flushed: the text counts as a change.
+    m_table->edit();
+    ad.setText(u"Sonra"_s);
+    m_table->next();
+    m_table->first();
+    QCOMPARE(m_table->field(u"Ad"_s).asString(), u"Sonra"_s);
 }
 
 void TestDataUi::lookupPickerPositionsTheDataset()

@@ -427,6 +427,16 @@ TEST_F(TableTest, GridReadsRowsByPositionWithoutMovingTheCursor)
     EXPECT_EQ(t->valueAt(9, ad), QVariant());
 }
 
+TEST_F(TableTest, GridReadsSeeRowsWrittenThroughSql)
+{
+    fillFive();
+    auto t = openPeople();
+    const int kod = t->fieldIndex(u"Kod"_s);
+    EXPECT_TRUE(t->valueAt(3, kod).isNull()); // cached now
+    m_db.execSql(u"UPDATE People SET Kod = 'q' WHERE Ad = 'b'"_s);
+    EXPECT_EQ(t->valueAt(3, kod).toString(), u"q"_s);
+}
+
 TEST_F(TableTest, ManyLocatePostPairsStayCorrect)
 {
     // Shape of the frequency builds: one row per (booklet, question), counted up many times.

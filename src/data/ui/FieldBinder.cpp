@@ -23,7 +23,7 @@ FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), m
     connect(dataset, &Dataset::fieldChanged, this, [this](int index) {
         for (const Binding& b : m_bindings) {
             if (b.field == index)
-                show(b);
+                showGuarded(b);
         }
     });
     // Pending typing goes into the buffer before the row is written.
@@ -53,13 +53,24 @@ void FieldBinder::bind(QWidget* editor, const QString& fieldName)
         throw core::Error(u"“"_s + fieldName + u"” alanına bu düzenleyici bağlanamaz."_s);
     }
     m_bindings.push_back(b);
-    show(b);
+    showGuarded(b);
 }
 
 void FieldBinder::refresh()
 {
     for (const Binding& b : m_bindings)
+        showGuarded(b);
+}
+
+void FieldBinder::showGuarded(const Binding& b)
+{
+    try {
         show(b);
+    } catch (const core::Error& e) {
+        // A stored text that is no number for a spin box: show the error, not a crash.
+        m_showing = false;
+        emit error(e.message());
+    }
 }
 
 void FieldBinder::show(const Binding& b)

@@ -42,6 +42,7 @@ private:
         int field = -1;
     };
     void show(const Binding& b);
+    void showGuarded(const Binding& b);
     void write(const Binding& b);
     void userEdited(QWidget* editor);
 

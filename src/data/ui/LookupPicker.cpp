@@ -71,7 +71,13 @@ void LookupPicker::onActivated(int index)
 {
     if (m_loading || !m_dataset || index < 0)
         return;
-    m_dataset->moveTo(index);
+    try {
+        m_dataset->moveTo(index);
+    } catch (const core::Error& e) {
+        followCursor();
+        emit error(e.message());
+        return;
+    }
     emit picked();
 }
 

@@ -31,6 +31,8 @@ public:
 signals:
     /// The user or setValue() picked a row (the dataset is positioned on it).
     void picked();
+    /// Positioning the dataset failed (a pending row could not be written); the window shows it.
+    void error(const QString& message);
 
 private:
     void onActivated(int index);
