@@ -2,11 +2,14 @@
 
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/Startup.h"
+#include "app/settings/SettingsDialog.h"
+#include "app/students/StudentList.h"
 #include "app/updater/AppUpdate.h"
 #include "core/ProgramInfo.h"
 #include "data/JpegBlob.h"
 #include "dorvika/Banner.h"
 #include "dorvika/TDM.h"
+#include "dorvika/exams/ExamList.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -36,6 +39,9 @@ app::MainWindowConfig mainWindowConfig()
     config.appUpdate = [](QWidget* parent, int installedVersion) {
         app::runUpdateCheck(parent, app::UpdateTarget::dorvika(), installedVersion);
     };
+    config.openExams = [](QWidget* parent) { openExamList(parent); };
+    config.openStudents = [](QWidget* parent) { app::openStudentList(parent, *TDM::instance()); };
+    config.openSettings = [](QWidget* parent) { app::openSettings(parent, *TDM::instance()); };
     return config;
 }
 
