@@ -13,7 +13,8 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,7 +37,9 @@ StudentEditor::StudentEditor(db::DataModule& dm, QWidget* parent)
 
     auto* form = new QFormLayout;
     m_number = addBox(u"RzDBEdit1"_s, u"OgrNo"_s);
-    m_number->setValidator(new QIntValidator(-999999999, 999999999, m_number));
+    // Digits only: the box writes the field as it is typed.
+    m_number->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), m_number));
     form->addRow(u"Öğrenci No :"_s, m_number);
     form->addRow(u"Adı :"_s, addBox(u"RzDBEdit2"_s, u"Ad"_s));
     form->addRow(u"Soyadı :"_s, addBox(u"RzDBEdit3"_s, u"Soyad"_s));

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -86,6 +87,10 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     m_grid->horizontalHeader()->setSortIndicatorShown(false);
     auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
     sync->applyWidths();
+    // The grid's own column titles; the header reads them from a model of titles only.
+    auto* titles = new QStandardItemModel(0, m_model->columnCount(), this);
+    titles->setHorizontalHeaderLabels({u"OgrNo"_s, u"SNF"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TC Kimlik"_s});
+    m_grid->horizontalHeader()->setModel(titles);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StudentList::sortByColumn);
 
     m_photo = new PictureBox(this);

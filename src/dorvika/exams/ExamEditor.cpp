@@ -1,6 +1,7 @@
 #include "dorvika/exams/ExamEditor.h"
 
 #include "app/common/EditHelpers.h"
+#include "core/Error.h"
 #include "data/Field.h"
 #include "data/ui/FieldBinder.h"
 #include "dorvika/TDM.h"
@@ -63,7 +64,7 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
     m_code = addBox(u"SinavKd"_s, u"SinavKd"_s);
     info->addRow(u"Sınav Kodu:"_s, m_code);
     info->addRow(u"Sınav Adı:"_s, addBox(u"SinavAdi"_s, u"SinavAdi"_s));
-    QLineEdit* date = addBox(u"SinavTar"_s, u"SinavTar"_s);
+    QLineEdit* date = addNumberBox(u"SinavTar"_s, u"SinavTar"_s);
     date->setPlaceholderText(u"gg.aa.yyyy"_s);
     date->setMaxLength(10);
     info->addRow(u"Sınav Tarihi:"_s, date);
@@ -73,7 +74,7 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
         m_class->addItem(QString::number(i) + u". Sınıf"_s, QString::number(i));
     connect(m_class, &QComboBox::activated, this, &ExamEditor::classPicked);
     info->addRow(u"Sınıf:"_s, m_class);
-    QLineEdit* dy = addBox(u"RzDBEdit7"_s, u"DY"_s);
+    QLineEdit* dy = addNumberBox(u"RzDBEdit7"_s, u"DY"_s);
     dy->setValidator(new QIntValidator(dy));
     info->addRow(u"Kaç Yanlış Bir Doğruyu Götürsün:"_s, dy);
 
@@ -83,7 +84,7 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
     const QString numberLabels[6] = {u"Taban"_s, u"Türkçe"_s, u"Matematik"_s, u"Fen/Hayat Bil."_s, u"Sosyal Bil."_s,
                                      u"İngilizce"_s};
     for (int i = 0; i < 6; ++i) {
-        m_numbers[i] = addBox(u"RzDBEdit"_s + QString::number(i + 1), QLatin1String(numberFields[i]));
+        m_numbers[i] = addNumberBox(u"RzDBEdit"_s + QString::number(i + 1), QLatin1String(numberFields[i]));
         constants->addRow(numberLabels[i], m_numbers[i]);
         connect(m_numbers[i], &QLineEdit::textChanged, this, &ExamEditor::updateMaxScore);
     }
@@ -157,6 +158,7 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
     layout->addLayout(buttons);
 
     m_binder->refresh();
+    showNumbers();
     showClass();
     pages->setCurrentWidget(page);
     app::enterMovesFocus(this);
@@ -178,6 +180,37 @@ QLineEdit* ExamEditor::addBox(const QString& objectName, const QString& field)
     return box;
 }
 
+QLineEdit* ExamEditor::addNumberBox(const QString& objectName, const QString& field)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(objectName);
+    m_numberBoxes.push_back({box, field});
+    return box;
+}
+
+void ExamEditor::showNumbers()
+{
+    for (const NumberBox& b : m_numberBoxes)
+        b.box->setText(m_dm.TQzwSnv.field(b.field).asString());
+}
+
+void ExamEditor::writeNumbers()
+{
+    db::Table& exams = m_dm.TQzwSnv;
+    for (const NumberBox& b : m_numberBoxes) {
+        const db::Field& f = exams.field(b.field);
+        if (b.box->text().trimmed() == f.asString())
+            continue;
+        try {
+            exams.field(b.field).setString(b.box->text().trimmed());
+        } catch (const core::Error&) {
+            b.box->setFocus();
+            throw core::Error(u"“"_s + b.box->text() + u"” geçerli bir "_s +
+                              (f.type() == db::FType::Date ? u"tarih"_s : u"sayı"_s) + u" değil."_s);
+        }
+    }
+}
+
 void ExamEditor::setMode(const QString& mode) { m_mode->setText(mode); }
 
 QString ExamEditor::mode() const { return m_mode->text(); }
@@ -197,6 +230,7 @@ void ExamEditor::classPicked(int index)
         exams.edit();
         // Keep what was typed in the other boxes before the constants are replaced.
         m_binder->writeAll();
+        writeNumbers();
         exams.field(u"Sinif").setString(value);
         db::Table& presets = m_dm.TQZWFormul;
         if (presets.locate(u"Sinif"_s, {value})) {
@@ -205,7 +239,7 @@ void ExamEditor::classPicked(int index)
                 exams.field(name).setValue(presets.field(name).value());
             }
         }
-        m_binder->refresh();
+        showNumbers();
         updateMaxScore();
     });
 }
@@ -255,6 +289,7 @@ void ExamEditor::save()
         }
         if (!exams.isEditing())
             exams.edit();
+        writeNumbers();
         exams.post();
         accept();
     });

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -41,7 +43,19 @@ public:
 
 private:
     QLineEdit* addBox(const QString& objectName, const QString& field);
+    /// Number and date boxes are written when the row is saved or a preset is taken, so a
+    /// half-typed "2," or date is never parsed keystroke by keystroke.
+    QLineEdit* addNumberBox(const QString& objectName, const QString& field);
+    void showNumbers();
+    void writeNumbers();
     void showClass();
+
+    struct NumberBox
+    {
+        QLineEdit* box;
+        QString field;
+    };
+    std::vector<NumberBox> m_numberBoxes;
 
     TDM& m_dm;
     db::ui::FieldBinder* m_binder = nullptr;

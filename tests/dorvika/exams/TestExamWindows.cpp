@@ -4,6 +4,7 @@
 #include "dorvika/exams/ExamList.h"
 #include "dorvika/exams/ExamRules.h"
 #include "platform/MessageBox.h"
+#include "support/widgets/Typing.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,7 @@ void type(QWidget* w, const QString& name, const QString& text)
 {
     auto* box = child<QLineEdit>(w, name);
     box->selectAll();
-    QTest::keyClicks(box, text);
+    testsupport::typeText(box, text);
 }
 
 void click(QWidget* w, const QString& name) { child<QAbstractButton>(w, name)->click(); }
@@ -273,6 +274,7 @@ void TestExamWindows::saveRefusals()
                  u"İlgili Sınav kodu Daha Önce Kullanılmış.\n Lütfen Sınav Kodunuzu Değiştiriniz."_s);
         QVERIFY(editor.isVisible());
         QCOMPARE(f.count(u"SELECT count(*) FROM QzwSnv"_s), 2);
+        editor.reject();
     }
     QCOMPARE(f.dm.TQzwSnv.state(), db::State::Browse);
     QCOMPARE(f.count(u"SELECT count(*) FROM QzwSnv"_s), 2);

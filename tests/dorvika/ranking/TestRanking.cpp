@@ -48,7 +48,7 @@ void TestRanking::rankRows_data()
         {u"A"_s, std::nullopt, 3, 2}, {u"A"_s, 10, 1, 1}, {u"B"_s, 5, 2, 1}, {u"B"_s, std::nullopt, 3, 2}};
     QTest::newRow("branch letters are case-sensitive texts")
         << std::vector<Case>{{u"a"_s, 100, 2, 1}, {u"A"_s, 200, 1, 1}};
-    QTest::newRow("empty branch text is a branch") << std::vector<Case>{{QString(), 100, 2, 1}, {QString(), 150, 1, 1},
+    QTest::newRow("empty branch text is a branch") << std::vector<Case>{{QString(), 100, 2, 2}, {QString(), 150, 1, 1},
                                                                        {u"A"_s, 90, 3, 1}};
     QTest::newRow("negative and zero scores") << std::vector<Case>{{u"A"_s, -5, 3, 3}, {u"A"_s, 0, 1, 1},
                                                                   {u"A"_s, 0, 1, 1}};

@@ -1,0 +1,214 @@
+#include "app/common/PictureBox.h"
+#include "app/settings/SettingsDialog.h"
+#include "data/Field.h"
+#include "data/JpegBlob.h"
+#include "dorvika/TDM.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "support/widgets/Typing.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using platform::MessageBox;
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    dorvika::TDM dm;
+
+    Fixture()
+    {
+        MessageBox::setTestMode(true);
+        if (!dm.DataModuleCreate(dir.path()).empty())
+            qFatal("data module did not open");
+    }
+
+    int rows()
+    {
+        db::Query q(dm.database());
+        q.setSql(u"SELECT count(*) FROM Ayar"_s);
+        q.open();
+        return q.valueAt(0, 0).toInt();
+    }
+
+    QVariant stored(const QString& field)
+    {
+        db::Query q(dm.database());
+        q.setSql(u"SELECT "_s + field + u" FROM Ayar"_s);
+        q.open();
+        return q.recordCount() ? q.valueAt(0, 0) : QVariant(u"<none>"_s);
+    }
+
+    QString writeImage(Qt::GlobalColor color)
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = dir.filePath(u"logo.png"_s);
+        image.save(path, "PNG");
+        return path;
+    }
+};
+
+template <typename T>
+T* child(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qFatal("missing control %s", qPrintable(name));
+    return c;
+}
+
+void click(QWidget* w, const QString& name) { child<QAbstractButton>(w, name)->click(); }
+
+} // namespace
+
+class TestSettingsDialog final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void firstOpeningCreatesDefaults();
+    void cancelOnEmptyTableLeavesItEmpty();
+    void laterOpeningsKeepStoredValues();
+    void soundSwitchStoresTrueAndFalse();
+    void logoLoadCancelAndRemove();
+};
+
+void TestSettingsDialog::firstOpeningCreatesDefaults()
+{
+    Fixture f;
+    app::SettingsDialog dialog(f.dm);
+    QCOMPARE(dialog.windowTitle(), u"Ayar"_s);
+    QCOMPARE(child<QSpinBox>(&dialog, u"RzDBEdit5"_s)->value(), 10);
+    QCOMPARE(child<QSpinBox>(&dialog, u"RzDBEdit6"_s)->value(), 3);
+    QVERIFY(!child<QCheckBox>(&dialog, u"RzDBCheckBox2"_s)->isChecked());
+    QCOMPARE(f.rows(), 0);
+    dialog.show();
+    // Text boxes keep the case as typed.
+    testsupport::typeText(child<QLineEdit>(&dialog, u"RzDBEdit1"_s), u"Işık Koleji"_s);
+    click(&dialog, u"RzBitBtn1"_s);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.stored(u"MinOkuma"_s).toInt(), 10);
+    QCOMPARE(f.stored(u"Ciftark"_s).toInt(), 3);
+    QCOMPARE(f.stored(u"Sesuyari"_s).toString(), u"False"_s);
+    QCOMPARE(f.stored(u"OgrKayit"_s).toString(), u"False"_s);
+    QCOMPARE(f.stored(u"OKUL"_s).toString(), u"Işık Koleji"_s);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestSettingsDialog::cancelOnEmptyTableLeavesItEmpty()
+{
+    Fixture f;
+    {
+        app::SettingsDialog dialog(f.dm);
+        dialog.show();
+        click(&dialog, u"RzBitBtn2"_s);
+    }
+    QCOMPARE(f.rows(), 0);
+    {
+        // Closing by the frame cancels as well.
+        app::SettingsDialog dialog(f.dm);
+        dialog.show();
+        dialog.close();
+    }
+    QCOMPARE(f.rows(), 0);
+    QCOMPARE(f.dm.TAyar.state(), db::State::Browse);
+}
+
+void TestSettingsDialog::laterOpeningsKeepStoredValues()
+{
+    Fixture f;
+    {
+        app::SettingsDialog dialog(f.dm);
+        dialog.show();
+        child<QSpinBox>(&dialog, u"RzDBEdit5"_s)->setValue(25);
+        child<QSpinBox>(&dialog, u"RzDBEdit6"_s)->setValue(7);
+        click(&dialog, u"RzBitBtn1"_s);
+    }
+    {
+        app::SettingsDialog dialog(f.dm);
+        QCOMPARE(child<QSpinBox>(&dialog, u"RzDBEdit5"_s)->value(), 25);
+        QCOMPARE(child<QSpinBox>(&dialog, u"RzDBEdit6"_s)->value(), 7);
+        QCOMPARE(f.dm.TAyar.state(), db::State::Edit);
+        dialog.show();
+        child<QSpinBox>(&dialog, u"RzDBEdit5"_s)->setValue(40);
+        click(&dialog, u"RzBitBtn2"_s);
+    }
+    QCOMPARE(f.rows(), 1);
+    QCOMPARE(f.stored(u"MinOkuma"_s).toInt(), 25);
+}
+
+void TestSettingsDialog::soundSwitchStoresTrueAndFalse()
+{
+    Fixture f;
+    for (bool on : {true, false}) {
+        app::SettingsDialog dialog(f.dm);
+        dialog.show();
+        child<QCheckBox>(&dialog, u"RzDBCheckBox2"_s)->setChecked(on);
+        click(&dialog, u"RzBitBtn1"_s);
+        QCOMPARE(f.stored(u"Sesuyari"_s).toString(), on ? u"True"_s : u"False"_s);
+    }
+    QCOMPARE(f.rows(), 1);
+}
+
+void TestSettingsDialog::logoLoadCancelAndRemove()
+{
+    Fixture f;
+    const QString png = f.writeImage(Qt::red);
+    {
+        app::SettingsDialog dialog(f.dm);
+        dialog.show();
+        platform::FileDialog::setNextFileName(png);
+        click(&dialog, u"SpeedButton1"_s);
+        QVERIFY(dialog.logo()->hasPicture());
+        QSignalSpy spy(&dialog, &app::SettingsDialog::logoChanged);
+        click(&dialog, u"RzBitBtn1"_s);
+        QCOMPARE(spy.size(), 1);
+        QVERIFY(!spy.first().first().value<QImage>().isNull());
+    }
+    const QByteArray saved = f.stored(u"logo"_s).toByteArray();
+    QVERIFY(db::looksLikeJpeg(saved));
+    {
+        // Load another logo, then "Vazgeç": the stored one comes back to the main window.
+        app::SettingsDialog dialog(f.dm);
+        QVERIFY(dialog.logo()->hasPicture());
+        dialog.show();
+        QImage blue(10, 10, QImage::Format_RGB32);
+        blue.fill(Qt::blue);
+        const QString bluePath = f.dir.filePath(u"blue.png"_s);
+        blue.save(bluePath, "PNG");
+        platform::FileDialog::setNextFileName(bluePath);
+        click(&dialog, u"SpeedButton1"_s);
+        QSignalSpy spy(&dialog, &app::SettingsDialog::logoChanged);
+        click(&dialog, u"RzBitBtn2"_s);
+        QCOMPARE(spy.size(), 1);
+        const QImage shown = spy.first().first().value<QImage>();
+        QCOMPARE(shown.size(), QSize(40, 30));
+    }
+    QCOMPARE(f.stored(u"logo"_s).toByteArray(), saved);
+    {
+        app::SettingsDialog dialog(f.dm);
+        dialog.show();
+        click(&dialog, u"SpeedButton11"_s);
+        QVERIFY(!dialog.logo()->hasPicture());
+        QSignalSpy spy(&dialog, &app::SettingsDialog::logoChanged);
+        click(&dialog, u"RzBitBtn1"_s);
+        QVERIFY(spy.first().first().value<QImage>().isNull());
+    }
+    QVERIFY(f.stored(u"logo"_s).isNull());
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+QTEST_MAIN(TestSettingsDialog)
+#include "TestSettingsDialog.moc"
