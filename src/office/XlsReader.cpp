@@ -151,6 +151,10 @@ Workbook XlsReader::read(const QString& path, const ReadLimits& limits)
         throw tooLargeWorkbookError(path, u"%1 hücreden fazla"_s.arg(limits.maxCells));
     const bool scanUsable = scan.valid && !scan.sheets.isEmpty();
 
+    // libfreexl 1.0.6 crashes on some damaged files: it only sees files whose compound
+    // structure and records the walk found sound.
+    if (!scan.valid)
+        throw corruptWorkbookError(path, stream ? u"kayıtlar bozuk"_s : u"çalışma kitabı akışı yok"_s);
     Workbook wb;
     try {
         wb = readWithFreexl(path, limits);
