@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +31,8 @@ private slots:
     void readsOrRefuses();
     void truncatedReadsOrRefuses_data();
     void truncatedReadsOrRefuses();
+    void damagedReadsOrRefuses_data();
+    void damagedReadsOrRefuses();
 
 private:
     QString m_dir;
@@ -134,28 +138,58 @@ void TestWorkbookCorpus::truncatedReadsOrRefuses_data()
     readsOrRefuses_data();
 }
 
+// Writes `bytes` beside the corpus copy and reads it: it must read or give the message.
+static void readOrRefuse(const QString& path, const QByteArray& bytes)
+{
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    try {
+        office::readWorkbook(path);
+    } catch (const core::Error& e) {
+        QVERIFY2(e.message().contains(QFileInfo(path).fileName()), qPrintable(e.message()));
+    } catch (const std::bad_alloc&) {
+        QFAIL("ran out of memory");
+    }
+}
+
+static QByteArray corpusBytes(const QString& path)
+{
+    QFile in(path);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
 // A file cut short (an interrupted copy or download) at several places: read what is there
 // or refuse with the message, never crash.
 void TestWorkbookCorpus::truncatedReadsOrRefuses()
 {
     QFETCH(QString, file);
-    QFile in(m_dir + u'/' + file);
-    QVERIFY(in.open(QIODevice::ReadOnly));
-    const QByteArray whole = in.readAll();
-    const QString cut = m_tmp.filePath(file);
-    for (const double part : {0.1, 0.5, 0.9}) {
-        const qsizetype size = std::max<qsizetype>(8, qsizetype(double(whole.size()) * part));
-        QFile out(cut);
-        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(whole.left(size));
-        out.close();
-        try {
-            office::readWorkbook(cut);
-        } catch (const core::Error& e) {
-            QVERIFY2(e.message().contains(file), qPrintable(e.message()));
-        } catch (const std::bad_alloc&) {
-            QFAIL("ran out of memory");
-        }
+    const QByteArray whole = corpusBytes(m_dir + u'/' + file);
+    QVERIFY(!whole.isEmpty());
+    for (const double part : {0.1, 0.5, 0.9})
+        readOrRefuse(m_tmp.filePath(file), whole.left(std::max<qsizetype>(8, qsizetype(double(whole.size()) * part))));
+}
+
+void TestWorkbookCorpus::damagedReadsOrRefuses_data()
+{
+    readsOrRefuses_data();
+}
+
+// Bytes overwritten at random places (seeded, so a failure repeats): libfreexl crashed on
+// such files before the own walk vetted them.
+void TestWorkbookCorpus::damagedReadsOrRefuses()
+{
+    QFETCH(QString, file);
+    const QByteArray whole = corpusBytes(m_dir + u'/' + file);
+    QVERIFY(!whole.isEmpty());
+    QRandomGenerator rng(quint32(qHash(file)));
+    for (int round = 0; round < 10; ++round) {
+        QByteArray bytes = whole;
+        const int changes = 1 + int(rng.bounded(20));
+        for (int k = 0; k < changes; ++k)
+            bytes[qsizetype(rng.bounded(quint32(bytes.size())))] = char(rng.bounded(256));
+        readOrRefuse(m_tmp.filePath(file), bytes);
     }
 }
 
