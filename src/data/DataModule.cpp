@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 
 #include "core/Error.h"
+#include "data/Field.h"
 #include "data/Query.h"
 #include "data/Table.h"
 
@@ -97,6 +98,23 @@ QStringList DataModule::componentNames() const
     for (const auto& d : m_owned)
         out << d->name();
     return out;
+}
+
+Field* DataModule::persistentField(const QString& name) const
+{
+    // The longest component name wins ("TQZWSonuc" before a hypothetical "TQ").
+    Field* best = nullptr;
+    qsizetype bestLength = 0;
+    for (const auto& d : m_owned) {
+        const QString& c = d->name();
+        if (c.size() <= bestLength || name.size() <= c.size() || !sameName(QStringView(name).left(c.size()), c))
+            continue;
+        if (Field* f = d->findField(QStringView(name).mid(c.size()))) {
+            best = f;
+            bestLength = c.size();
+        }
+    }
+    return best;
 }
 
 std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, const QStringList& order,

@@ -15,6 +15,7 @@
 namespace db {
 
 class Dataset;
+class Field;
 class Query;
 class Table;
 
@@ -63,6 +64,9 @@ public:
     Table& tableRef(const QString& name) const;
     Query& queryRef(const QString& name) const;
     QStringList componentNames() const;
+    /// A persistent field by its component name: "TogrenciOgrNo" -> Togrenci.field("OgrNo");
+    /// nullptr when no component and field make up the name.
+    Field* persistentField(const QString& name) const;
 
     /// Opens the database in `dataDir` (creating folder, file and tables when missing), then the
     /// tables in `order` (component names). Each failure is passed to `report` (the standard error

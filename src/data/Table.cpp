@@ -376,6 +376,11 @@ QVariant searchValue(const FieldDef& f, const QVariant& v)
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
         return ok ? QVariant(n) : v;
     }
+    if ((f.type == FType::Float || f.type == FType::Currency) && v.typeId() == QMetaType::QString) {
+        bool ok = false;
+        const double d = v.toString().trimmed().replace(u',', u'.').toDouble(&ok);
+        return ok ? QVariant(d) : v;
+    }
     return detail::toBindable(v);
 }
 } // namespace

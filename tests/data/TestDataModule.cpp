@@ -42,6 +42,11 @@ TEST(DataModule, RegistryResolvesComponentAndSourceNames)
     EXPECT_EQ(dm->dataset(u"Yok"_s), nullptr);
     EXPECT_THROW(dm->tableRef(u"Yok"_s), core::Error);
     EXPECT_THROW(dm->addSource(u"DX"_s, u"Yok"_s), core::Error);
+    EXPECT_EQ(dm->persistentField(u"TogrenciOgrNo"_s), &dm->tableRef(u"Togrenci"_s).field(u"OgrNo"_s));
+    EXPECT_EQ(dm->persistentField(u"TAyarlogo"_s), &dm->tableRef(u"TAyar"_s).field(u"logo"_s));
+    EXPECT_EQ(dm->persistentField(u"QSubeSube"_s), &dm->queryRef(u"QSube"_s).field(u"Sube"_s));
+    EXPECT_EQ(dm->persistentField(u"TogrenciYok"_s), nullptr);
+    EXPECT_EQ(dm->persistentField(u"Togrenci"_s), nullptr);
 }
 
 TEST(DataModule, FirstRunOpensEveryTableAndAnEmptyAyarReads)

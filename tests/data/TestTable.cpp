@@ -155,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, TableLocate,
     ::testing::Values(LocateCase{"one_field", {}, u"No"_s, {30}, true, u"c"_s},
                       LocateCase{"number_as_text", {}, u"No"_s, {u"40"_s}, true, u"d"_s},
+                      LocateCase{"float_as_text_with_comma", {}, u"Puan"_s, {u"80,0"_s}, true, u"b"_s},
                       LocateCase{"several_fields", {}, u"Sinif;Sube"_s, {u"7"_s, u"B"_s}, true, u"a"_s},
                       LocateCase{"case_sensitive", {}, u"Ad"_s, {u"ali"_s}, false, u"Ali"_s},
                       LocateCase{"outside_filter", u"Sinif ='8'"_s, u"Ad"_s, {u"c"_s}, false, u"Ali"_s},
