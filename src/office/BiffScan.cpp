@@ -241,10 +241,8 @@ public:
             default: break;
             }
         }
-        for (quint16 id : m_xfFormats) {
-            const QString code = m_formats.value(id);
-            m_xfKind.append(isDateFormat(id, code) ? Kind::Date : isElapsed(code) ? Kind::Elapsed : Kind::Number);
-        }
+        for (quint16 id : m_xfFormats)
+            m_xfIsDate.append(isDateFormat(id, m_formats.value(id)));
         if (!readSharedStrings(sst))
             return out;
         for (const SheetStart& start : sheetStarts) {
@@ -264,14 +262,6 @@ public:
     }
 
 private:
-    enum class Kind { Number, Date, Elapsed };
-
-    static bool isElapsed(const QString& code)
-    {
-        const QString c = code.section(u';', 0, 0).toLower();
-        return c.contains(u"[h") || c.contains(u"[m") || c.contains(u"[s");
-    }
-
     // 8-bit text of BIFF5 in the workbook's code page. 1200 (UTF-16) cannot describe 8-bit
     // text; such files are read as Windows-1252, as their writers meant.
     QString bytesText(const char* p, int n) const
@@ -380,7 +370,7 @@ private:
         return true;
     }
 
-    void add(BiffScan::SheetCells* sheet, quint32 key, const Cell& cell, bool missed)
+    void add(BiffScan::SheetCells* sheet, quint32 key, const Cell& cell)
     {
         if (cell.isEmpty())
             return;
@@ -388,14 +378,13 @@ private:
             m_tooMany = true;
             return;
         }
-        sheet->cells.append({key, cell, missed});
+        sheet->cells.append({key, cell});
     }
 
-    Kind kindOf(quint16 xf) const { return xf < m_xfKind.size() ? m_xfKind[xf] : Kind::Number; }
-
+    // A number, or a date when its cell format shows one.
     Cell numberCell(double v, quint16 xf) const
     {
-        if (kindOf(xf) == Kind::Date) {
+        if (xf < m_xfIsDate.size() && m_xfIsDate[xf]) {
             Cell c;
             if (serialToDateTime(v, m_dates, &c.date, &c.time)) {
                 c.type = Cell::Type::Date;
@@ -440,35 +429,32 @@ private:
                 const quint16 xf = u16(r.data + 4);
                 const char* res = r.data + 6;
                 if (u16(res + 6) != 0xFFFF)
-                    add(sheet, key, numberCell(f64(res), xf), true);
+                    add(sheet, key, numberCell(f64(res), xf));
                 else if (res[0] == 0)
                     pendingString = key;
                 else if (res[0] == 1)
-                    add(sheet, key, Cell::fromBool(res[2] != 0), true);
+                    add(sheet, key, Cell::fromBool(res[2] != 0));
                 else if (res[0] == 2)
-                    add(sheet, key, Cell::fromText(errorText(quint8(res[2]))), true);
+                    add(sheet, key, Cell::fromText(errorText(quint8(res[2]))));
                 break;
             }
             case RecString:
                 if (pendingString >= 0)
-                    add(sheet, quint32(pendingString), Cell::fromText(readString(r.data, r.size, true)), true);
+                    add(sheet, quint32(pendingString), Cell::fromText(readString(r.data, r.size, true)));
                 pendingString = -1;
                 break;
             case RecBoolErr:
                 if (r.size >= 8)
                     add(sheet, key,
-                        r.data[7] ? Cell::fromText(errorText(quint8(r.data[6]))) : Cell::fromBool(r.data[6] != 0),
-                        true);
+                        r.data[7] ? Cell::fromText(errorText(quint8(r.data[6]))) : Cell::fromBool(r.data[6] != 0));
                 break;
             case RecNumber:
                 if (r.size >= 14)
-                    add(sheet, key, numberCell(f64(r.data + 6), u16(r.data + 4)),
-                        kindOf(u16(r.data + 4)) == Kind::Elapsed);
+                    add(sheet, key, numberCell(f64(r.data + 6), u16(r.data + 4)));
                 break;
             case RecRk:
                 if (r.size >= 10)
-                    add(sheet, key, numberCell(rkValue(u32(r.data + 6)), u16(r.data + 4)),
-                        kindOf(u16(r.data + 4)) == Kind::Elapsed);
+                    add(sheet, key, numberCell(rkValue(u32(r.data + 6)), u16(r.data + 4)));
                 break;
             case RecMulRk: {
                 if (r.size < 6)
@@ -478,8 +464,7 @@ private:
                 const int count = (r.size - 6) / 6;
                 for (int i = 0; i < count && first + i < 256; ++i) {
                     const char* p = r.data + 4 + 6 * i;
-                    add(sheet, quint32(row) << 16 | quint16(first + i), numberCell(rkValue(u32(p + 2)), u16(p)),
-                        kindOf(u16(p)) == Kind::Elapsed);
+                    add(sheet, quint32(row) << 16 | quint16(first + i), numberCell(rkValue(u32(p + 2)), u16(p)));
                 }
                 break;
             }
@@ -488,13 +473,13 @@ private:
                     const quint32 idx = u32(r.data + 6);
                     if (idx >= quint32(m_sst.size()))
                         return false;
-                    add(sheet, key, Cell::fromText(m_sst[idx]), false);
+                    add(sheet, key, Cell::fromText(m_sst[idx]));
                 }
                 break;
             case RecLabel:
             case RecRString:
                 if (r.size >= 8)
-                    add(sheet, key, Cell::fromText(readString(r.data + 6, r.size - 6, true)), false);
+                    add(sheet, key, Cell::fromText(readString(r.data + 6, r.size - 6, true)));
                 break;
             default: break;
             }
@@ -511,7 +496,7 @@ private:
     DateSystem m_dates = DateSystem::From1900;
     QHash<quint16, QString> m_formats;
     QList<quint16> m_xfFormats;
-    QList<Kind> m_xfKind;
+    QList<bool> m_xfIsDate;
 };
 
 } // namespace

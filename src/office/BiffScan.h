@@ -8,16 +8,14 @@
 namespace office {
 
 /// A walk over the records of an .xls workbook stream (BIFF5 and BIFF8): the kind and name
-/// of each sheet and every cell with a value. It marks what libfreexl does not give: the
-/// cached results of formulas, boolean and error cells, and numbers shown with an
-/// elapsed-time format (libfreexl turns those into a time of day and drops the days).
+/// of each sheet and every cell with a value (formulas by their cached result; numbers shown
+/// with an elapsed-time format such as [h]:mm stay numbers).
 struct BiffScan
 {
     struct Found
     {
         quint32 key; // row << 16 | col
         Cell cell;
-        bool missedByFreexl;
     };
     struct SheetCells
     {

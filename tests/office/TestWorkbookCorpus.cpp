@@ -176,8 +176,7 @@ void TestWorkbookCorpus::damagedReadsOrRefuses_data()
     readsOrRefuses_data();
 }
 
-// Bytes overwritten at random places (seeded, so a failure repeats): libfreexl crashed on
-// such files before the own walk vetted them.
+// Bytes overwritten at random places (seeded, so a failure repeats): read or refuse.
 void TestWorkbookCorpus::damagedReadsOrRefuses()
 {
     QFETCH(QString, file);
