@@ -3,7 +3,9 @@
 #include "core/Error.h"
 #include "data/Sqlite.h"
 
+#include <QCollator>
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 #include <QSet>
 
@@ -43,6 +45,22 @@ QString columnType(FType t)
         return u"BLOB"_s;
     }
     return u"TEXT"_s;
+}
+
+// Name orders (students by name, books by title) follow the Turkish alphabet: Ç after C, İ after I.
+int compareTurkish(void* collator, int lengthA, const void* a, int lengthB, const void* b)
+{
+    const QString sa = QString::fromRawData(static_cast<const QChar*>(a), lengthA / 2);
+    const QString sb = QString::fromRawData(static_cast<const QChar*>(b), lengthB / 2);
+    return static_cast<QCollator*>(collator)->compare(sa, sb);
+}
+
+void registerTurkishCollation(sqlite3* handle)
+{
+    auto* collator = new QCollator(QLocale(QLocale::Turkish, QLocale::Turkey));
+    collator->setCaseSensitivity(Qt::CaseSensitive);
+    sqlite3_create_collation_v2(handle, "TURKISH", SQLITE_UTF16, collator, &compareTurkish,
+                                [](void* p) { delete static_cast<QCollator*>(p); });
 }
 
 } // namespace
@@ -100,6 +118,7 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
     bool schemaRead = false;
     try {
         sqlite3_busy_timeout(m_handle, 5000);
+        registerTurkishCollation(m_handle);
         sqlite3_extended_result_codes(m_handle, 0);
         // Reading the schema is the first real access: a file that is no database fails here.
         bool fresh = true;

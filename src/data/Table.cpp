@@ -131,8 +131,11 @@ QStringList Table::orderFields() const
 QString Table::orderSql() const
 {
     QStringList parts;
-    for (const QString& f : m_indexFields)
-        parts << quoteName(f);
+    for (const QString& f : m_indexFields) {
+        const int i = fieldIndex(f);
+        const bool text = i >= 0 && m_def.fields[size_t(i)].type == FType::String;
+        parts << (text ? quoteName(f) + u" COLLATE TURKISH"_s : quoteName(f));
+    }
     parts << u"rowid"_s;
     return u" ORDER BY "_s + parts.join(u", "_s);
 }

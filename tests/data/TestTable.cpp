@@ -94,6 +94,19 @@ TEST_F(TableTest, IndexOrderWithRowidTieBreakAndSwitchKeepsTheRecord)
     EXPECT_THROW(t->setIndexFieldNames(u"Yok"_s), core::Error);
 }
 
+TEST_F(TableTest, NameOrderFollowsTheTurkishAlphabet)
+{
+    for (const QString& ad : {u"Zeynep"_s, u"Çağrı"_s, u"Deniz"_s, u"Can"_s, u"İnci"_s, u"Ilgaz"_s, u"Şule"_s, u"Sena"_s})
+        addPerson(ad, u"8"_s, u"A"_s, 1);
+    auto t = openPeople();
+    t->setIndexName(u"IDXAD"_s);
+    EXPECT_EQ(names(*t), (QStringList{u"Can"_s, u"Çağrı"_s, u"Deniz"_s, u"Ilgaz"_s, u"İnci"_s, u"Sena"_s, u"Şule"_s,
+                                       u"Zeynep"_s}));
+    // Searching stays exact whatever the order.
+    EXPECT_TRUE(t->locate(u"Ad"_s, {u"Şule"_s}));
+    EXPECT_FALSE(t->locate(u"Ad"_s, {u"şule"_s}));
+}
+
 // ---- filter ------------------------------------------------------------------------------------
 
 TEST_F(TableTest, FilterChangeGoesToTheFirstPassingRowAndScrollsOnce)
