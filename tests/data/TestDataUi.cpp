@@ -50,6 +50,7 @@ private slots:
     void cursorSyncBothWays();
     void binderShowsTypesAndPutsTheTableInEdit();
     void binderFlushesOnPost();
+    void binderLeavesAnUntouchedNewRowUnwritten();
     void lookupPickerPositionsTheDataset();
     void pictureBinderClearsOnEmptyBlob();
 
@@ -211,6 +212,27 @@ void TestDataUi::binderFlushesOnPost()
     m_table->next();
     m_table->first();
     QCOMPARE(m_table->field(u"Ad"_s).asString(), u"Sonra"_s);
+}
+
+void TestDataUi::binderLeavesAnUntouchedNewRowUnwritten()
+{
+    // NULL shows as 0, unchecked and empty text: flushing such editors must not make the row "modified".
+    QSpinBox no;
+    QCheckBox kayit;
+    QLineEdit ad;
+    db::ui::FieldBinder binder(m_table.get());
+    binder.bind(&no, u"OgrNo"_s);
+    binder.bind(&kayit, u"Kayit"_s);
+    binder.bind(&ad, u"Ad"_s);
+    m_table->append();
+    m_table->first(); // untouched: cancelled
+    QCOMPARE(m_table->recordCount(), 3);
+    m_table->append();
+    no.setValue(77);
+    m_table->first(); // changed without a keystroke: still a change, posted
+    QCOMPARE(m_table->recordCount(), 4);
+    QVERIFY(m_table->locate(u"OgrNo"_s, {77}));
+    QVERIFY(m_table->field(u"Kayit"_s).isNull());
 }
 
 void TestDataUi::lookupPickerPositionsTheDataset()

@@ -21,7 +21,7 @@ FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), m
     connect(dataset, &Dataset::reset, this, &FieldBinder::refresh);
     connect(dataset, &Dataset::stateChanged, this, &FieldBinder::refresh);
     connect(dataset, &Dataset::fieldChanged, this, [this](int index) {
-        for (const Binding& b : m_bindings) {
+        for (Binding& b : m_bindings) {
             if (b.field == index)
                 showGuarded(b);
         }
@@ -33,7 +33,7 @@ FieldBinder::FieldBinder(Dataset* dataset, QObject* parent) : QObject(parent), m
 void FieldBinder::bind(QWidget* editor, const QString& fieldName)
 {
     Field& f = m_dataset->field(fieldName);
-    Binding b{editor, f.index()};
+    Binding b{editor, f.index(), {}};
     const auto edited = [this, editor] { userEdited(editor); };
     if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         if (f.type() == FType::String && f.def().size > 0)
@@ -53,16 +53,16 @@ void FieldBinder::bind(QWidget* editor, const QString& fieldName)
         throw core::Error(u"“"_s + fieldName + u"” alanına bu düzenleyici bağlanamaz."_s);
     }
     m_bindings.push_back(b);
-    showGuarded(b);
+    showGuarded(m_bindings.back());
 }
 
 void FieldBinder::refresh()
 {
-    for (const Binding& b : m_bindings)
+    for (Binding& b : m_bindings)
         showGuarded(b);
 }
 
-void FieldBinder::showGuarded(const Binding& b)
+void FieldBinder::showGuarded(Binding& b)
 {
     try {
         show(b);
@@ -73,7 +73,29 @@ void FieldBinder::showGuarded(const Binding& b)
     }
 }
 
-void FieldBinder::show(const Binding& b)
+namespace {
+
+// What an editor holds, in one comparable form.
+QVariant editorValue(QWidget* editor)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        return line->text();
+    if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        return spin->value();
+    if (auto* dspin = qobject_cast<QDoubleSpinBox*>(editor))
+        return dspin->value();
+    if (auto* dateEdit = qobject_cast<QDateEdit*>(editor))
+        return dateEdit->date();
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        return combo->currentText();
+    if (auto* check = qobject_cast<QCheckBox*>(editor))
+        return check->isChecked();
+    return {};
+}
+
+} // namespace
+
+void FieldBinder::show(Binding& b)
 {
     if (!b.editor || !m_dataset || b.editor == m_typing)
         return;
@@ -102,52 +124,33 @@ void FieldBinder::show(const Binding& b)
     } else if (auto* check = qobject_cast<QCheckBox*>(b.editor)) {
         check->setChecked(f.asBool());
     }
+    // A NULL shows as 0, an empty text or the minimum date: only what the user changed since is written.
+    b.shown = editorValue(b.editor);
     m_showing = false;
 }
 
-void FieldBinder::write(const Binding& b)
+void FieldBinder::write(Binding& b)
 {
     if (!b.editor || !m_dataset || !m_dataset->isEditing())
         return;
+    const QVariant now = editorValue(b.editor);
+    if (now == b.shown)
+        return;
     Field& f = m_dataset->field(b.field);
-    QVariant value;
-    if (auto* line = qobject_cast<QLineEdit*>(b.editor)) {
-        if (line->text() == f.asString())
-            return;
-        value = line->text();
-    } else if (auto* spin = qobject_cast<QSpinBox*>(b.editor)) {
-        if (!f.isNull() && f.asInt() == spin->value())
-            return;
-        value = qint64(spin->value());
-    } else if (auto* dspin = qobject_cast<QDoubleSpinBox*>(b.editor)) {
-        if (!f.isNull() && f.asFloat() == dspin->value())
-            return;
-        value = dspin->value();
-    } else if (auto* dateEdit = qobject_cast<QDateEdit*>(b.editor)) {
-        const QDate d = dateEdit->date() == dateEdit->minimumDate() && dateEdit->minimumDate() != dateEdit->maximumDate() && f.isNull()
-                            ? QDate()
-                            : dateEdit->date();
-        if (d == f.asDate())
-            return;
-        value = d;
-    } else if (auto* combo = qobject_cast<QComboBox*>(b.editor)) {
-        if (combo->currentText() == f.asString())
-            return;
-        value = combo->currentText();
-    } else if (auto* check = qobject_cast<QCheckBox*>(b.editor)) {
-        if (!f.isNull() && check->isChecked() == f.asBool())
-            return;
+    QVariant value = now;
+    if (auto* check = qobject_cast<QCheckBox*>(b.editor)) {
         if (f.type() == FType::String)
             value = check->isChecked() ? u"True"_s : u"False"_s;
         else
             value = qint64(check->isChecked() ? 1 : 0);
     }
     f.setValue(value);
+    b.shown = now;
 }
 
 void FieldBinder::writeAll()
 {
-    for (const Binding& b : m_bindings)
+    for (Binding& b : m_bindings)
         write(b);
 }
 
@@ -165,7 +168,7 @@ void FieldBinder::userEdited(QWidget* editor)
             table->edit();
             m_typing = nullptr;
         }
-        for (const Binding& b : m_bindings) {
+        for (Binding& b : m_bindings) {
             if (b.editor == editor)
                 write(b);
         }

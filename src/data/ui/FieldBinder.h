@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <vector>
 
@@ -40,10 +41,11 @@ private:
     {
         QPointer<QWidget> editor;
         int field = -1;
+        QVariant shown; // the editor's value right after it showed the field
     };
-    void show(const Binding& b);
-    void showGuarded(const Binding& b);
-    void write(const Binding& b);
+    void show(Binding& b);
+    void showGuarded(Binding& b);
+    void write(Binding& b);
     void userEdited(QWidget* editor);
 
     QPointer<Dataset> m_dataset;
