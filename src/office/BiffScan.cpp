@@ -103,6 +103,8 @@ public:
         return pos + 4 + r->size <= m_s.size();
     }
 
+    qsizetype size() const { return m_s.size(); }
+
 private:
     const QByteArray& m_s;
 };
@@ -269,10 +271,10 @@ private:
         const QByteArray b(p, n);
         if (m_codePage == 1254)
             return core::fromCp1254(b);
-        const QByteArray name = m_codePage == 1200 || m_codePage == 367 || m_codePage == 0x8000
-                                    ? QByteArrayLiteral("CP1252")
-                                    : m_codePage == 10000 ? QByteArrayLiteral("MACINTOSH")
-                                                          : "CP" + QByteArray::number(m_codePage);
+        const QByteArray name = m_codePage == 1200 || m_codePage == 367 ? QByteArrayLiteral("CP1252")
+                                : m_codePage == 10000 || m_codePage == 0x8000
+                                    ? QByteArrayLiteral("MACINTOSH")
+                                    : "CP" + QByteArray::number(m_codePage);
         iconv_t cd = iconv_open("UTF-16LE", name.constData());
         if (cd == iconv_t(-1))
             return QString::fromLatin1(b);
@@ -409,6 +411,12 @@ private:
             if (!m_walk.at(pos, &r))
                 return false;
             pos += 4 + r.size;
+            // Sheets do not overlap, so all of them together are no longer than the stream;
+            // sheet records pointing at one sheet over and over would otherwise cost
+            // quadratic time.
+            m_walked += 4 + r.size;
+            if (m_walked > m_walk.size())
+                return false;
             if (r.type == RecBof) {
                 ++nested;
                 continue;
@@ -489,6 +497,7 @@ private:
     Walker m_walk;
     qint64 m_maxCells;
     qint64 m_cells = 0;
+    qint64 m_walked = 0;
     bool m_tooMany = false;
     QStringList m_sst;
     bool m_biff8 = true;
