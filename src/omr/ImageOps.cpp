@@ -331,33 +331,43 @@ void crop(cv::Mat& image, int x1, int y1, int x2, int y2)
 
 void adjustGainOffset(cv::Mat& image)
 {
-    if (image.empty())
-        return;
-    std::vector<cv::Mat> channels;
-    cv::split(image, channels);
-    std::array<std::array<uchar, 256>, 3> tables{};
-    for (size_t c = 0; c < 3; ++c) {
-        double lo = 0;
-        double hi = 0;
-        cv::minMaxLoc(channels[c], &lo, &hi);
-        if (hi <= lo)
-            return; // one value only: nothing to stretch (the division would be by zero)
-        for (int v = 0; v < 256; ++v)
-            tables[c][static_cast<size_t>(v)] = clampByte((v - lo) * 255.0 / (hi - lo));
-    }
-    applyChannelTables(image, tables);
+    adjustGainOffsetThenWhiteBalance(image, 1, 0);
 }
 
-void whiteBalanceAutoWhite(cv::Mat& image)
+namespace {
+
+using Tables = std::array<std::array<uchar, 256>, 3>;
+
+Tables identityTables()
 {
-    if (image.empty())
-        return;
-    // Near white in HSL terms: lightness (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3,
-    // i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a grey, whose saturation is 0).
-    // The means are taken over every other pixel of every other row: the same white level to a fraction of a
-    // grey step, at a quarter of the cost (the reading image gets three passes per frame).
+    Tables t{};
+    for (auto& c : t)
+        for (int v = 0; v < 256; ++v)
+            c[static_cast<size_t>(v)] = static_cast<uchar>(v);
+    return t;
+}
+
+// next ∘ current
+Tables compose(const Tables& current, const Tables& next)
+{
+    Tables out{};
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t v = 0; v < 256; ++v)
+            out[c][v] = next[c][current[c][v]];
+    return out;
+}
+
+// White-balance table for the image as `current` maps it; false when there is no near-white pixel.
+// Near white in HSL terms: lightness (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3,
+// i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a grey, whose saturation is 0). The means are taken over every
+// other pixel of every other row: the same white level to a fraction of a grey step, at a quarter of the cost.
+bool whiteBalanceTables(const cv::Mat& image, const Tables& current, Tables& out)
+{
     std::array<int64_t, 3> sums{};
     int64_t count = 0;
+    const uchar* t0 = current[0].data();
+    const uchar* t1 = current[1].data();
+    const uchar* t2 = current[2].data();
     for (int y = 0; y < image.rows; y += 2) {
         const uchar* p = image.ptr<uchar>(y);
         uint32_t sb = 0;
@@ -365,9 +375,9 @@ void whiteBalanceAutoWhite(cv::Mat& image)
         uint32_t sr = 0;
         uint32_t n = 0;
         for (int x = 0; x < image.cols; x += 2, p += 6) {
-            const int b = p[0];
-            const int g = p[1];
-            const int r = p[2];
+            const int b = t0[p[0]];
+            const int g = t1[p[1]];
+            const int r = t2[p[2]];
             const int mx = std::max(b, std::max(g, r));
             const int mn = std::min(b, std::min(g, r));
             const uint32_t take = static_cast<uint32_t>((mx + mn > 357) & ((13 * mx - 7 * mn < 1530) | (mx == mn)));
@@ -382,28 +392,99 @@ void whiteBalanceAutoWhite(cv::Mat& image)
         count += n;
     }
     if (count == 0)
-        return;
-    std::array<std::array<uchar, 256>, 3> tables{};
+        return false;
     for (size_t c = 0; c < 3; ++c) {
         const double mean = static_cast<double>(sums[c]) / static_cast<double>(count);
         const double factor = mean > 0 ? 255.0 / mean : 1.0;
         for (int v = 0; v < 256; ++v)
-            tables[c][static_cast<size_t>(v)] = clampByte(v * factor);
+            out[c][static_cast<size_t>(v)] = clampByte(v * factor);
+    }
+    return true;
+}
+
+// Gain/offset table for channel ranges [lo, hi]; false for a flat channel.
+bool gainOffsetTables(const std::array<int, 3>& lo, const std::array<int, 3>& hi, Tables& out)
+{
+    for (size_t c = 0; c < 3; ++c)
+        if (hi[c] <= lo[c])
+            return false; // one value only: nothing to stretch (the division would be by zero)
+    for (size_t c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v)
+            out[c][static_cast<size_t>(v)] = clampByte((v - lo[c]) * 255.0 / (hi[c] - lo[c]));
+    return true;
+}
+
+void channelRanges(const cv::Mat& image, std::array<int, 3>& lo, std::array<int, 3>& hi)
+{
+    lo = {255, 255, 255};
+    hi = {0, 0, 0};
+    for (int y = 0; y < image.rows; ++y) {
+        const uchar* p = image.ptr<uchar>(y);
+        for (int x = 0; x < image.cols; ++x, p += 3)
+            for (size_t c = 0; c < 3; ++c) {
+                lo[c] = std::min<int>(lo[c], p[c]);
+                hi[c] = std::max<int>(hi[c], p[c]);
+            }
+    }
+}
+
+} // namespace
+
+void whiteBalanceAutoWhite(cv::Mat& image)
+{
+    if (image.empty())
+        return;
+    Tables t{};
+    if (whiteBalanceTables(image, identityTables(), t))
+        applyChannelTables(image, t);
+}
+
+void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whitePasses)
+{
+    if (image.empty())
+        return;
+    Tables chain = identityTables();
+    std::array<int, 3> lo{};
+    std::array<int, 3> hi{};
+    channelRanges(image, lo, hi);
+    for (int i = 0; i < gainPasses; ++i) {
+        // The tables are non-decreasing, so the mapped extremes are the extremes of the mapped picture.
+        std::array<int, 3> mlo{};
+        std::array<int, 3> mhi{};
+        for (size_t c = 0; c < 3; ++c) {
+            mlo[c] = chain[c][static_cast<size_t>(lo[c])];
+            mhi[c] = chain[c][static_cast<size_t>(hi[c])];
+        }
+        Tables g{};
+        if (gainOffsetTables(mlo, mhi, g))
+            chain = compose(chain, g);
+    }
+    for (int i = 0; i < whitePasses; ++i) {
+        Tables w{};
+        if (whiteBalanceTables(image, chain, w))
+            chain = compose(chain, w);
+    }
+    applyChannelTables(image, chain);
+}
+
+void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means)
+{
+    if (image.empty())
+        return;
+    const double factor = value >= 0 ? value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-value) / 10.0);
+    std::array<std::array<uchar, 256>, 3> tables{};
+    for (size_t c = 0; c < 3; ++c) {
+        const double m = means[static_cast<int>(c)];
+        for (int v = 0; v < 256; ++v)
+            tables[c][static_cast<size_t>(v)] = clampByte(m + (v - m) * factor);
     }
     applyChannelTables(image, tables);
 }
 
 void contrast(cv::Mat& image, double value)
 {
-    if (image.empty())
-        return;
-    const double factor = value >= 0 ? value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-value) / 10.0);
-    const cv::Scalar means = cv::mean(image);
-    std::array<std::array<uchar, 256>, 3> tables{};
-    for (size_t c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v)
-            tables[c][static_cast<size_t>(v)] = clampByte(means[static_cast<int>(c)] + (v - means[static_cast<int>(c)]) * factor);
-    applyChannelTables(image, tables);
+    if (!image.empty())
+        contrastAbout(image, value, cv::mean(image));
 }
 
 } // namespace omr::ops

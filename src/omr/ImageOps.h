@@ -67,6 +67,13 @@ void adjustGainOffset(cv::Mat& image);
 /// Without near-white pixels the image is unchanged.
 void whiteBalanceAutoWhite(cv::Mat& image);
 
+/// `gainPasses` times adjustGainOffset, then `whitePasses` times whiteBalanceAutoWhite, with the same result as
+/// the separate calls: the passes are per-channel tables, so they are composed and the pixels are written once.
+void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whitePasses);
+
+/// contrast() with the channel means given (taken from a larger picture the image was cropped from).
+void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means);
+
 /// Per channel, values stretched about the channel's mean by value / 10 + 1 (1 − √(−value) / 10 for negative
 /// values, never below 0); clamped.
 void contrast(cv::Mat& image, double value);

@@ -22,7 +22,6 @@ SheetLayout makeFiveSubject()
                         55.95, 59.05, 62.38, 65.48, 72.14, 75.24, 78.57, 81.67, 88.1,  91.19, 94.52, 97.62};
     l.RowPercents = {2.07,  5.92,  10.06, 13.91, 17.75, 21.6,  25.74, 29.59, 33.43, 37.57, 41.42, 45.56, 49.7,
                      53.25, 57.4,  61.24, 65.38, 69.23, 73.37, 77.22, 81.36, 85.5,  89.05, 92.9,  97.04};
-    l.nominalAspect = 1.285;
     const QString abcd = u"ABCD"_s;
     l.blocks = {
         {u"OkunanOgrNo"_s, BlockRole::StudentNumber, span(1, 4), span(0, 9), u"0123456789"_s, BubbleReader::DigitColumns, 4},

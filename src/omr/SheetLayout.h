@@ -39,8 +39,6 @@ struct SheetLayout
     std::vector<double> ColumnPercents;
     std::vector<double> RowPercents;
     std::vector<SheetBlock> blocks;
-    /// Width / height of the printed frame's crop box the sheet is designed for (the middle of the aspect window).
-    double nominalAspect = 1.0;
 };
 
 /// Dorvika's five-subject placement sheet: student number, Turkish, mathematics, science, social studies,

@@ -62,13 +62,12 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
         return read;
     }
 
-    for (int i = 0; i < params.GainOffsetPasses; ++i)
-        ops::adjustGainOffset(work);
-    for (int i = 0; i < params.AutoWhitePasses; ++i)
-        ops::whiteBalanceAutoWhite(work);
+    ops::adjustGainOffsetThenWhiteBalance(work, params.GainOffsetPasses, params.AutoWhitePasses);
     ops::rotate(work, g.skewAngle);
-    ops::contrast(work, params.Contrast);
+    // Contrast is taken about the means of the whole rotated picture; only the kept box needs the new values.
+    const cv::Scalar means = cv::mean(work);
     ops::crop(work, g.box.x1, g.box.y1, g.box.x2, g.box.y2);
+    ops::contrastAbout(work, params.Contrast, means);
 
     if (g.box.y2 - g.box.y1 <= 0) {
         read.rejection = Rejection::EmptyBox;

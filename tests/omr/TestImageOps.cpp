@@ -222,3 +222,33 @@ TEST(FrameConditioning, FlatteningEvensOutAGradientAndKeepsPrint)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ImageOps, ComposedReadingPassesEqualTheSeparateOnes)
+{
+    // A picture with a cast, a gradient and dark print: the composed passes must give the very same pixels.
+    cv::Mat m(120, 160, CV_8UC3);
+    cv::RNG rng(5);
+    rng.fill(m, cv::RNG::UNIFORM, cv::Scalar(150, 170, 190), cv::Scalar(230, 245, 250));
+    m(cv::Rect(20, 20, 40, 30)).setTo(cv::Scalar(40, 50, 60));
+    for (const auto& [gain, white] : {std::pair{2, 3}, std::pair{1, 2}, std::pair{0, 1}, std::pair{1, 0}}) {
+        cv::Mat separate = m.clone();
+        for (int i = 0; i < gain; ++i)
+            ops::adjustGainOffset(separate);
+        for (int i = 0; i < white; ++i)
+            ops::whiteBalanceAutoWhite(separate);
+        cv::Mat composed = m.clone();
+        ops::adjustGainOffsetThenWhiteBalance(composed, gain, white);
+        EXPECT_EQ(cv::countNonZero(separate.reshape(1) != composed.reshape(1)), 0) << gain << " " << white;
+    }
+    cv::Mat whole = m.clone();
+    ops::contrast(whole, 25);
+    cv::Mat part = m.clone();
+    const cv::Scalar means = cv::mean(part);
+    ops::crop(part, 10, 10, 59, 49);
+    ops::contrastAbout(part, 25, means);
+    EXPECT_EQ(cv::countNonZero(whole(cv::Rect(10, 10, 50, 40)).reshape(1) != part.reshape(1)), 0);
+}
+
+} // namespace
