@@ -1,0 +1,96 @@
+#pragma once
+
+#include "report/Model.h"
+#include "report/PageBuilder.h"
+#include "report/PageModel.h"
+#include "report/ReportKind.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <map>
+
+class QWidget;
+
+namespace db {
+class DataModule;
+}
+
+namespace report {
+class ReportPresenter;
+}
+
+namespace app::templates {
+
+/// `TRM`: a programme's report objects (one per built-in report, each loaded with its built-in
+/// template at creation), the binding of each report's dataset user names to data-module
+/// components, and the show and design operations. Created after the data module.
+class ReportModule
+{
+public:
+    /// Produces a pristine built-in template; throws core::Error when it cannot be read.
+    using Builder = std::function<report::Report()>;
+    /// User name ("Sorgu") -> component or data-source name of the data module ("Query1").
+    using Bindings = QHash<QString, QString>;
+    using Designer = std::function<bool(report::Report&, QWidget*)>;
+
+    ReportModule(db::DataModule& dataModule, report::ReportKindTable kinds);
+    virtual ~ReportModule();
+
+    db::DataModule& dataModule() const { return m_dm; }
+    const report::ReportKindTable& kinds() const { return m_kinds; }
+
+    /// Registers a report component: its built-in template and its dataset bindings.
+    void addReport(const QString& reportName, Builder builtIn, Bindings bindings);
+    /// The report object of a component; nullptr when there is none.
+    report::Report* report(const QString& reportName);
+    /// The report object of a kind code; nullptr when the code is not a kind of the programme.
+    report::Report* reportOfKind(const QString& kindCode);
+    /// A fresh copy of the component's built-in template.
+    report::Report builtIn(const QString& reportName) const;
+
+    /// Sets the text of a memo literally (user data is never evaluated); nothing when there is
+    /// no memo of that name.
+    static void SetFrMemo(report::Report& report, const QString& objName, const QString& value);
+    /// Points the first series of a chart at new label and value expressions.
+    static void SetFrChar(report::Report& report, const QString& objName, const QString& xValue,
+                          const QString& yValue);
+
+    /// Lays out a component's report over the bound datasets. Throws core::Error.
+    report::PreparedReport prepare(const QString& reportName);
+    /// Prepares and hands the pages to the presenter (the preview window unless replaced).
+    void ShowReport(const QString& reportName, QWidget* parent);
+    /// Opens the designer modally on the component's report; true when it was accepted.
+    bool DesignReport(const QString& reportName, QWidget* parent);
+
+    /// Test hooks: where prepared reports go, and what stands for the designer. Not owned.
+    void setPresenter(report::ReportPresenter* presenter) { m_presenter = presenter; }
+    void setDesigner(Designer designer) { m_designer = std::move(designer); }
+
+    /// `ROgrTSBeforePrint` for a report: before the object "Picture1" prints, the student table
+    /// is positioned on the student number of the current row of the query. The search covers the
+    /// whole table, not only the rows the windows' filter shows; a number that is nowhere in the
+    /// table prints empty student fields. The filter and row are restored after the run.
+    void setStudentLookup(const QString& reportName, const QString& studentTable, const QString& query,
+                          const QString& studentUserName);
+
+private:
+    struct Entry
+    {
+        report::Report report;
+        Builder builtIn;
+        Bindings bindings;
+        QString lookupTable, lookupQuery, lookupUserName;
+    };
+
+    Entry& entry(const QString& reportName);
+
+    db::DataModule& m_dm;
+    report::ReportKindTable m_kinds;
+    std::map<QString, Entry> m_reports;
+    report::ReportPresenter* m_presenter = nullptr;
+    Designer m_designer;
+};
+
+} // namespace app::templates

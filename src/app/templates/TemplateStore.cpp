@@ -1,0 +1,46 @@
+#include "app/templates/TemplateStore.h"
+
+#include "data/Dataset.h"
+#include "data/Field.h"
+#include "data/Table.h"
+#include "report/Model.h"
+#include "report/TemplateXml.h"
+
+namespace app::templates {
+
+StoreState& storeState()
+{
+    static StoreState state;
+    return state;
+}
+
+bool LoadReportFromBlobField(const db::Field& field, report::Report& report)
+{
+    report::loadReportFromBytes(field.asBlob(), report);
+    return true;
+}
+
+bool SaveReportToBlobField(db::Field& field, const report::Report& report)
+{
+    if (!field.dataset().isEditing())
+        return false;
+    field.setBlob(report::saveReportToBytes(report));
+    return true;
+}
+
+QString kindFilter(const QString& kindCode)
+{
+    QString quoted = kindCode;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("FLAG ='") + quoted + QLatin1Char('\'');
+}
+
+void filterToKind(db::Table& rapor, const QString& kindCode)
+{
+    rapor.setFiltered(false);
+    rapor.setFilter(kindFilter(kindCode));
+    rapor.setFiltered(true);
+    rapor.first();
+}
+
+} // namespace app::templates
