@@ -7,8 +7,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
 
 namespace app {
@@ -70,6 +73,35 @@ void enterMovesFocus(QWidget* window)
             qobject_cast<QComboBox*>(w))
             w->installEventFilter(filter);
     }
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton* makeToolButton(QWidget* parent, const QString& objectName, QStyle::StandardPixmap icon,
+                            const QString& toolTip, int iconSize)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setIcon(parent->style()->standardIcon(icon));
+    if (iconSize > 0)
+        b->setIconSize({iconSize, iconSize});
+    b->setToolTip(toolTip);
+    return b;
+}
+
+QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget* b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 } // namespace app

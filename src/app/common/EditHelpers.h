@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QStyle>
 #include <QValidator>
 
+#include <initializer_list>
+
+class QBoxLayout;
 class QLineEdit;
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 namespace app {
@@ -23,5 +29,15 @@ void upperCaseInput(QLineEdit* edit);
 /// Enter or Return in an editor of `window` moves the focus to the next control instead of
 /// pressing the default button, as the data-entry windows of the suite do.
 void enterMovesFocus(QWidget* window);
+
+/// A named push button that Enter never presses (Enter moves the focus in these windows).
+QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption);
+
+/// A named picture button with a standard icon and a tool tip; `iconSize` 0 keeps the default.
+QToolButton* makeToolButton(QWidget* parent, const QString& objectName, QStyle::StandardPixmap icon,
+                            const QString& toolTip, int iconSize = 0);
+
+/// A row of buttons pushed to the right end.
+QBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons);
 
 } // namespace app

@@ -6,6 +6,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
+#include <QBoxLayout>
 #include <QPixmap>
 
 #include <exception>
@@ -56,6 +57,18 @@ void PictureBox::render()
         setPixmap(pixmap.scaled(contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     else
         setPixmap(pixmap);
+}
+
+QBoxLayout* picturePanel(PictureBox* box, std::initializer_list<QWidget*> buttons)
+{
+    auto* column = new QVBoxLayout;
+    for (QWidget* b : buttons)
+        column->addWidget(b);
+    column->addStretch();
+    auto* panel = new QHBoxLayout;
+    panel->addWidget(box, 1);
+    panel->addLayout(column);
+    return panel;
 }
 
 db::Picture readPictureShowingError(QWidget* parent, const db::Field& field)

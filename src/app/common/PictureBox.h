@@ -4,6 +4,10 @@
 
 #include <QLabel>
 
+#include <initializer_list>
+
+class QBoxLayout;
+
 namespace db {
 class Field;
 class Table;
@@ -37,6 +41,9 @@ private:
     db::Picture m_picture;
     bool m_stretched = true;
 };
+
+/// The box with its buttons stacked at its right.
+QBoxLayout* picturePanel(PictureBox* box, std::initializer_list<QWidget*> buttons);
 
 /// Reads a JPEG blob field into a picture; a blob that is no JPEG shows the error box and gives
 /// an empty picture.

@@ -68,45 +68,27 @@ SettingsDialog::SettingsDialog(db::DataModule& dm, QWidget* parent)
     m_logo = new PictureBox(logoGroup);
     m_logo->setObjectName(u"Image1"_s);
     m_logo->setMinimumSize(160, 120);
-    auto* loadButton = new QToolButton(logoGroup);
-    loadButton->setObjectName(u"SpeedButton1"_s);
-    loadButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    loadButton->setToolTip(u"Logo Yükle"_s);
-    auto* removeButton = new QToolButton(logoGroup);
-    removeButton->setObjectName(u"SpeedButton11"_s);
-    removeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    removeButton->setToolTip(u"Logoyu Sil"_s);
+    QToolButton* loadButton =
+        makeToolButton(logoGroup, u"SpeedButton1"_s, QStyle::SP_DialogOpenButton, u"Logo Yükle"_s);
+    QToolButton* removeButton =
+        makeToolButton(logoGroup, u"SpeedButton11"_s, QStyle::SP_TrashIcon, u"Logoyu Sil"_s);
     connect(loadButton, &QToolButton::clicked, this, &SettingsDialog::loadLogo);
     connect(removeButton, &QToolButton::clicked, this, &SettingsDialog::removeLogo);
-    auto* logoButtons = new QVBoxLayout;
-    logoButtons->addWidget(loadButton);
-    logoButtons->addWidget(removeButton);
-    logoButtons->addStretch();
-    auto* logoLayout = new QHBoxLayout(logoGroup);
-    logoLayout->addWidget(m_logo, 1);
-    logoLayout->addLayout(logoButtons);
+    logoGroup->setLayout(picturePanel(m_logo, {loadButton, removeButton}));
 
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addLayout(groupForm);
     groupLayout->addWidget(logoGroup);
 
-    auto* saveButton = new QPushButton(u"Kaydet"_s, this);
-    saveButton->setObjectName(u"RzBitBtn1"_s);
-    saveButton->setAutoDefault(false);
-    auto* cancelButton = new QPushButton(u"Vazgeç"_s, this);
-    cancelButton->setObjectName(u"RzBitBtn2"_s);
-    cancelButton->setAutoDefault(false);
+    QPushButton* saveButton = makeButton(this, u"RzBitBtn1"_s, u"Kaydet"_s);
+    QPushButton* cancelButton = makeButton(this, u"RzBitBtn2"_s, u"Vazgeç"_s);
     connect(saveButton, &QPushButton::clicked, this, &SettingsDialog::save);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(cancelButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({saveButton, cancelButton}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_logo->setPicture(readPictureShowingError(this, m_settings.field(u"logo")));

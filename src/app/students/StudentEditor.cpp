@@ -57,50 +57,28 @@ StudentEditor::StudentEditor(db::DataModule& dm, QWidget* parent)
     m_photo = new PictureBox(this);
     m_photo->setObjectName(u"Image1"_s);
     m_photo->setMinimumSize(160, 200);
-    auto* loadButton = new QToolButton(this);
-    loadButton->setObjectName(u"SpeedButton1"_s);
-    loadButton->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    loadButton->setToolTip(u"Resim Yükle"_s);
-    auto* stretchButton = new QToolButton(this);
-    stretchButton->setObjectName(u"SpeedButton2"_s);
-    stretchButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
-    stretchButton->setToolTip(u"Resmi Kareye Sığdır"_s);
-    auto* removeButton = new QToolButton(this);
-    removeButton->setObjectName(u"SpeedButton11"_s);
-    removeButton->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
-    removeButton->setToolTip(u"Resmi Sil"_s);
+    QToolButton* loadButton =
+        makeToolButton(this, u"SpeedButton1"_s, QStyle::SP_DialogOpenButton, u"Resim Yükle"_s);
+    QToolButton* stretchButton =
+        makeToolButton(this, u"SpeedButton2"_s, QStyle::SP_TitleBarMaxButton, u"Resmi Kareye Sığdır"_s);
+    QToolButton* removeButton = makeToolButton(this, u"SpeedButton11"_s, QStyle::SP_TrashIcon, u"Resmi Sil"_s);
     connect(loadButton, &QToolButton::clicked, this, &StudentEditor::loadPhoto);
     connect(stretchButton, &QToolButton::clicked, this, &StudentEditor::toggleStretch);
     connect(removeButton, &QToolButton::clicked, this, &StudentEditor::removePhoto);
-    auto* photoButtons = new QVBoxLayout;
-    photoButtons->addWidget(loadButton);
-    photoButtons->addWidget(stretchButton);
-    photoButtons->addWidget(removeButton);
-    photoButtons->addStretch();
-    auto* photoPanel = new QHBoxLayout;
-    photoPanel->addWidget(m_photo, 1);
-    photoPanel->addLayout(photoButtons);
+    QBoxLayout* photoPanel = picturePanel(m_photo, {loadButton, stretchButton, removeButton});
 
     auto* top = new QHBoxLayout;
     top->addLayout(form, 2);
     top->addLayout(photoPanel, 1);
 
-    auto* saveButton = new QPushButton(u"&Kaydet"_s, this);
-    saveButton->setObjectName(u"RzBitBtn1"_s);
-    saveButton->setAutoDefault(false);
-    auto* exitButton = new QPushButton(u"&Çıkış"_s, this);
-    exitButton->setObjectName(u"RzBitBtn2"_s);
-    exitButton->setAutoDefault(false);
+    QPushButton* saveButton = makeButton(this, u"RzBitBtn1"_s, u"&Kaydet"_s);
+    QPushButton* exitButton = makeButton(this, u"RzBitBtn2"_s, u"&Çıkış"_s);
     connect(saveButton, &QPushButton::clicked, this, &StudentEditor::save);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(exitButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow({saveButton, exitButton}));
 
     m_binder->refresh();
     enterMovesFocus(this);

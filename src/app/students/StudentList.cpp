@@ -1,5 +1,7 @@
 #include "app/students/StudentList.h"
 
+#include "app/common/DatasetGrid.h"
+#include "app/common/EditHelpers.h"
 #include "app/common/PictureBox.h"
 #include "app/students/StudentEditor.h"
 #include "data/DataModule.h"
@@ -45,22 +47,12 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     setWindowTitle(QString());
     resize(900, 560);
 
-    auto addButton = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton* newButton = addButton(u"RzBitBtn1"_s, u"Yeni Öğrenci Kaydı"_s);
-    QPushButton* changeButton = addButton(u"RzBitBtn2"_s, u"Degiştir"_s);
-    QPushButton* deleteButton = addButton(u"RzBitBtn3"_s, u"Sil"_s);
-    QPushButton* importButton = addButton(u"RzBitBtn5"_s, u"Excelden Öğrenci Transferi"_s);
+    QPushButton* newButton = makeButton(this, u"RzBitBtn1"_s, u"Yeni Öğrenci Kaydı"_s);
+    QPushButton* changeButton = makeButton(this, u"RzBitBtn2"_s, u"Degiştir"_s);
+    QPushButton* deleteButton = makeButton(this, u"RzBitBtn3"_s, u"Sil"_s);
+    QPushButton* importButton = makeButton(this, u"RzBitBtn5"_s, u"Excelden Öğrenci Transferi"_s);
     importButton->setEnabled(bool(importOpener()));
-    auto* closeButton = new QToolButton(this);
-    closeButton->setObjectName(u"RzBitBtn4"_s);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    closeButton->setIconSize({32, 32});
-    closeButton->setToolTip(u"Kapat"_s);
+    QToolButton* closeButton = makeToolButton(this, u"RzBitBtn4"_s, QStyle::SP_DialogCloseButton, u"Kapat"_s, 32);
     connect(newButton, &QPushButton::clicked, this, &StudentList::newStudent);
     connect(changeButton, &QPushButton::clicked, this, &StudentList::changeStudent);
     connect(deleteButton, &QPushButton::clicked, this, &StudentList::deleteStudent);
@@ -75,23 +67,15 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     toolBar->addStretch();
     toolBar->addWidget(closeButton);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(u"RxDBGrid1"_s);
-    m_model = new db::ui::TableModel(
-        &m_students, {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TCkimlik"_s}, this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid = app::makeDatasetGrid(this, u"RxDBGrid1"_s, &m_students,
+                                  {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TCkimlik"_s}, &m_model);
     m_grid->horizontalHeader()->setSectionsClickable(true);
-    m_grid->horizontalHeader()->setSortIndicatorShown(false);
-    auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
-    sync->applyWidths();
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StudentList::sortByColumn);
     // The grid's own column titles; the header reads them from a model of titles only.
     auto* titles = new QStandardItemModel(0, m_model->columnCount(), this);
     titles->setHorizontalHeaderLabels({u"OgrNo"_s, u"SNF"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TC Kimlik"_s});
     m_grid->horizontalHeader()->setModel(titles);
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StudentList::sortByColumn);
 
     m_photo = new PictureBox(this);
     m_photo->setObjectName(u"ImageEnDBView1"_s);

@@ -138,19 +138,12 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
 
     m_mode = new QLabel(this);
     m_mode->setObjectName(u"Durum"_s);
-    auto* saveButton = new QPushButton(u"&Kaydet"_s, this);
-    saveButton->setObjectName(u"BtnKaydet"_s);
-    saveButton->setAutoDefault(false);
-    auto* exitButton = new QPushButton(u"&Çıkış"_s, this);
-    exitButton->setObjectName(u"BtnKapat"_s);
-    exitButton->setAutoDefault(false);
+    QPushButton* saveButton = app::makeButton(this, u"BtnKaydet"_s, u"&Kaydet"_s);
+    QPushButton* exitButton = app::makeButton(this, u"BtnKapat"_s, u"&Çıkış"_s);
     connect(saveButton, &QPushButton::clicked, this, &ExamEditor::save);
     connect(exitButton, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_mode);
-    buttons->addStretch();
-    buttons->addWidget(saveButton);
-    buttons->addWidget(exitButton);
+    QBoxLayout* buttons = app::buttonRow({saveButton, exitButton});
+    buttons->insertWidget(0, m_mode);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pageButton, 0, Qt::AlignLeft);

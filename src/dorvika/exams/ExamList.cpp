@@ -1,5 +1,7 @@
 #include "dorvika/exams/ExamList.h"
 
+#include "app/common/DatasetGrid.h"
+#include "app/common/EditHelpers.h"
 #include "data/Field.h"
 #include "data/ui/TableModel.h"
 #include "dorvika/TDM.h"
@@ -28,20 +30,11 @@ ExamList::ExamList(TDM& dm, QWidget* parent)
     setWindowTitle(u"Snv"_s);
     resize(820, 520);
 
-    auto addButton = [this](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
-        return b;
-    };
-    QPushButton* newButton = addButton(u"RzBitBtn1"_s, u"Yeni Sınav Tanımlama"_s);
-    QPushButton* changeButton = addButton(u"RzBitBtn2"_s, u"Sınav Bilgilerini Değiştir"_s);
-    QPushButton* deleteButton = addButton(u"RzBitBtn6"_s, u"Sınav sil"_s);
-    auto* closeButton = new QToolButton(this);
-    closeButton->setObjectName(u"RzBitBtn3"_s);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-    closeButton->setIconSize({32, 32});
-    closeButton->setToolTip(u"Kapat"_s);
+    QPushButton* newButton = app::makeButton(this, u"RzBitBtn1"_s, u"Yeni Sınav Tanımlama"_s);
+    QPushButton* changeButton = app::makeButton(this, u"RzBitBtn2"_s, u"Sınav Bilgilerini Değiştir"_s);
+    QPushButton* deleteButton = app::makeButton(this, u"RzBitBtn6"_s, u"Sınav sil"_s);
+    QToolButton* closeButton =
+        app::makeToolButton(this, u"RzBitBtn3"_s, QStyle::SP_DialogCloseButton, u"Kapat"_s, 32);
     connect(newButton, &QPushButton::clicked, this, &ExamList::newExam);
     connect(changeButton, &QPushButton::clicked, this, &ExamList::changeExam);
     connect(deleteButton, &QPushButton::clicked, this, &ExamList::deleteExam);
@@ -65,16 +58,8 @@ ExamList::ExamList(TDM& dm, QWidget* parent)
     // Whatever an earlier window left, the list starts on every exam.
     platform::guarded(this, [this] { m_dm.TQzwSnv.setFiltered(false); });
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(u"RzDBGrid1"_s);
-    m_model = new db::ui::TableModel(&m_dm.TQzwSnv, {u"SinavKd"_s, u"SinavAdi"_s, u"SinavTar"_s, u"Sinif"_s}, this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
-    sync->applyWidths();
+    m_grid = app::makeDatasetGrid(this, u"RzDBGrid1"_s, &m_dm.TQzwSnv,
+                                  {u"SinavKd"_s, u"SinavAdi"_s, u"SinavTar"_s, u"Sinif"_s}, &m_model);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolBar);

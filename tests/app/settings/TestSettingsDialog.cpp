@@ -3,7 +3,9 @@
 #include "data/Field.h"
 #include "data/JpegBlob.h"
 #include "dorvika/TDM.h"
+#include "dorvika/TempDorvika.h"
 #include "platform/FileDialog.h"
+#include "support/widgets/Controls.h"
 #include "platform/MessageBox.h"
 #include "support/widgets/Typing.h"
 
@@ -18,36 +20,15 @@
 
 using namespace Qt::StringLiterals;
 using platform::MessageBox;
+using testsupport::child;
+using testsupport::click;
 
 namespace {
 
-struct Fixture
+struct Fixture : testsupport::TempDorvika
 {
-    QTemporaryDir dir;
-    dorvika::TDM dm;
-
-    Fixture()
-    {
-        MessageBox::setTestMode(true);
-        if (!dm.DataModuleCreate(dir.path()).empty())
-            qFatal("data module did not open");
-    }
-
-    int rows()
-    {
-        db::Query q(dm.database());
-        q.setSql(u"SELECT count(*) FROM Ayar"_s);
-        q.open();
-        return q.valueAt(0, 0).toInt();
-    }
-
-    QVariant stored(const QString& field)
-    {
-        db::Query q(dm.database());
-        q.setSql(u"SELECT "_s + field + u" FROM Ayar"_s);
-        q.open();
-        return q.recordCount() ? q.valueAt(0, 0) : QVariant(u"<none>"_s);
-    }
+    int rows() { return scalar(u"SELECT count(*) FROM Ayar"_s).toInt(); }
+    QVariant stored(const QString& field) { return scalar(u"SELECT "_s + field + u" FROM Ayar"_s); }
 
     QString writeImage(Qt::GlobalColor color)
     {
@@ -58,17 +39,6 @@ struct Fixture
         return path;
     }
 };
-
-template <typename T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("missing control %s", qPrintable(name));
-    return c;
-}
-
-void click(QWidget* w, const QString& name) { child<QAbstractButton>(w, name)->click(); }
 
 } // namespace
 

@@ -7,6 +7,8 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "support/widgets/Typing.h"
+#include "dorvika/TempDorvika.h"
+#include "support/widgets/Controls.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -20,21 +22,14 @@
 
 using namespace Qt::StringLiterals;
 using platform::MessageBox;
+using testsupport::child;
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
-struct Fixture
+struct Fixture : testsupport::TempDorvika
 {
-    QTemporaryDir dir;
-    dorvika::TDM dm;
-
-    Fixture()
-    {
-        MessageBox::setTestMode(true);
-        if (!dm.DataModuleCreate(dir.path()).empty())
-            qFatal("data module did not open");
-    }
-
     void addStudent(int no, const QString& ad, const QString& soyad, const QByteArray& photo = {})
     {
         db::Table& t = dm.Togrenci;
@@ -49,20 +44,10 @@ struct Fixture
 
     QVariant stored(int no, const QString& field)
     {
-        db::Query q(dm.database());
-        q.setSql(u"SELECT "_s + field + u" FROM Ogrenci WHERE OgrNo = :n"_s);
-        q.setParam(u"n"_s, no);
-        q.open();
-        return q.recordCount() == 1 ? q.valueAt(0, 0) : QVariant(u"<none>"_s);
+        return scalar(u"SELECT "_s + field + u" FROM Ogrenci WHERE OgrNo = :n"_s, {{u"n"_s, no}});
     }
 
-    int students()
-    {
-        db::Query q(dm.database());
-        q.setSql(u"SELECT count(*) FROM Ogrenci"_s);
-        q.open();
-        return q.valueAt(0, 0).toInt();
-    }
+    int students() { return scalar(u"SELECT count(*) FROM Ogrenci"_s).toInt(); }
 
     QString writeImage(const QString& name, const char* format)
     {
@@ -73,24 +58,6 @@ struct Fixture
         return path;
     }
 };
-
-template <typename T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("missing control %s", qPrintable(name));
-    return c;
-}
-
-void type(QWidget* w, const QString& name, const QString& text)
-{
-    auto* box = child<QLineEdit>(w, name);
-    box->selectAll();
-    testsupport::typeText(box, text);
-}
-
-void click(QWidget* w, const QString& name) { child<QAbstractButton>(w, name)->click(); }
 
 QByteArray jpegOf(Qt::GlobalColor color)
 {
@@ -123,12 +90,12 @@ void TestStudentWindows::newStudentUpperCasedWithoutPhoto()
     Fixture f;
     app::StudentList list(f.dm);
     testsupport::whenModalOpens([&](QDialog* d) {
-        type(d, u"RzDBEdit1"_s, u"125"_s);
-        type(d, u"RzDBEdit2"_s, u"ayşe ipek"_s);
-        type(d, u"RzDBEdit3"_s, u"ışık"_s);
-        type(d, u"RzDBEdit4"_s, u"8"_s);
-        type(d, u"RzDBEdit5"_s, u"a"_s);
-        type(d, u"RzDBEdit13"_s, u"12345678901"_s);
+        typeInto(d, u"RzDBEdit1"_s, u"125"_s);
+        typeInto(d, u"RzDBEdit2"_s, u"ayşe ipek"_s);
+        typeInto(d, u"RzDBEdit3"_s, u"ışık"_s);
+        typeInto(d, u"RzDBEdit4"_s, u"8"_s);
+        typeInto(d, u"RzDBEdit5"_s, u"a"_s);
+        typeInto(d, u"RzDBEdit13"_s, u"12345678901"_s);
         click(d, u"RzBitBtn1"_s);
     });
     list.newStudent();
@@ -171,7 +138,7 @@ void TestStudentWindows::numberRefusals()
     {
         app::StudentEditor editor(f.dm);
         editor.show();
-        type(&editor, u"RzDBEdit2"_s, u"yeni"_s);
+        typeInto(&editor, u"RzDBEdit2"_s, u"yeni"_s);
         auto* box = editor.numberBox();
         box->clear();
         testsupport::typeText(box, number);
@@ -324,7 +291,7 @@ void TestStudentWindows::changeOnEmptyListCreates()
     Fixture f;
     app::StudentList list(f.dm);
     testsupport::whenModalOpens([&](QDialog* d) {
-        type(d, u"RzDBEdit1"_s, u"44"_s);
+        typeInto(d, u"RzDBEdit1"_s, u"44"_s);
         click(d, u"RzBitBtn1"_s);
     });
     list.changeStudent();

@@ -5,6 +5,8 @@
 #include "dorvika/exams/ExamRules.h"
 #include "platform/MessageBox.h"
 #include "support/widgets/Typing.h"
+#include "dorvika/TempDorvika.h"
+#include "support/widgets/Controls.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QAbstractButton>
@@ -18,21 +20,14 @@
 
 using namespace Qt::StringLiterals;
 using platform::MessageBox;
+using testsupport::child;
+using testsupport::click;
+using testsupport::typeInto;
 
 namespace {
 
-struct Fixture
+struct Fixture : testsupport::TempDorvika
 {
-    QTemporaryDir dir;
-    dorvika::TDM dm;
-
-    Fixture()
-    {
-        MessageBox::setTestMode(true);
-        if (!dm.DataModuleCreate(dir.path()).empty())
-            qFatal("data module did not open");
-    }
-
     void addExam(const QString& code, const QString& sinif)
     {
         db::Table& t = dm.TQzwSnv;
@@ -48,43 +43,13 @@ struct Fixture
                               {{u"e"_s, exam}, {u"c"_s, sinif}, {u"b"_s, sube}, {u"n"_s, ogrNo}});
     }
 
-    int count(const QString& sql, const db::Params& params = {})
-    {
-        db::Query q(dm.database());
-        q.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        return q.valueAt(0, 0).toInt();
-    }
+    int count(const QString& sql) { return scalar(sql).toInt(); }
 
     QString storedText(const QString& code, const QString& field)
     {
-        db::Query q(dm.database());
-        q.setSql(u"SELECT "_s + field + u" FROM QzwSnv WHERE SinavKd = :k"_s);
-        q.setParam(u"k"_s, code);
-        q.open();
-        return q.recordCount() ? q.valueAt(0, 0).toString() : u"<none>"_s;
+        return scalar(u"SELECT "_s + field + u" FROM QzwSnv WHERE SinavKd = :k"_s, {{u"k"_s, code}}).toString();
     }
 };
-
-template <typename T>
-T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("missing control %s", qPrintable(name));
-    return c;
-}
-
-void type(QWidget* w, const QString& name, const QString& text)
-{
-    auto* box = child<QLineEdit>(w, name);
-    box->selectAll();
-    testsupport::typeText(box, text);
-}
-
-void click(QWidget* w, const QString& name) { child<QAbstractButton>(w, name)->click(); }
 
 void pickClass(QWidget* editor, int sinif)
 {
@@ -176,10 +141,11 @@ void TestExamWindows::newExamStartsWithDefaultsAndUpperCases()
         QCOMPARE(child<QLineEdit>(d, u"SinavTar"_s)->text(), QString());
         QCOMPARE(child<QLabel>(d, u"LPuan"_s)->text(), u"Max Puan:"_s);
         QCOMPARE(d->windowTitle(), u"SnvAlt"_s);
-        type(d, u"SinavKd"_s, u"dn1"_s);
-        type(d, u"SinavAdi"_s, u"ilk deneme ışık"_s);
-        type(d, u"SinavTar"_s, u"15.03.2026"_s);
-        type(d, u"TACevap"_s, u"abcd"_s);
+        typeInto(d, u"SinavKd"_s, u"dn1"_s);
+        typeInto(d, u"SinavAdi"_s, u"ilk deneme ışık"_s);
+        typeInto(d, u"SinavTar"_s, u"15.03.2026"_s);
+        typeInto(d, u"TACevap"_s, u"abcd"_s);
+        typeInto(d, u"RzDBEdit2"_s, u"2,5"_s);
         QCOMPARE(child<QLineEdit>(d, u"SinavKd"_s)->text(), u"DN1"_s);
         click(d, u"BtnKaydet"_s);
         checked = !d->isVisible();
@@ -192,6 +158,7 @@ void TestExamWindows::newExamStartsWithDefaultsAndUpperCases()
     QCOMPARE(f.storedText(u"DN1"_s, u"TurkceA"_s), u"ABCD"_s);
     QCOMPARE(f.storedText(u"DN1"_s, u"SinavTar"_s), u"2026-03-15"_s);
     QVERIFY(f.storedText(u"DN1"_s, u"Taban"_s).isEmpty());
+    QCOMPARE(f.scalar(u"SELECT TK FROM QzwSnv"_s).toDouble(), 2.5);
     QCOMPARE(f.dm.TQzwSnv.state(), db::State::Browse);
 }
 
@@ -210,7 +177,7 @@ void TestExamWindows::classPresets()
     f.dm.TQzwSnv.append();
     dorvika::ExamEditor editor(f.dm);
     editor.setMode(u"Yeni"_s);
-    type(&editor, u"SinavKd"_s, u"P8"_s);
+    typeInto(&editor, u"SinavKd"_s, u"P8"_s);
     pickClass(&editor, 8);
     QCOMPARE(f.dm.TQzwSnv.field(u"Sinif").asString(), u"8"_s);
     QCOMPARE(f.dm.TQzwSnv.field(u"Taban").asFloat(), taban);
@@ -221,7 +188,7 @@ void TestExamWindows::classPresets()
     QCOMPARE(child<QLineEdit>(&editor, u"SinavKd"_s)->text(), u"P8"_s);
     QVERIFY(editor.maxScoreText().startsWith(u"MAX PUAN :("_s + db::floatText(taban)));
 
-    type(&editor, u"RzDBEdit1"_s, u"55"_s);
+    typeInto(&editor, u"RzDBEdit1"_s, u"55"_s);
     pickClass(&editor, 2);
     QCOMPARE(f.dm.TQzwSnv.field(u"Sinif").asString(), u"2"_s);
     QCOMPARE(f.dm.TQzwSnv.field(u"Taban").asFloat(), 55.0);
@@ -234,17 +201,17 @@ void TestExamWindows::editorMaxScoreFollowsTheBoxes()
     Fixture f;
     f.dm.TQzwSnv.append();
     dorvika::ExamEditor editor(f.dm);
-    type(&editor, u"RzDBEdit1"_s, u"100"_s);
+    typeInto(&editor, u"RzDBEdit1"_s, u"100"_s);
     for (int i = 2; i <= 6; ++i)
-        type(&editor, u"RzDBEdit"_s + QString::number(i), u"2"_s);
+        typeInto(&editor, u"RzDBEdit"_s + QString::number(i), u"2"_s);
     const QString key20 = u"ABCDABCDABCDABCDABCD"_s;
     for (const char* box : {"TACevap", "MACevap", "FACevap", "SACevap", "IACevap"})
-        type(&editor, QLatin1String(box), key20);
+        typeInto(&editor, QLatin1String(box), key20);
     QVERIFY2(editor.maxScoreText().endsWith(u"=300,000"_s), qPrintable(editor.maxScoreText()));
     // Booklet B plays no part; a blank inside a key counts as a question.
-    type(&editor, u"TBCevap"_s, key20 + key20);
+    typeInto(&editor, u"TBCevap"_s, key20 + key20);
     QVERIFY(editor.maxScoreText().endsWith(u"=300,000"_s));
-    type(&editor, u"TACevap"_s, u"ABCDABCDAB CDABCDABCD"_s);
+    typeInto(&editor, u"TACevap"_s, u"ABCDABCDAB CDABCDABCD"_s);
     QVERIFY2(editor.maxScoreText().endsWith(u"=302,000"_s), qPrintable(editor.maxScoreText()));
     QVERIFY(child<QLabel>(&editor, u"LPuan"_s)->text().contains(u'\n'));
 }
@@ -268,10 +235,20 @@ void TestExamWindows::saveRefusals()
 
         // A code another exam of another class uses.
         MessageBox::clearShown();
-        type(&editor, u"SinavKd"_s, u"used"_s);
+        typeInto(&editor, u"SinavKd"_s, u"used"_s);
         editor.save();
         QCOMPARE(MessageBox::lastText(),
                  u"İlgili Sınav kodu Daha Önce Kullanılmış.\n Lütfen Sınav Kodunuzu Değiştiriniz."_s);
+        QVERIFY(editor.isVisible());
+        QCOMPARE(f.count(u"SELECT count(*) FROM QzwSnv"_s), 2);
+
+        // A number box holding no number.
+        MessageBox::clearShown();
+        typeInto(&editor, u"SinavKd"_s, u"NEW"_s);
+        typeInto(&editor, u"RzDBEdit1"_s, u"1,2,3"_s);
+        editor.save();
+        QCOMPARE(MessageBox::shown().size(), 1);
+        QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Critical);
         QVERIFY(editor.isVisible());
         QCOMPARE(f.count(u"SELECT count(*) FROM QzwSnv"_s), 2);
         editor.reject();
@@ -287,15 +264,15 @@ void TestExamWindows::saveRefusals()
         editor.setMode(u"Değiştir"_s);
         editor.show();
         MessageBox::clearShown();
-        type(&editor, u"SinavKd"_s, u"USED"_s);
+        typeInto(&editor, u"SinavKd"_s, u"USED"_s);
         editor.save();
         QCOMPARE(MessageBox::shown().size(), 1);
         QVERIFY(editor.isVisible());
         QCOMPARE(f.count(u"SELECT count(*) FROM QzwSnv WHERE SinavKd = 'USED'"_s), 1);
 
         MessageBox::clearShown();
-        type(&editor, u"SinavKd"_s, u"MINE"_s);
-        type(&editor, u"SinavAdi"_s, u"yeni ad"_s);
+        typeInto(&editor, u"SinavKd"_s, u"MINE"_s);
+        typeInto(&editor, u"SinavAdi"_s, u"yeni ad"_s);
         editor.save();
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(!editor.isVisible());
@@ -310,7 +287,7 @@ void TestExamWindows::changeOnAnEmptyListCreatesInChangeMode()
     testsupport::whenModalOpens([&](QDialog* d) {
         QCOMPARE(child<QLabel>(d, u"Durum"_s)->text(), u"Değiştir"_s);
         QCOMPARE(child<QLineEdit>(d, u"RzDBEdit7"_s)->text(), QString());
-        type(d, u"SinavKd"_s, u"C1"_s);
+        typeInto(d, u"SinavKd"_s, u"C1"_s);
         click(d, u"BtnKaydet"_s);
     });
     list.changeExam();
@@ -324,12 +301,12 @@ void TestExamWindows::exitAndFrameCloseCancel()
     f.addExam(u"KEEP"_s, u"4"_s);
     dorvika::ExamList list(f.dm);
     testsupport::whenModalOpens([&](QDialog* d) {
-        type(d, u"SinavKd"_s, u"GONE"_s);
+        typeInto(d, u"SinavKd"_s, u"GONE"_s);
         click(d, u"BtnKapat"_s);
     });
     list.newExam();
     testsupport::whenModalOpens([&](QDialog* d) {
-        type(d, u"SinavAdi"_s, u"değişmeyecek"_s);
+        typeInto(d, u"SinavAdi"_s, u"değişmeyecek"_s);
         d->close();
     });
     list.changeExam();

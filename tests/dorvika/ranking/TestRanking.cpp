@@ -1,5 +1,6 @@
 #include "data/Field.h"
 #include "dorvika/TDM.h"
+#include "dorvika/TempDorvika.h"
 #include "dorvika/ranking/Ranking.h"
 
 #include <QTemporaryDir>
@@ -71,18 +72,8 @@ void TestRanking::rankRows()
 
 namespace {
 
-struct Fixture
+struct Fixture : testsupport::TempDorvika
 {
-    QTemporaryDir dir;
-    dorvika::TDM dm;
-
-    Fixture()
-    {
-        const auto failures = dm.DataModuleCreate(dir.path());
-        if (!failures.empty())
-            qFatal("data module did not open");
-    }
-
     void addResult(const QString& exam, const QString& sinif, const QString& sube, int ogrNo, double score)
     {
         db::Table& t = dm.TQZWSonuc;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QStringList>
+
+class QTableView;
+class QWidget;
+
+namespace db {
+class Dataset;
+namespace ui {
+class TableModel;
+}
+}
+
+namespace app {
+
+/// A read-only grid of whole rows over a dataset, its current row kept in step with the
+/// dataset's cursor; a failed move is shown as a warning. `model` receives the grid's model.
+QTableView* makeDatasetGrid(QWidget* parent, const QString& objectName, db::Dataset* dataset,
+                            const QStringList& fields, db::ui::TableModel** model = nullptr);
+
+} // namespace app
