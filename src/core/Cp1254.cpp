@@ -11,10 +11,10 @@ constexpr char16_t Undefined = 0xFFFD;
 
 // 0x80..0x9F; the rest of the upper half is Latin-1 except six Turkish letters.
 constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, Undefined, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
-    0x02C6, 0x2030,    0x0160, 0x2039, 0x0152, Undefined, Undefined, Undefined,
-    Undefined, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122,    0x0161, 0x203A, 0x0153, Undefined, Undefined, 0x0178};
+    0x20AC,    Undefined, 0x201A, 0x0192, 0x201E, 0x2026,    0x2020,    0x2021, //
+    0x02C6,    0x2030,    0x0160, 0x2039, 0x0152, Undefined, Undefined, Undefined,
+    Undefined, 0x2018,    0x2019, 0x201C, 0x201D, 0x2022,    0x2013,    0x2014,
+    0x02DC,    0x2122,    0x0161, 0x203A, 0x0153, Undefined, Undefined, 0x0178};
 
 constexpr char16_t decodeByte(unsigned char b)
 {
@@ -23,13 +23,20 @@ constexpr char16_t decodeByte(unsigned char b)
     if (b < 0xA0)
         return HighControls[b - 0x80];
     switch (b) {
-    case 0xD0: return 0x011E; // Ğ
-    case 0xDD: return 0x0130; // İ
-    case 0xDE: return 0x015E; // Ş
-    case 0xF0: return 0x011F; // ğ
-    case 0xFD: return 0x0131; // ı
-    case 0xFE: return 0x015F; // ş
-    default: return b;
+    case 0xD0:
+        return 0x011E; // Ğ
+    case 0xDD:
+        return 0x0130; // İ
+    case 0xDE:
+        return 0x015E; // Ş
+    case 0xF0:
+        return 0x011F; // ğ
+    case 0xFD:
+        return 0x0131; // ı
+    case 0xFE:
+        return 0x015F; // ş
+    default:
+        return b;
     }
 }
 

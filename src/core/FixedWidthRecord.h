@@ -11,7 +11,11 @@ namespace core {
 class FixedWidthRecord final
 {
 public:
-    enum class Align { Left, Right };
+    enum class Align
+    {
+        Left,
+        Right
+    };
 
     /// Appends a field of `width` bytes. Left: value then padding; Right: padding then value.
     /// A longer value keeps its first `width` characters in both cases.

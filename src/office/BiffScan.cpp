@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 namespace office {
 namespace {
 
-enum : quint16 {
+enum : quint16
+{
     RecFormula = 0x0006,
     RecEof = 0x000A,
     RecDateMode = 0x0022,
@@ -69,14 +70,22 @@ double rkValue(quint32 rk)
 QString errorText(quint8 code)
 {
     switch (code) {
-    case 0x00: return u"#NULL!"_s;
-    case 0x07: return u"#DIV/0!"_s;
-    case 0x0F: return u"#VALUE!"_s;
-    case 0x17: return u"#REF!"_s;
-    case 0x1D: return u"#NAME?"_s;
-    case 0x24: return u"#NUM!"_s;
-    case 0x2A: return u"#N/A"_s;
-    default: return u"#ERR"_s;
+    case 0x00:
+        return u"#NULL!"_s;
+    case 0x07:
+        return u"#DIV/0!"_s;
+    case 0x0F:
+        return u"#VALUE!"_s;
+    case 0x17:
+        return u"#REF!"_s;
+    case 0x1D:
+        return u"#NAME?"_s;
+    case 0x24:
+        return u"#NUM!"_s;
+    case 0x2A:
+        return u"#N/A"_s;
+    default:
+        return u"#ERR"_s;
     }
 }
 
@@ -200,7 +209,12 @@ public:
         if (version != 0x0600 && version != 0x0500)
             return out;
         m_biff8 = version == 0x0600;
-        struct SheetStart { quint32 pos; bool isWorksheet; QString name; };
+        struct SheetStart
+        {
+            quint32 pos;
+            bool isWorksheet;
+            QString name;
+        };
         QList<SheetStart> sheetStarts;
         QList<QByteArray> sst;
         qsizetype pos = 4 + r.size;
@@ -221,7 +235,9 @@ public:
                 return out;
             }
             switch (r.type) {
-            case RecSst: sst = {QByteArray(r.data, r.size)}; break;
+            case RecSst:
+                sst = {QByteArray(r.data, r.size)};
+                break;
             case RecCodePage:
                 if (r.size >= 2)
                     m_codePage = u16(r.data);
@@ -230,17 +246,20 @@ public:
                 if (r.size >= 2 && u16(r.data) == 1)
                     m_dates = DateSystem::From1904;
                 break;
-            case RecFormat: readFormat(r); break;
+            case RecFormat:
+                readFormat(r);
+                break;
             case RecXf:
                 if (r.size >= 4)
                     m_xfFormats.append(u16(r.data + 2));
                 break;
             case RecBoundSheet:
                 if (r.size >= 7)
-                    sheetStarts.append({u32(r.data), quint8(r.data[5]) == 0,
-                                        readString(r.data + 6, r.size - 6, false)});
+                    sheetStarts.append(
+                        {u32(r.data), quint8(r.data[5]) == 0, readString(r.data + 6, r.size - 6, false)});
                 break;
-            default: break;
+            default:
+                break;
             }
         }
         for (quint16 id : m_xfFormats)
@@ -298,7 +317,8 @@ private:
             --inLeft;
         }
         iconv_close(cd);
-        return QString(reinterpret_cast<const QChar*>(out.constData()), (out.size() - qsizetype(outLeft)) / 2);
+        return QString(reinterpret_cast<const QChar*>(out.constData()),
+                       (out.size() - qsizetype(outLeft)) / 2);
     }
 
     // A string with a 16-bit (BIFF8 text, BIFF5 formula result) or 8-bit character count.
@@ -454,7 +474,8 @@ private:
             case RecBoolErr:
                 if (r.size >= 8)
                     add(sheet, key,
-                        r.data[7] ? Cell::fromText(errorText(quint8(r.data[6]))) : Cell::fromBool(r.data[6] != 0));
+                        r.data[7] ? Cell::fromText(errorText(quint8(r.data[6])))
+                                  : Cell::fromBool(r.data[6] != 0));
                 break;
             case RecNumber:
                 if (r.size >= 14)
@@ -472,7 +493,8 @@ private:
                 const int count = (r.size - 6) / 6;
                 for (int i = 0; i < count && first + i < 256; ++i) {
                     const char* p = r.data + 4 + 6 * i;
-                    add(sheet, quint32(row) << 16 | quint16(first + i), numberCell(rkValue(u32(p + 2)), u16(p)));
+                    add(sheet, quint32(row) << 16 | quint16(first + i),
+                        numberCell(rkValue(u32(p + 2)), u16(p)));
                 }
                 break;
             }
@@ -489,7 +511,8 @@ private:
                 if (r.size >= 8)
                     add(sheet, key, Cell::fromText(readString(r.data + 6, r.size - 6, true)));
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }

@@ -104,7 +104,8 @@ public:
             const quint32 start = u32(e, 116);
             const quint32 size = u32(e, 120);
             QByteArray data;
-            const bool ok = size < m_miniCutoff ? readMini(start, size, &data) : readChain(start, size, &data);
+            const bool ok =
+                size < m_miniCutoff ? readMini(start, size, &data) : readChain(start, size, &data);
             if (ok)
                 return data;
         }

@@ -18,27 +18,42 @@ bool isDateFormat(int numFmtId, const QString& formatCode)
             continue;
         }
         switch (c.unicode()) {
-        case u'"': inQuotes = true; break;
+        case u'"':
+            inQuotes = true;
+            break;
         case u'\\':
         case u'_':
-        case u'*': ++i; break; // escaped or spacing character
+        case u'*':
+            ++i;
+            break; // escaped or spacing character
         case u'[': {
             const qsizetype end = formatCode.indexOf(u']', i);
             if (end < 0)
                 return false;
             const QString inner = formatCode.mid(i + 1, end - i - 1).toLower();
             // [h], [mm], [ss]: elapsed time, a duration rather than a date: read as a number.
-            if (!inner.isEmpty() && (inner.front() == u'h' || inner.front() == u'm' || inner.front() == u's')
-                && inner.count(inner.front()) == inner.size())
+            if (!inner.isEmpty() &&
+                (inner.front() == u'h' || inner.front() == u'm' || inner.front() == u's') &&
+                inner.count(inner.front()) == inner.size())
                 return false;
             i = end;
             break;
         }
-        case u';': return false;
-        case u'd': case u'D': case u'm': case u'M': case u'y': case u'Y':
-        case u'h': case u'H': case u's': case u'S':
+        case u';':
+            return false;
+        case u'd':
+        case u'D':
+        case u'm':
+        case u'M':
+        case u'y':
+        case u'Y':
+        case u'h':
+        case u'H':
+        case u's':
+        case u'S':
             return true;
-        default: break;
+        default:
+            break;
         }
     }
     return false;

@@ -28,7 +28,8 @@ core::Error notWorkbookError(const QString& path)
 
 core::Error corruptWorkbookError(const QString& path, const QString& detail)
 {
-    return core::Error(u"\"%1\" çalışma kitabı bozuk ya da eksik, okunamadı (%2)."_s.arg(shown(path), detail));
+    return core::Error(
+        u"\"%1\" çalışma kitabı bozuk ya da eksik, okunamadı (%2)."_s.arg(shown(path), detail));
 }
 
 core::Error tooLargeWorkbookError(const QString& path, const QString& detail)
@@ -39,7 +40,8 @@ core::Error tooLargeWorkbookError(const QString& path, const QString& detail)
 core::Error protectedWorkbookError(const QString& path)
 {
     return core::Error(
-        u"\"%1\" çalışma kitabı parola ile korunuyor. Lütfen parolasız kaydedip yeniden deneyiniz."_s.arg(shown(path)));
+        u"\"%1\" çalışma kitabı parola ile korunuyor. Lütfen parolasız kaydedip yeniden deneyiniz."_s.arg(
+            shown(path)));
 }
 
 } // namespace office

@@ -44,10 +44,14 @@ Cell Cell::fromBool(bool value)
 QString Cell::formattedText(QChar decimalPoint) const
 {
     switch (type) {
-    case Type::Empty: return QString();
-    case Type::Text: return text;
-    case Type::Number: return formatGeneralNumber(number, decimalPoint);
-    case Type::Bool: return boolean ? u"TRUE"_s : u"FALSE"_s;
+    case Type::Empty:
+        return QString();
+    case Type::Text:
+        return text;
+    case Type::Number:
+        return formatGeneralNumber(number, decimalPoint);
+    case Type::Bool:
+        return boolean ? u"TRUE"_s : u"FALSE"_s;
     case Type::Date: {
         const QString t = time.isValid() ? time.toString(u"HH:mm:ss"_s) : QString();
         if (!date.isValid())
@@ -64,11 +68,16 @@ bool operator==(const Cell& a, const Cell& b)
     if (a.type != b.type)
         return false;
     switch (a.type) {
-    case Cell::Type::Empty: return true;
-    case Cell::Type::Text: return a.text == b.text;
-    case Cell::Type::Number: return a.number == b.number;
-    case Cell::Type::Bool: return a.boolean == b.boolean;
-    case Cell::Type::Date: return a.date == b.date && a.time == b.time;
+    case Cell::Type::Empty:
+        return true;
+    case Cell::Type::Text:
+        return a.text == b.text;
+    case Cell::Type::Number:
+        return a.number == b.number;
+    case Cell::Type::Bool:
+        return a.boolean == b.boolean;
+    case Cell::Type::Date:
+        return a.date == b.date && a.time == b.time;
     }
     return false;
 }

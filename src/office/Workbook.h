@@ -11,13 +11,20 @@ namespace office {
 /// One cell's value as the workbook stores it.
 struct Cell
 {
-    enum class Type { Empty, Text, Number, Date, Bool };
+    enum class Type
+    {
+        Empty,
+        Text,
+        Number,
+        Date,
+        Bool
+    };
 
     Type type = Type::Empty;
-    QString text;       // Text (also error values such as "#DIV/0!")
-    double number = 0;  // Number; for Date the serial it came from (0 when unknown)
-    QDate date;         // Date; null for a time of day alone
-    QTime time;         // Date; null when the value has no time part
+    QString text;      // Text (also error values such as "#DIV/0!")
+    double number = 0; // Number; for Date the serial it came from (0 when unknown)
+    QDate date;        // Date; null for a time of day alone
+    QTime time;        // Date; null when the value has no time part
     bool boolean = false;
 
     static Cell fromText(const QString& text);
@@ -39,7 +46,11 @@ QString formatGeneralNumber(double value, QChar decimalPoint = u',');
 
 /// The date system of a workbook: day serials count from 1900 (with the fictitious
 /// 29 February 1900) or from 1904.
-enum class DateSystem { From1900, From1904 };
+enum class DateSystem
+{
+    From1900,
+    From1904
+};
 
 /// Turns a day serial into date and time. False for a serial that names no date (negative,
 /// not finite, beyond the year 9999).
@@ -69,8 +80,7 @@ public:
     int lastCol() const { return m_lastCol; }
 
     /// Calls fn(row, col, cell) for every cell present, row by row, left to right.
-    template <typename Fn>
-    void forEachCell(Fn fn) const
+    template <typename Fn> void forEachCell(Fn fn) const
     {
         for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
             fn(int(it.key() >> 16), int(it.key() & 0xFFFF), it.value());

@@ -30,9 +30,14 @@ Workbook readWorkbook(const QString& path, const ReadLimits& limits)
     file.close();
     Workbook wb;
     switch (detectWorkbookFormat(head)) {
-    case WorkbookFormat::Xlsx: wb = XlsxReader::read(path, limits); break;
-    case WorkbookFormat::Xls: wb = XlsReader::read(path, limits); break;
-    case WorkbookFormat::Unknown: throw notWorkbookError(path);
+    case WorkbookFormat::Xlsx:
+        wb = XlsxReader::read(path, limits);
+        break;
+    case WorkbookFormat::Xls:
+        wb = XlsReader::read(path, limits);
+        break;
+    case WorkbookFormat::Unknown:
+        throw notWorkbookError(path);
     }
     if (wb.sheetCount() == 0)
         throw corruptWorkbookError(path, u"içinde çalışma sayfası yok"_s);

@@ -8,7 +8,12 @@
 namespace office {
 
 /// The kind of workbook a file holds, told by its first bytes and not by its name.
-enum class WorkbookFormat { Unknown, Xlsx, Xls };
+enum class WorkbookFormat
+{
+    Unknown,
+    Xlsx,
+    Xls
+};
 
 /// Looks at the first bytes: a zip archive ("PK\3\4") is .xlsx, a compound file
 /// (D0 CF 11 E0 A1 B1 1A E1) is .xls.

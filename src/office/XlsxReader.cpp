@@ -33,8 +33,9 @@ QString resolveTarget(const QString& baseFolder, const QString& target)
 {
     QString t = target;
     t.replace(u'\\', u'/');
-    const QStringList raw = t.startsWith(u'/') ? t.split(u'/', Qt::SkipEmptyParts)
-                                               : QString(baseFolder + u'/' + t).split(u'/', Qt::SkipEmptyParts);
+    const QStringList raw = t.startsWith(u'/')
+                                ? t.split(u'/', Qt::SkipEmptyParts)
+                                : QString(baseFolder + u'/' + t).split(u'/', Qt::SkipEmptyParts);
     QStringList parts;
     for (const QString& p : raw) {
         if (p == u".")
@@ -127,8 +128,8 @@ public:
         }
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(m_zip.get(), zip_uint64_t(*it), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)
-            && st.size > zip_uint64_t(m_limits.maxPartSize))
+        if (zip_stat_index(m_zip.get(), zip_uint64_t(*it), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+            st.size > zip_uint64_t(m_limits.maxPartSize))
             throw tooLargeWorkbookError(m_path, part);
         zip_file_t* f = zip_fopen_index(m_zip.get(), zip_uint64_t(*it), 0);
         if (!f)
@@ -173,7 +174,8 @@ struct Relationship
 class Parser final
 {
 public:
-    Parser(const QString& path, const ReadLimits& limits) : m_path(path), m_limits(limits), m_pkg(path, limits)
+    Parser(const QString& path, const ReadLimits& limits)
+        : m_path(path), m_limits(limits), m_pkg(path, limits)
     {
     }
 
@@ -193,7 +195,11 @@ public:
         if (m_stylesPart.isEmpty() && m_pkg.has(base + u"/styles.xml"))
             m_stylesPart = base + u"/styles.xml";
 
-        struct SheetRef { QString name; QString relId; };
+        struct SheetRef
+        {
+            QString name;
+            QString relId;
+        };
         QList<SheetRef> sheetRefs;
         {
             QXmlStreamReader x(m_pkg.read(workbookPart, true));
@@ -258,10 +264,10 @@ private:
     QHash<QString, Relationship> readRelationships(const QString& part)
     {
         const QString folder = folderOf(part);
-        const QString relsPart = part.isEmpty() ? u"_rels/.rels"_s
-                                                : (folder.isEmpty() ? QString() : folder + u'/') + u"_rels/"_s
-                                                      + part.mid(folder.isEmpty() ? 0 : folder.size() + 1)
-                                                      + u".rels"_s;
+        const QString relsPart = part.isEmpty()
+                                     ? u"_rels/.rels"_s
+                                     : (folder.isEmpty() ? QString() : folder + u'/') + u"_rels/"_s +
+                                           part.mid(folder.isEmpty() ? 0 : folder.size() + 1) + u".rels"_s;
         QHash<QString, Relationship> out;
         QXmlStreamReader x(m_pkg.read(relsPart, false));
         while (!x.atEnd()) {
@@ -272,7 +278,8 @@ private:
             if (a.value(QLatin1String("TargetMode")).compare(u"External", Qt::CaseInsensitive) == 0)
                 continue;
             out.insert(a.value(QLatin1String("Id")).toString(),
-                       {a.value(QLatin1String("Type")).toString(), resolveTarget(folder, a.value(QLatin1String("Target")).toString())});
+                       {a.value(QLatin1String("Type")).toString(),
+                        resolveTarget(folder, a.value(QLatin1String("Target")).toString())});
         }
         if (x.hasError() && x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
             checkXml(x, relsPart);
@@ -373,7 +380,8 @@ private:
                   bool hasInline)
     {
         if (type == u"inlineStr")
-            return hasInline ? Cell::fromText(inlineText) : (hasValue ? Cell::fromText(decodeEscapes(value)) : Cell());
+            return hasInline ? Cell::fromText(inlineText)
+                             : (hasValue ? Cell::fromText(decodeEscapes(value)) : Cell());
         if (!hasValue || value.trimmed().isEmpty())
             return Cell();
         if (type == u"s") {

@@ -8,9 +8,9 @@
 namespace office {
 
 /// Reads an Office Open XML workbook (.xlsx, .xlsm; transitional and strict): worksheets in
-/// tab order (chart sheets left out), shared and inline strings (rich text runs joined, phonetic runs left out), numbers,
-/// dates by their number format in either date system, booleans, error values as text and
-/// the cached values of formulas.
+/// tab order (chart sheets left out), shared and inline strings (rich text runs joined, phonetic runs left
+/// out), numbers, dates by their number format in either date system, booleans, error values as text and the
+/// cached values of formulas.
 class XlsxReader final
 {
 public:

@@ -95,7 +95,8 @@ int XlsxWriter::addSheet(const QString& name)
     const QByteArray utf8 = name.toUtf8();
     const lxw_error e = workbook_validate_sheet_name(d->wb, utf8.constData());
     if (e != LXW_NO_ERROR)
-        throw core::Error(u"\"%1\" bir çalışma sayfası adı olamaz: %2"_s.arg(name, QString::fromUtf8(lxw_strerror(e))));
+        throw core::Error(
+            u"\"%1\" bir çalışma sayfası adı olamaz: %2"_s.arg(name, QString::fromUtf8(lxw_strerror(e))));
     d->sheet = workbook_add_worksheet(d->wb, utf8.constData());
     if (!d->sheet)
         d->fail(u"çalışma sayfası eklenemedi"_s);
@@ -153,11 +154,20 @@ void XlsxWriter::writeBool(int row, int col, bool value)
 void XlsxWriter::write(int row, int col, const Cell& cell)
 {
     switch (cell.type) {
-    case Cell::Type::Empty: return;
-    case Cell::Type::Text: writeText(row, col, cell.text); return;
-    case Cell::Type::Number: writeNumber(row, col, cell.number); return;
-    case Cell::Type::Date: writeDateTime(row, col, cell.date, cell.time); return;
-    case Cell::Type::Bool: writeBool(row, col, cell.boolean); return;
+    case Cell::Type::Empty:
+        return;
+    case Cell::Type::Text:
+        writeText(row, col, cell.text);
+        return;
+    case Cell::Type::Number:
+        writeNumber(row, col, cell.number);
+        return;
+    case Cell::Type::Date:
+        writeDateTime(row, col, cell.date, cell.time);
+        return;
+    case Cell::Type::Bool:
+        writeBool(row, col, cell.boolean);
+        return;
     }
 }
 
@@ -173,7 +183,8 @@ void XlsxWriter::close()
         d->discard();
         d->fail(QString::fromUtf8(lxw_strerror(e)));
     }
-    QFile::setPermissions(d->temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(d->temp,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     if (std::rename(QFile::encodeName(d->temp).constData(), QFile::encodeName(d->target).constData()) != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         d->discard();

@@ -12,7 +12,8 @@ namespace office {
 /// Writes an .xlsx workbook through libxlsxwriter into a temporary file beside the target,
 /// renamed into place only when the workbook closed without error, so an earlier good file
 /// is never replaced by a broken one. Text is always written as text: a value starting with
-/// "=" stays a string and leading zeros survive. Rows and columns are 0-based.
+/// "=" stays a string and leading zeros survive. Numbers keep 16 significant digits (the
+/// library's own precision). Rows and columns are 0-based.
 class XlsxWriter final
 {
 public:
@@ -27,8 +28,8 @@ public:
     int addSheet(const QString& name);
 
     void writeText(int row, int col, const QString& text);
-    void writeNumber(int row, int col, double value);          // not finite: left empty
-    void writeDate(int row, int col, const QDate& date);       // shown as dd.mm.yyyy
+    void writeNumber(int row, int col, double value);    // not finite: left empty
+    void writeDate(int row, int col, const QDate& date); // shown as dd.mm.yyyy
     void writeDateTime(int row, int col, const QDate& date, const QTime& time);
     void writeBool(int row, int col, bool value);
     /// Writes a cell of the model by its type.

@@ -108,8 +108,8 @@ void TestFixedWidth::record()
     QFETCH(bool, right);
     QFETCH(QByteArray, bytes);
     core::FixedWidthRecord r;
-    r.add(u"<"_s, 1).add(value, width, right ? core::FixedWidthRecord::Align::Right
-                                             : core::FixedWidthRecord::Align::Left);
+    r.add(u"<"_s, 1).add(value, width,
+                         right ? core::FixedWidthRecord::Align::Right : core::FixedWidthRecord::Align::Left);
     QCOMPARE(r.fields(), QByteArray("<") + bytes);
     QCOMPARE(r.line(), QByteArray("<") + bytes + "\r\n");
 }
@@ -137,14 +137,16 @@ static FixedWidthResultLine exampleRow()
 
 void TestFixedWidth::resultLineExample()
 {
-    const QByteArray expected = QByteArray("AY\xDE" "E I\xDEIK") + QByteArray(16, ' ') // 1-25
-                                + "06" + "01" + "123456   "                             // 26-38
-                                + "8" + "A" + "12  " + "12345678901" + "A"               // 39-56
-                                + "ABCDABCDABCDABCDABCDABCDA"                            // 57-81
-                                + "ABCD ABCD*" + QByteArray(15, ' ')                     // 82-106
-                                + QByteArray(25, ' ')                                    // 107-131
-                                + "DDDDDDDDDDDDDDDDDDDDDDDDD"                            // 132-156
-                                + "E" + QByteArray(24, ' ')                              // 157-181
+    const QByteArray expected = QByteArray("AY\xDE"
+                                           "E I\xDEIK") +
+                                QByteArray(16, ' ')                        // 1-25
+                                + "06" + "01" + "123456   "                // 26-38
+                                + "8" + "A" + "12  " + "12345678901" + "A" // 39-56
+                                + "ABCDABCDABCDABCDABCDABCDA"              // 57-81
+                                + "ABCD ABCD*" + QByteArray(15, ' ')       // 82-106
+                                + QByteArray(25, ' ')                      // 107-131
+                                + "DDDDDDDDDDDDDDDDDDDDDDDDD"              // 132-156
+                                + "E" + QByteArray(24, ' ')                // 157-181
                                 + "\r\n";
     const QByteArray line = exampleRow().toBytes();
     QCOMPARE(line.size(), 183);
@@ -166,12 +168,14 @@ void TestFixedWidth::resultLine_data()
     v = exampleRow();
     v.OgrAd = u"Ali Rıza"_s;
     v.OgrSoyad = u"Şişli"_s;
-    QTest::newRow("turkish name upper-cased") << v << 1
-                                              << QByteArray("AL\xDD RIZA \xDE\xDD\xDEL\xDD") + QByteArray(11, ' ') + "06";
+    QTest::newRow("turkish name upper-cased")
+        << v << 1 << QByteArray("AL\xDD RIZA \xDE\xDD\xDEL\xDD") + QByteArray(11, ' ') + "06";
 
     v = exampleRow();
     v.OgrAd = u"Çağrı\nNur"_s;
-    QTest::newRow("line break in a name") << v << 1 << QByteArray("\xC7" "A\xD0RI NUR I\xDEIK   ");
+    QTest::newRow("line break in a name") << v << 1
+                                          << QByteArray("\xC7"
+                                                        "A\xD0RI NUR I\xDEIK   ");
 
     v = exampleRow();
     v.OgrAd = QString();
@@ -202,7 +206,9 @@ void TestFixedWidth::resultLine_data()
     v = exampleRow();
     v.Sinif = u"10"_s;
     v.Sube = u"ş"_s;
-    QTest::newRow("class cut, small branch upper-cased") << v << 38 << QByteArray(" 1\xDE" "12");
+    QTest::newRow("class cut, small branch upper-cased") << v << 38
+                                                         << QByteArray(" 1\xDE"
+                                                                       "12");
 
     v = exampleRow();
     v.ingCevap = u"ab\u0416ß"_s;

@@ -63,7 +63,8 @@ QByteArray workbookXml(bool date1904)
 {
     return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
-<workbookPr date1904=")") + (date1904 ? "1" : "0") + R"("/>
+<workbookPr date1904=")") +
+           (date1904 ? "1" : "0") + R"("/>
 <sheets><sheet name="Öğrenciler" sheetId="1" r:id="rId1"/><sheet name="Grafik" sheetId="3" r:id="rId9"/><sheet name="İkinci" sheetId="2" r:id="rId2"/></sheets>
 </workbook>)";
 }
@@ -109,10 +110,14 @@ const QByteArray Sheet2 = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 Parts handMadeParts(bool date1904)
 {
-    return {{u"[Content_Types].xml"_s, ContentTypes},   {u"_rels/.rels"_s, RootRels},
-            {u"xl/workbook.xml"_s, workbookXml(date1904)}, {u"xl/_rels/workbook.xml.rels"_s, WorkbookRels},
-            {u"xl/styles.xml"_s, Styles},               {u"xl/sharedStrings.xml"_s, SharedStrings},
-            {u"xl/worksheets/sheet1.xml"_s, Sheet1},    {u"xl/worksheets/sheet2.xml"_s, Sheet2}};
+    return {{u"[Content_Types].xml"_s, ContentTypes},
+            {u"_rels/.rels"_s, RootRels},
+            {u"xl/workbook.xml"_s, workbookXml(date1904)},
+            {u"xl/_rels/workbook.xml.rels"_s, WorkbookRels},
+            {u"xl/styles.xml"_s, Styles},
+            {u"xl/sharedStrings.xml"_s, SharedStrings},
+            {u"xl/worksheets/sheet1.xml"_s, Sheet1},
+            {u"xl/worksheets/sheet2.xml"_s, Sheet2}};
 }
 
 } // namespace

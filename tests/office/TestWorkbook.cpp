@@ -19,7 +19,6 @@ using office::Cell;
 
 Q_DECLARE_METATYPE(office::Cell)
 
-
 class TestWorkbook final : public QObject
 {
     Q_OBJECT
@@ -59,8 +58,8 @@ void TestWorkbook::serialDates_data()
     QTest::newRow("2021") << 44197.0 << false << QDate(2021, 1, 1) << QTime();
     QTest::newRow("noon") << 44197.5 << false << QDate(2021, 1, 1) << QTime(12, 0);
     QTest::newRow("time alone") << 0.25 << false << QDate() << QTime(6, 0);
-    QTest::newRow("rounds to the millisecond") << 44197.0 + 86399.9996 / 86400 << false << QDate(2021, 1, 2)
-                                              << QTime();
+    QTest::newRow("rounds to the millisecond")
+        << 44197.0 + 86399.9996 / 86400 << false << QDate(2021, 1, 2) << QTime();
     QTest::newRow("1904 day one") << 1.0 << true << QDate(1904, 1, 2) << QTime();
     QTest::newRow("1904 2021") << 44197.0 - 1462 << true << QDate(2021, 1, 1) << QTime();
 }
@@ -73,8 +72,8 @@ void TestWorkbook::serialDates()
     QFETCH(QTime, time);
     QDate d;
     QTime t;
-    QVERIFY(office::serialToDateTime(serial, from1904 ? office::DateSystem::From1904 : office::DateSystem::From1900,
-                                     &d, &t));
+    QVERIFY(office::serialToDateTime(
+        serial, from1904 ? office::DateSystem::From1904 : office::DateSystem::From1900, &d, &t));
     QCOMPARE(d, date);
     QCOMPARE(t, time);
     QVERIFY(!office::serialToDateTime(-1, office::DateSystem::From1900, &d, &t));
@@ -123,7 +122,8 @@ void TestWorkbook::formattedText_data()
     QTest::newRow("zero") << Cell::fromNumber(-0.0) << u"0"_s;
     QTest::newRow("text as is") << Cell::fromText(u" 012 "_s) << u" 012 "_s;
     QTest::newRow("date") << Cell::fromDate(QDate(2024, 2, 29)) << u"29.02.2024"_s;
-    QTest::newRow("date and time") << Cell::fromDate(QDate(2024, 2, 29), QTime(8, 5, 9)) << u"29.02.2024 08:05:09"_s;
+    QTest::newRow("date and time") << Cell::fromDate(QDate(2024, 2, 29), QTime(8, 5, 9))
+                                   << u"29.02.2024 08:05:09"_s;
     QTest::newRow("time") << Cell::fromDate(QDate(), QTime(23, 0)) << u"23:00:00"_s;
     QTest::newRow("bool") << Cell::fromBool(true) << u"TRUE"_s;
     QTest::newRow("empty") << Cell() << QString();
@@ -156,7 +156,7 @@ void TestWorkbook::handMadeXlsx()
     QCOMPARE(s.cell(1, 4), Cell::fromDate(QDate(), QTime(12, 0)));
     QCOMPARE(s.cell(2, 0), Cell::fromNumber(1.5)); // no r: first column of the row after row 2
     QCOMPARE(s.cell(2, 1), Cell::fromText(u"içeri"_s));
-    QVERIFY(s.cell(2, 2).isEmpty()); // styled but without a value
+    QVERIFY(s.cell(2, 2).isEmpty());                  // styled but without a value
     QCOMPARE(s.cell(4, 0), Cell::fromText(u"12x"_s)); // cached formula text
     QCOMPARE(s.cell(4, 1), Cell::fromBool(true));
     QCOMPARE(s.cell(4, 2), Cell::fromText(u"#DIV/0!"_s));
@@ -213,28 +213,32 @@ void TestWorkbook::refusedFiles_data()
     const qint64 big = 64LL << 20;
 
     QTest::newRow("html renamed") << u"liste.xls"_s << notWorkbook
-                                  << bytes("<html><body><table><tr><td>1</td></tr></table></body></html>") << big
-                                  << qint64(1000000);
-    QTest::newRow("csv renamed") << u"liste.xlsx"_s << notWorkbook << bytes("No;Ad\n1;Ali\n") << big << qint64(1000000);
-    QTest::newRow("empty file") << u"bos.xlsx"_s << notWorkbook << bytes(QByteArray()) << big << qint64(1000000);
+                                  << bytes("<html><body><table><tr><td>1</td></tr></table></body></html>")
+                                  << big << qint64(1000000);
+    QTest::newRow("csv renamed") << u"liste.xlsx"_s << notWorkbook << bytes("No;Ad\n1;Ali\n") << big
+                                 << qint64(1000000);
+    QTest::newRow("empty file") << u"bos.xlsx"_s << notWorkbook << bytes(QByteArray()) << big
+                                << qint64(1000000);
     QTest::newRow("zip header only") << u"kesik.xlsx"_s << corrupt << bytes("PK\x03\x04garbage") << big
                                      << qint64(1000000);
-    QTest::newRow("compound header only") << u"kesik.xls"_s << corrupt
-                                          << bytes(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(60, 0))
-                                          << big << qint64(1000000);
+    QTest::newRow("compound header only")
+        << u"kesik.xls"_s << corrupt
+        << bytes(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1") + QByteArray(60, 0)) << big
+        << qint64(1000000);
     QTest::newRow("zip without workbook") << u"paket.xlsx"_s << corrupt << parts([](Parts& p) {
         p.removeIf([](const auto& e) { return e.first.contains(u"workbook.xml"); });
     }) << big << qint64(1000000);
-    QTest::newRow("broken sheet xml") << u"xml.xlsx"_s << corrupt << parts([](Parts& p) {
-        p[6].second.chop(40);
-    }) << big << qint64(1000000);
-    QTest::newRow("shared string out of range") << u"sst.xlsx"_s << corrupt << parts([](Parts& p) {
-        p[6].second.replace("<v>3</v>", "<v>99</v>");
-    }) << big << qint64(1000000);
+    QTest::newRow("broken sheet xml")
+        << u"xml.xlsx"_s << corrupt << parts([](Parts& p) { p[6].second.chop(40); }) << big
+        << qint64(1000000);
+    QTest::newRow("shared string out of range")
+        << u"sst.xlsx"_s << corrupt << parts([](Parts& p) { p[6].second.replace("<v>3</v>", "<v>99</v>"); })
+        << big << qint64(1000000);
     QTest::newRow("part beyond the cap") << u"bomba.xlsx"_s << tooLarge << parts([](Parts& p) {
         p[6].second.replace("<dimension", QByteArray(QByteArray(5000, ' ') + "<dimension"));
     }) << qint64(4096) << qint64(1000000);
-    QTest::newRow("too many cells") << u"hucre.xlsx"_s << tooLarge << parts([](Parts&) {}) << big << qint64(5);
+    QTest::newRow("too many cells") << u"hucre.xlsx"_s << tooLarge << parts([](Parts&) {}) << big
+                                    << qint64(5);
 }
 
 void TestWorkbook::refusedFiles()

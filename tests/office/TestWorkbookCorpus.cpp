@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QHash>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -53,11 +53,13 @@ void TestWorkbookCorpus::initTestCase()
 
     QProcess peer;
     peer.setWorkingDirectory(m_dir);
-    peer.start(QStringLiteral(PEER_PYTHON), QStringList{QStringLiteral(SOURCE_DIR "/tests/office/peer_dump.py")} + files);
+    peer.start(QStringLiteral(PEER_PYTHON),
+               QStringList{QStringLiteral(SOURCE_DIR "/tests/office/peer_dump.py")} + files);
     QVERIFY2(peer.waitForFinished(120000), "the peer reader did not finish");
     QVERIFY2(peer.exitCode() == 0, qPrintable(QString::fromUtf8(peer.readAllStandardError())));
     QString current;
-    for (const QString& line : QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString& line :
+         QString::fromUtf8(peer.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
         if (line.startsWith(u"FILE "))
             current = line.mid(5);
         else
@@ -107,7 +109,8 @@ void TestWorkbookCorpus::readsOrRefuses()
         line = f[0] + u"\t"_s + f[1] + u"\tN\t"_s + f[3];
         const QString prefix = f[0] + u"\t"_s + f[1] + u"\tN\t"_s;
         for (QString& mine : ours) {
-            if (mine.startsWith(prefix) && std::fabs(mine.mid(prefix.size()).toDouble() - f[3].toDouble()) < 1e-7)
+            if (mine.startsWith(prefix) &&
+                std::fabs(mine.mid(prefix.size()).toDouble() - f[3].toDouble()) < 1e-7)
                 mine = line;
         }
     }
@@ -130,7 +133,8 @@ void TestWorkbookCorpus::readsOrRefuses()
         if (a != b)
             report << u"ours: "_s + a + u"\n peer: "_s + b;
     }
-    QFAIL(qPrintable(u"%1 lines vs the peer's %2:\n"_s.arg(ours.size()).arg(peer.size()) + report.join(u'\n')));
+    QFAIL(
+        qPrintable(u"%1 lines vs the peer's %2:\n"_s.arg(ours.size()).arg(peer.size()) + report.join(u'\n')));
 }
 
 void TestWorkbookCorpus::truncatedReadsOrRefuses_data()
@@ -168,7 +172,8 @@ void TestWorkbookCorpus::truncatedReadsOrRefuses()
     const QByteArray whole = corpusBytes(m_dir + u'/' + file);
     QVERIFY(!whole.isEmpty());
     for (const double part : {0.1, 0.5, 0.9})
-        readOrRefuse(m_tmp.filePath(file), whole.left(std::max<qsizetype>(8, qsizetype(double(whole.size()) * part))));
+        readOrRefuse(m_tmp.filePath(file),
+                     whole.left(std::max<qsizetype>(8, qsizetype(double(whole.size()) * part))));
 }
 
 void TestWorkbookCorpus::damagedReadsOrRefuses_data()

@@ -69,11 +69,11 @@ QList<Sheet> TestXlsReader::sheets()
 {
     Sheet first{u"Öğrenciler"_s, 0, QByteArray()};
     first.cells = labelSst(0, 0, 0, 0) + labelSst(0, 1, 0, 1) + labelSst(0, 2, 0, 2) // texts
-                  + rkInteger(1, 0, 0, 12) + number(1, 1, 0, 70.625)                   // numbers
-                  + number(1, 2, 1, 45351) + number(1, 3, 2, 45351.75)                 // dates
-                  + formulaNumber(2, 0, 0, 24) + formulaString(2, 1, u"12x"_s)         // formulas
-                  + formulaNumber(2, 2, 1, 45351)                                      // a date formula
-                  + boolErr(3, 0, 1, false) + boolErr(3, 1, 0x07, true)                // TRUE, #DIV/0!
+                  + rkInteger(1, 0, 0, 12) + number(1, 1, 0, 70.625)                 // numbers
+                  + number(1, 2, 1, 45351) + number(1, 3, 2, 45351.75)               // dates
+                  + formulaNumber(2, 0, 0, 24) + formulaString(2, 1, u"12x"_s)       // formulas
+                  + formulaNumber(2, 2, 1, 45351)                                    // a date formula
+                  + boolErr(3, 0, 1, false) + boolErr(3, 1, 0x07, true)              // TRUE, #DIV/0!
                   + number(255, 200, 0, -2.5);
     Sheet chart{u"Grafik"_s, 2, QByteArray()};
     Sheet second{u"İkinci"_s, 0, rkInteger(4, 4, 0, -7)};
@@ -112,8 +112,10 @@ void TestXlsReader::readsCellsOfEveryKind()
 
 void TestXlsReader::readsDatesFrom1904()
 {
-    const QString path = write(u"mac.xls"_s, compoundFile(workbookStream(sheets(), sharedStrings(), {sharedStringsRest()}, true)));
-    QCOMPARE(office::readWorkbook(path).sheet(0).cell(1, 2), Cell::fromDate(QDate(2024, 2, 29).addDays(1462)));
+    const QString path = write(
+        u"mac.xls"_s, compoundFile(workbookStream(sheets(), sharedStrings(), {sharedStringsRest()}, true)));
+    QCOMPARE(office::readWorkbook(path).sheet(0).cell(1, 2),
+             Cell::fromDate(QDate(2024, 2, 29).addDays(1462)));
 }
 
 void TestXlsReader::refusesDamagedRecords_data()
@@ -127,17 +129,18 @@ void TestXlsReader::refusesDamagedRecords_data()
         << compoundFile(workbookStream(sheets(), sharedStrings())) << corrupt;
     QTest::newRow("shared string index beyond the table")
         << compoundFile(workbookStream({{u"A"_s, 0, labelSst(0, 0, 0, 99)}}, sharedStrings())) << corrupt;
-    QTest::newRow("record longer than the stream") << compoundFile(good.left(good.size() - 30) + "\x03\x02\xff\x7f")
-                                                   << corrupt;
+    QTest::newRow("record longer than the stream")
+        << compoundFile(good.left(good.size() - 30) + "\x03\x02\xff\x7f") << corrupt;
     QTest::newRow("sheet offset past the end") << [] {
         QByteArray s = workbookStream({{u"A"_s, 0, QByteArray()}}, QByteArray());
         const qsizetype at = s.indexOf(QByteArray("\x85\x00", 2)) + 4;
         s[at + 3] = char(0x70);
         return compoundFile(s);
     }() << corrupt;
-    QTest::newRow("password protected") << compoundFile(workbookStream(sheets(), sharedStrings(), {sharedStringsRest()}, false,
-                                                                       record(0x002F, QByteArray(6, '\1'))))
-                                        << u"parola ile korunuyor"_s;
+    QTest::newRow("password protected")
+        << compoundFile(workbookStream(sheets(), sharedStrings(), {sharedStringsRest()}, false,
+                                       record(0x002F, QByteArray(6, '\1'))))
+        << u"parola ile korunuyor"_s;
     QByteArray fatLoop = compoundFile(good);
     fatLoop[512 + 8] = 2; // the stream's first sector points at itself
     fatLoop[512 + 9] = fatLoop[512 + 10] = fatLoop[512 + 11] = 0;

@@ -27,13 +27,20 @@ inline QStringList dumpWorkbook(const office::Workbook& wb)
         sheet.forEachCell([&](int row, int col, const office::Cell& c) {
             QString kind, value;
             switch (c.type) {
-            case office::Cell::Type::Empty: return;
-            case office::Cell::Type::Text: kind = QStringLiteral("T"); value = esc(c.text); break;
+            case office::Cell::Type::Empty:
+                return;
+            case office::Cell::Type::Text:
+                kind = QStringLiteral("T");
+                value = esc(c.text);
+                break;
             case office::Cell::Type::Number:
                 kind = QStringLiteral("N");
                 value = QString::asprintf("%.17g", c.number);
                 break;
-            case office::Cell::Type::Bool: kind = QStringLiteral("B"); value = c.boolean ? QStringLiteral("1") : QStringLiteral("0"); break;
+            case office::Cell::Type::Bool:
+                kind = QStringLiteral("B");
+                value = c.boolean ? QStringLiteral("1") : QStringLiteral("0");
+                break;
             case office::Cell::Type::Date:
                 kind = QStringLiteral("D");
                 value = c.date.isValid() ? c.date.toString(Qt::ISODate) : QString();

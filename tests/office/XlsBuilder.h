@@ -196,8 +196,8 @@ inline QByteArray compoundFile(QByteArray stream)
     put16(header, 9);
     put16(header, 6);
     header.append(QByteArray(10, '\0'));
-    put32(header, 1);          // FAT sectors
-    put32(header, 1);          // first directory sector
+    put32(header, 1); // FAT sectors
+    put32(header, 1); // first directory sector
     put32(header, 0);
     put32(header, 4096);       // mini stream cutoff
     put32(header, 0xFFFFFFFE); // no mini FAT
@@ -232,8 +232,8 @@ inline QByteArray compoundFile(QByteArray stream)
         put32(e, 0);
         return e;
     };
-    QByteArray dir = entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0)
-                     + entry(QStringLiteral("Workbook"), 2, 2, size);
+    QByteArray dir =
+        entry(QStringLiteral("Root Entry"), 5, 0xFFFFFFFE, 0) + entry(QStringLiteral("Workbook"), 2, 2, size);
     dir.append(QByteArray(512 - dir.size(), '\0'));
     return header + fat + dir + stream;
 }
