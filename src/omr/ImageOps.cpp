@@ -104,22 +104,23 @@ void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness, doubl
     const double diag = (s + (1.0 - s) / 3.0) * gain * k;
     const double off = ((1.0 - s) / 3.0) * gain * k;
     const double shift = 170.0 * (1.0 - k);
-    // out_c = diag·c + off·(the other two) + shift, from two tables per input value.
-    std::array<float, 256> d{};
-    std::array<float, 256> o{};
+    // out_c = diag·c + off·(the other two) + shift, from two fixed-point tables (1/1024) per input value.
+    std::array<int, 256> d{};
+    std::array<int, 256> o{};
     for (int v = 0; v < 256; ++v) {
-        d[static_cast<size_t>(v)] = static_cast<float>(diag * v + shift);
-        o[static_cast<size_t>(v)] = static_cast<float>(off * v);
+        d[static_cast<size_t>(v)] = static_cast<int>(std::lround((diag * v + shift) * 1024.0)) + 512;
+        o[static_cast<size_t>(v)] = static_cast<int>(std::lround(off * v * 1024.0));
     }
+    auto clamp8 = [](int v) { return static_cast<uchar>(std::clamp(v >> 10, 0, 255)); };
     for (int y = 0; y < image.rows; ++y) {
         uchar* p = image.ptr<uchar>(y);
         for (int x = 0; x < image.cols; ++x, p += 3) {
-            const float ob = o[p[0]];
-            const float og = o[p[1]];
-            const float orr = o[p[2]];
-            const uchar b = cv::saturate_cast<uchar>(d[p[0]] + og + orr);
-            const uchar g = cv::saturate_cast<uchar>(d[p[1]] + ob + orr);
-            const uchar r = cv::saturate_cast<uchar>(d[p[2]] + ob + og);
+            const int ob = o[p[0]];
+            const int og = o[p[1]];
+            const int orr = o[p[2]];
+            const uchar b = clamp8(d[p[0]] + og + orr);
+            const uchar g = clamp8(d[p[1]] + ob + orr);
+            const uchar r = clamp8(d[p[2]] + ob + og);
             p[0] = b;
             p[1] = g;
             p[2] = r;
@@ -273,14 +274,36 @@ void rotate(cv::Mat& image, double angle, const cv::Scalar& background)
         return;
     const cv::Point2f centre(static_cast<float>(image.cols) / 2.0f, static_cast<float>(image.rows) / 2.0f);
     cv::Mat m = cv::getRotationMatrix2D(centre, angle, 1.0);
-    const double c = std::fabs(m.at<double>(0, 0));
-    const double s = std::fabs(m.at<double>(0, 1));
-    const int w = static_cast<int>(std::lround(image.rows * s + image.cols * c));
-    const int h = static_cast<int>(std::lround(image.rows * c + image.cols * s));
+    const double cosA = std::fabs(m.at<double>(0, 0));
+    const double sinA = std::fabs(m.at<double>(0, 1));
+    const int w = static_cast<int>(std::lround(image.rows * sinA + image.cols * cosA));
+    const int h = static_cast<int>(std::lround(image.rows * cosA + image.cols * sinA));
     m.at<double>(0, 2) += (w - image.cols) / 2.0;
     m.at<double>(1, 2) += (h - image.rows) / 2.0;
-    cv::Mat out;
-    cv::warpAffine(image, out, m, cv::Size(w, h), cv::INTER_NEAREST, cv::BORDER_CONSTANT, background);
+    // Nearest neighbour through the inverse map, stepped along each row in 16.16 fixed point.
+    cv::Mat inv;
+    cv::invertAffineTransform(m, inv);
+    const double a = inv.at<double>(0, 0), b = inv.at<double>(0, 1), c = inv.at<double>(0, 2);
+    const double d = inv.at<double>(1, 0), e = inv.at<double>(1, 1), f = inv.at<double>(1, 2);
+    constexpr double one = 65536.0;
+    const int64_t stepX = std::llround(a * one);
+    const int64_t stepY = std::llround(d * one);
+    const cv::Vec3b bg(cv::saturate_cast<uchar>(background[0]), cv::saturate_cast<uchar>(background[1]),
+                       cv::saturate_cast<uchar>(background[2]));
+    cv::Mat out(h, w, CV_8UC3);
+    const int srcW = image.cols;
+    const int srcH = image.rows;
+    for (int y = 0; y < h; ++y) {
+        // +0.5 so that the shift rounds to the nearest source pixel
+        int64_t sx = std::llround((b * y + c) * one) + 32768;
+        int64_t sy = std::llround((e * y + f) * one) + 32768;
+        cv::Vec3b* row = out.ptr<cv::Vec3b>(y);
+        for (int x = 0; x < w; ++x, sx += stepX, sy += stepY) {
+            const int ix = static_cast<int>(sx >> 16);
+            const int iy = static_cast<int>(sy >> 16);
+            row[x] = (ix >= 0 && iy >= 0 && ix < srcW && iy < srcH) ? image.at<cv::Vec3b>(iy, ix) : bg;
+        }
+    }
     image = out;
 }
 
@@ -360,7 +383,8 @@ Tables compose(const Tables& current, const Tables& next)
 // White-balance table for the image as `current` maps it; false when there is no near-white pixel.
 // Near white in HSL terms: lightness (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3,
 // i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a grey, whose saturation is 0). The means are taken over every
-// other pixel of every other row: the same white level to a fraction of a grey step, at a quarter of the cost.
+// fourth pixel of every fourth row: the same white level to a fraction of a grey step (tens of thousands of paper
+// pixels still count), at a sixteenth of the cost; the reading image gets three passes per frame.
 bool whiteBalanceTables(const cv::Mat& image, const Tables& current, Tables& out)
 {
     std::array<int64_t, 3> sums{};
@@ -368,13 +392,13 @@ bool whiteBalanceTables(const cv::Mat& image, const Tables& current, Tables& out
     const uchar* t0 = current[0].data();
     const uchar* t1 = current[1].data();
     const uchar* t2 = current[2].data();
-    for (int y = 0; y < image.rows; y += 2) {
+    for (int y = 0; y < image.rows; y += 4) {
         const uchar* p = image.ptr<uchar>(y);
         uint32_t sb = 0;
         uint32_t sg = 0;
         uint32_t sr = 0;
         uint32_t n = 0;
-        for (int x = 0; x < image.cols; x += 2, p += 6) {
+        for (int x = 0; x < image.cols; x += 4, p += 12) {
             const int b = t0[p[0]];
             const int g = t1[p[1]];
             const int r = t2[p[2]];
@@ -416,16 +440,20 @@ bool gainOffsetTables(const std::array<int, 3>& lo, const std::array<int, 3>& hi
 
 void channelRanges(const cv::Mat& image, std::array<int, 3>& lo, std::array<int, 3>& hi)
 {
-    lo = {255, 255, 255};
-    hi = {0, 0, 0};
+    int lb = 255, lg = 255, lr = 255, hb = 0, hg = 0, hr = 0;
     for (int y = 0; y < image.rows; ++y) {
         const uchar* p = image.ptr<uchar>(y);
-        for (int x = 0; x < image.cols; ++x, p += 3)
-            for (size_t c = 0; c < 3; ++c) {
-                lo[c] = std::min<int>(lo[c], p[c]);
-                hi[c] = std::max<int>(hi[c], p[c]);
-            }
+        for (int x = 0; x < image.cols; ++x, p += 3) {
+            lb = std::min<int>(lb, p[0]);
+            hb = std::max<int>(hb, p[0]);
+            lg = std::min<int>(lg, p[1]);
+            hg = std::max<int>(hg, p[1]);
+            lr = std::min<int>(lr, p[2]);
+            hr = std::max<int>(hr, p[2]);
+        }
     }
+    lo = {lb, lg, lr};
+    hi = {hb, hg, hr};
 }
 
 } // namespace

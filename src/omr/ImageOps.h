@@ -63,7 +63,7 @@ void crop(cv::Mat& image, int x1, int y1, int x2, int y2);
 void adjustGainOffset(cv::Mat& image);
 
 /// Per channel, the mean over the near-white pixels (HSL saturation below 0.3, lightness above 0.7) is brought
-/// to 255 (channel · 255 / mean, clamped). The means are sampled on every other pixel of every other row.
+/// to 255 (channel · 255 / mean, clamped). The means are sampled on every fourth pixel of every fourth row.
 /// Without near-white pixels the image is unchanged.
 void whiteBalanceAutoWhite(cv::Mat& image);
 
