@@ -1,0 +1,444 @@
+#!/usr/bin/env python3
+"""Writes Dorvika's built-in report templates (the XML files beside this script).
+
+Run it after changing a layout here; the programme reads the XML files from its resources.
+"""
+import os
+from xml.sax.saxutils import quoteattr, escape
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SUBJECTS = [("Türkçe", "T"), ("Matematik", "M"), ("FEN/Hayat B.", "F"), ("Sosyal ", "S"), ("İngilizce", "ing")]
+
+
+class Band:
+    def __init__(self, kind, name, height, **attrs):
+        self.kind, self.name, self.height, self.attrs = kind, name, height, attrs
+        self.objects, self.groups = [], []
+
+    def memo(self, name, x, y, w, h, text, size=8, bold=False, align=None, fmt=None, dec=None,
+             frame=True, rotation=0, underline=False, family="Arial", fill=None, valign="center"):
+        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}"}
+        if frame:
+            a["frame"] = "ltrb"
+        if fill:
+            a["fill"] = fill
+        font = f"{family};{size:g};{'b' if bold else '-'}-{'u' if underline else '-'}"
+        if font != "Arial;10;---":
+            a["font"] = font
+        if align:
+            a["hAlign"] = align
+        if valign != "top":
+            a["vAlign"] = valign
+        a["wordWrap"] = "0"
+        if rotation:
+            a["rotation"] = str(rotation)
+        if fmt:
+            a["format"] = fmt
+        if dec:
+            a["decimalSep"] = dec
+        self.objects.append(("memo", a, text, None))
+        return self
+
+    def picture(self, name, x, y, w, h, field=None, image=None):
+        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}"}
+        if field:
+            a["dataField"] = field
+        if image:
+            a["image"] = image
+        self.objects.append(("picture", a, None, None))
+
+    def shape(self, name, x, y, w, h, fill, handler=None):
+        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}", "fill": fill}
+        if handler:
+            a["onBeforePrint"] = handler
+        self.objects.append(("shape", a, None, None))
+
+    def line(self, name, x, y, w):
+        self.objects.append(("line", {"name": name, "rect": f"{x:g} {y:g} {w:g} 0", "frame": "-t--"}, None, None))
+
+    def chart(self, name, x, y, w, h, series, source):
+        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}", "frame": "ltrb", "sourceBand": source}
+        self.objects.append(("chart", a, None, series))
+
+    def xml(self, indent):
+        pad = " " * indent
+        attrs = {"kind": self.kind, "name": self.name, "height": f"{self.height:g}"}
+        attrs.update(self.attrs)
+        out = [pad + "<band" + "".join(f" {k}={quoteattr(v)}" for k, v in attrs.items()) + ">"]
+        for header, footer in self.groups:
+            out.append(pad + " <group>")
+            out += header.xml(indent + 2)
+            if footer:
+                out += footer.xml(indent + 2)
+            out.append(pad + " </group>")
+        for kind, a, text, series in self.objects:
+            head = pad + f" <{kind}" + "".join(f" {k}={quoteattr(v)}" for k, v in a.items())
+            if kind == "memo" and text:
+                out.append(head + "><text>" + escape(text).replace("\r", "&#13;") + "</text></memo>")
+            elif kind == "chart":
+                out.append(head + ">")
+                for s in series:
+                    out.append(pad + "  <series" + "".join(f" {k}={quoteattr(v)}" for k, v in s.items()) + "/>")
+                out.append(pad + " </chart>")
+            else:
+                out.append(head + "/>")
+        out.append(pad + "</band>")
+        return out
+
+
+def report(name, datasets, bands, landscape=False, variables=(), script=None, on_start=None, resources=None):
+    out = ['<?xml version="1.0" encoding="UTF-8"?>', f'<report formatVersion="1" name={quoteattr(name)}>', " <datasets>"]
+    out += [f"  <use name={quoteattr(d)}/>" for d in datasets]
+    out.append(" </datasets>")
+    if variables:
+        out.append(" <variables>")
+        out += [f'  <var name="{v}" initial="0"/>' for v in variables]
+        out.append(" </variables>")
+    if script:
+        out.append(' <script language="javascript">' + escape(script) + "</script>")
+    if resources:
+        out.append(" <resources>")
+        for rid, (mime, data) in resources.items():
+            out.append(f'  <image id="{rid}" mime="{mime}">{data}</image>')
+        out.append(" </resources>")
+    page = ' <page name="Page1"'
+    if landscape:
+        page += ' orientation="landscape"'
+    if on_start:
+        page += f' onStart="{on_start}"'
+    out.append(page + ">")
+    for b in bands:
+        out += b.xml(2)
+    out.append(" </page>")
+    out.append("</report>")
+    with open(os.path.join(HERE, name + ".xml"), "w", encoding="utf-8") as f:
+        f.write("\n".join(out) + "\n")
+
+
+def subject_headings(band, x, y, w, h, size=7):
+    """The six subject headings, each over "D", "Y", "N"."""
+    for i, (caption, _) in enumerate(SUBJECTS + [("Toplam", None)]):
+        band.memo(f"HDers{i}", x + i * 3 * w, y, 3 * w, h, caption, size=size, bold=True, align="center")
+        for j, sub in enumerate("DYN"):
+            band.memo(f"HDers{i}{sub}", x + (i * 3 + j) * w, y + h, w, h, sub, size=size, bold=True, align="center")
+    return x + 18 * w
+
+
+def subject_columns(band, ds, x, y, w, h, size=7):
+    """The subject columns and the "Toplam" sums of one result line."""
+    for i, (_, p) in enumerate(SUBJECTS):
+        for j, sub in enumerate("DYN"):
+            band.memo(f"{p}{sub}1", x + (i * 3 + j) * w, y, w, h, f"[{ds}.{p}{sub}]", size=size, align="center",
+                      fmt="%2.2f" if sub == "N" else None)
+    for j, sub in enumerate("DYN"):
+        expr = " + ".join(f"{ds}.{p}{sub}" for _, p in SUBJECTS)
+        band.memo(f"Top{sub}1", x + (15 + j) * w, y, w, h, f"[{expr}]", size=size, align="center",
+                  fmt="%2.2f" if sub == "N" else None)
+    return x + 18 * w
+
+
+LOGO = "ayar.Logo"
+SNV = '"Sınav Tanımları"'
+OGR = '"Ogrenci Bilgileri"'
+
+
+def ogrts():
+    data = Band("MasterData", "MasterData1", 5, dataset="Sorgu")
+    gh = Band("GroupHeader", "GroupHeader1", 52, condition="Sorgu.OgrNo", startNewPage="1", keepTogether="1")
+    gh.picture("Picture1", 0, 0, 28, 32, field="Ogrenci Bilgileri.RESIMJPG")
+    gh.picture("Logo", 162, 0, 28, 20, field=LOGO)
+    gh.memo("Baslik", 30, 0, 130, 8, "ÖĞRENCİNİN TÜM SINAVLARI", size=14, bold=True, align="center", frame=False)
+    gh.memo("OgrAdi", 30, 12, 130, 6, f"Öğrencinin Adı ve Soyadı :[{OGR}.Ad] [{OGR}.Soyad]", size=10, frame=False)
+    gh.memo("OgrSinif", 30, 19, 130, 6, f"Sınıf: [{OGR}.Sinif]   Şubesi:[{OGR}.Sube]  No: [{OGR}.OgrNo]",
+            size=10, frame=False)
+    gh.memo("HBilgi", 0, 40, 66, 6, "Sınav Bilgileri", size=7, bold=True, align="center")
+    gh.memo("HNo", 0, 46, 8, 6, "No", size=7, bold=True, align="center")
+    gh.memo("HTarih", 8, 46, 18, 6, "Tarihi", size=7, bold=True, align="center")
+    gh.memo("HAdi", 26, 46, 40, 6, "Sınav Adı", size=7, bold=True, align="center")
+    x = subject_headings(gh, 66, 40, 5.5, 6)
+    gh.memo("HPuan", x, 40, 12, 12, "PUAN", size=7, bold=True, align="center")
+    gh.memo("HSira1", x + 12, 40, 13, 6, "GNL/Şube", size=7, bold=True, align="center")
+    gh.memo("HSira2", x + 12, 46, 13, 6, "Sırası", size=7, bold=True, align="center")
+    gf = Band("GroupFooter", "GroupFooter1", 62)
+    gf.chart("Chart1", 0, 2, 190, 58, [{"title": "QZW Puan", "color": "#4A7EBB", "value": "Sorgu.QZWPuan",
+                                        "label": "Sorgu.SinavKd"}], "MasterData1")
+    data.memo("No1", 0, 0, 8, 5, "[Line#]", size=7, align="center")
+    data.memo("Tarih1", 8, 0, 18, 5, "[Sorgu.SinavTar]", size=7, align="center")
+    data.memo("Adi1", 26, 0, 40, 5, "[Sorgu.SinavKd]/[Sorgu.SinavAdi]", size=7)
+    x = subject_columns(data, "Sorgu", 66, 0, 5.5, 5)
+    data.memo("Puan1", x, 0, 12, 5, "[Sorgu.QZWPuan]", size=7, align="right", fmt="%2.2n")
+    data.memo("Sira1", x + 12, 0, 13, 5, "[Sorgu.GnlSira]/[Sorgu.SubeSira]", size=7, align="center")
+    data.groups.append((gh, gf))
+    report("ROgrTS", ["ayar", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [data])
+
+
+def gnlliste():
+    ph = Band("PageHeader", "PageHeader1", 44)
+    ph.picture("Logo", 0, 0, 28, 20, field=LOGO)
+    ph.memo("Baslik", 30, 0, 130, 7, "QZW DERECE LİSTESİ ", size=14, bold=True, align="center", frame=False)
+    ph.memo("Baslik2", 30, 7, 130, 7, "[Sorgu.Sinif] . SINIFLAR ", size=12, bold=True, align="center", frame=False)
+    ph.memo("SinavAdi", 30, 16, 100, 5, f"Sınav Adı     : [{SNV}.SinavAdi] ", size=9, frame=False)
+    ph.memo("SinavKodu", 30, 21, 100, 5, f"Sınav Kodu  : [{SNV}.SinavKd] ", size=9, frame=False)
+    ph.memo("SinavTarihi", 130, 21, 60, 5, f"Sınav Tarihi : [{SNV}.SinavTar]", size=9, frame=False)
+    ph.memo("HOgr", 0, 32, 58, 6, "Öğrenci", size=7, bold=True, align="center")
+    ph.memo("HNo", 0, 38, 10, 6, "No", size=7, bold=True, align="center")
+    ph.memo("HSnSb", 10, 38, 10, 6, "Sn/Şb", size=7, bold=True, align="center")
+    ph.memo("HAd", 20, 38, 38, 6, "Adı Soyadı", size=7, bold=True, align="center")
+    x = subject_headings(ph, 58, 32, 5.5, 6)
+    ph.memo("HPuan", x, 32, 14, 12, "PUAN", size=7, bold=True, align="center")
+    ph.memo("HSira1", x + 14, 32, 14, 6, "GNL / Şube", size=7, bold=True, align="center")
+    ph.memo("HSira2", x + 14, 38, 14, 6, "Sırası", size=7, bold=True, align="center")
+    data = Band("MasterData", "MasterData1", 5, dataset="Sorgu")
+    data.memo("OgrNo1", 0, 0, 10, 5, "[Sorgu.OgrNo]", size=7, align="center")
+    data.memo("SnSb1", 10, 0, 10, 5, "[Sorgu.Sinif]/[Sorgu.Sube]", size=7, align="center")
+    data.memo("Ad1", 20, 0, 38, 5, "[Sorgu.OgrAd] [Sorgu.OgrSoyad]", size=7)
+    x = subject_columns(data, "Sorgu", 58, 0, 5.5, 5)
+    data.memo("Puan1", x, 0, 14, 5, "[Sorgu.QZWPuan]", size=7, align="right", fmt="%2.3f")
+    data.memo("Sira1", x + 14, 0, 14, 5, "[Sorgu.GnlSira]/[Sorgu.SubeSira]", size=7, align="center")
+    summ = Band("ReportSummary", "ReportSummary1", 12)
+    summ.memo("Ortalamalar", 0, 0, 58, 5, "Ortalamalar", size=8, bold=True)
+    for i, (_, p) in enumerate(SUBJECTS):
+        summ.memo(f"Ort{p}N", 58 + (i * 3 + 2) * 5.5, 0, 5.5 + 5.5, 5, f"[AVG(Sorgu.{p}N, MasterData1)]", size=6,
+                  align="center", fmt="%2.2f", dec=",")
+    summ.memo("OrtPuan", 58, 6, 80, 5, "QZWPUAN :[AVG(Sorgu.QzwPuan, MasterData1)]", size=8, bold=True,
+              fmt="%2.2f", dec=",", frame=False)
+    report("RGNLListe", ["ayar", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [ph, data, summ])
+
+
+def karne():
+    data = Band("MasterData", "MasterData1", 140, dataset="Sorgu")
+    data.picture("Logo", 0, 0, 28, 20, field=LOGO)
+    data.picture("Deco1", 162, 0, 28, 20, image="deco1")
+    data.memo("Baslik", 30, 2, 130, 9, "QZW ÖĞRENCİ KARNESİ", size=15, bold=True, align="center", frame=False)
+    rows = [("Sınav Adı", "[Sorgu.SinavKd]:[Sorgu.Sinavadi]"), ("Sınav Tarihi", "[Sorgu.SinavTar]"),
+            ("Ad Soyad", "[Sorgu.OgrAd] [Sorgu.OgrSoyad]"), ("Sınıf Şube", "[Sorgu.Sinif]/[Sorgu.Sube]"),
+            ("Öğrenci No", "[Sorgu.OgrNo]")]
+    for i, (label, value) in enumerate(rows):
+        data.memo(f"L{i}", 0, 24 + i * 6, 30, 6, label, size=8, bold=True)
+        data.memo(f"V{i}", 30, 24 + i * 6, 80, 6, value, size=8)
+    data.memo("LPuan", 115, 24, 40, 8, "QZW PUANINIZ", size=9, bold=True, align="center")
+    data.memo("Puan", 155, 24, 35, 8, "[Sorgu.QZWPuan]", size=11, bold=True, align="center", fmt="%2.2f")
+    data.memo("LDerece", 115, 34, 75, 6, "Dereceleriniz", size=8, bold=True, align="center")
+    data.memo("LGenel", 115, 40, 37.5, 6, "GENEL", size=8, bold=True, align="center")
+    data.memo("LSinif", 152.5, 40, 37.5, 6, "SINIF", size=8, bold=True, align="center")
+    data.memo("GnlSira", 115, 46, 37.5, 6, "[Sorgu.GnlSira]", size=9, align="center")
+    data.memo("SubeSira", 152.5, 46, 37.5, 6, "[Sorgu.SubeSira]", size=9, align="center")
+    heads = ["DERS ADI", "Soru Say", "Doğru", "Yanlış", "Net", "Yüzde"]
+    widths = [40, 20, 20, 20, 20, 20]
+    xs = [0]
+    for w in widths:
+        xs.append(xs[-1] + w)
+    for j, h in enumerate(heads):
+        data.memo(f"TH{j}", xs[j], 58, widths[j], 6, h, size=8, bold=True, align="center")
+    table = [("Türkçe", "T", "TYuzde"), ("Matematik", "M", "MYuzde"), ("Fen/Hayat Bil.", "F", "FYuzde"),
+             ("Sosyal Bilgiler", "S", "SYuzde"), ("İngilizce", "ing", "ingYuzde")]
+    for i, (caption, p, yuzde) in enumerate(table):
+        y = 64 + i * 5
+        data.memo(f"TD{i}0", xs[0], y, widths[0], 5, caption, size=8)
+        for j, (f, fmt) in enumerate([(p + "SS", None), (p + "D", None), (p + "Y", None), (p + "N", "%2.2f"),
+                                      (yuzde, "%2.2f")]):
+            data.memo(f"TD{i}{j + 1}", xs[j + 1], y, widths[j + 1], 5, f"[Sorgu.{f}]", size=8, align="center", fmt=fmt)
+    data.memo("CH", 0, 92, 40, 8, "DERS ADI", size=8, bold=True)
+    data.memo("Cetvel", 40, 92, 100, 8, "0        1         2    2\r\n1234567890123456789012345", size=9,
+              family="Courier New", valign="top")
+    answers = [("Türkçe", "T"), ("Matematik", "M"), ("Fen/H. Bil", "F"), ("Sosyal", "S"), ("İngilizce", "ing")]
+    for i, (caption, p) in enumerate(answers):
+        y = 100 + i * 8
+        data.memo(f"CL{i}", 0, y, 40, 8, f"{caption}\r\nDoğru", size=7, valign="top")
+        data.memo(f"CA{i}", 40, y, 100, 4, f"[Sorgu.{p}Cevap]", size=9, family="Courier New", frame=False,
+                  valign="top")
+        data.memo(f"CK{i}", 40, y + 4, 100, 4, f"[Sorgu.{p}DCevap]", size=9, family="Courier New", frame=False,
+                  underline=True, valign="top")
+    data.picture("Deco2", 150, 100, 40, 36, image="deco2")
+    data.line("Kapanis", 0, 139, 190)
+    report("RKarne", ["ayar", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [data], resources=decorations())
+
+
+def decorations():
+    """Two small decorative pictures drawn here (our own artwork): a star and a book."""
+    import base64
+    import struct
+    import zlib
+
+    def png(w, h, pixel):
+        raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
+
+        def chunk(t, d):
+            c = struct.pack(">I", len(d)) + t + d
+            return c + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
+        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+        data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+        return base64.b64encode(data).decode("ascii")
+
+    import math
+
+    def star(x, y):
+        cx, cy = x - 32, y - 32
+        r = math.hypot(cx, cy)
+        a = math.atan2(cy, cx)
+        edge = 18 + 10 * math.cos(5 * a)
+        return (240, 190, 40) if r < edge else (255, 255, 255)
+
+    def book(x, y):
+        if 8 <= y <= 56 and 6 <= x <= 58:
+            if x in (31, 32, 33):
+                return (90, 60, 30)
+            if y % 8 == 0 and 10 <= x <= 54:
+                return (150, 150, 150)
+            return (70, 120, 190) if x < 8 or x > 56 or y < 10 or y > 54 else (245, 245, 235)
+        return (255, 255, 255)
+    return {"deco1": ("image/png", png(64, 64, star)), "deco2": ("image/png", png(64, 64, book))}
+
+
+def frekans():
+    data = Band("MasterData", "MasterData1", 5, dataset="Frekans")
+    g1 = Band("GroupHeader", "GroupHeader1", 26, condition="Frekans.KT", startNewPage="1", keepTogether="1")
+    g1.memo("Ders", 0, 0, 190, 6, "", size=11, bold=True, align="center", frame=False)
+    g1.memo("Baslik", 0, 6, 190, 6, f"[{SNV}.SinavKd] :Nolu  [{SNV}.SinavAdi]", size=11, bold=True, align="center",
+            frame=False)
+    g1.memo("Baslik2", 0, 12, 190, 6, "Sınav Soru Frekans Analizi", size=11, bold=True, align="center", frame=False)
+    g1.memo("Kitapcik", 0, 19, 60, 6, "Kitapçık:[Frekans.KT]", size=10, bold=True, frame=False)
+    g2 = Band("GroupHeader", "GroupHeader2", 10, condition="Frekans.SoruNo")
+    cols = [("Soru", "No", 12)]
+    g2.memo("HSoru", 0, 0, 12, 5, "Soru", size=7, bold=True, align="center")
+    g2.memo("HNo", 0, 5, 12, 5, "No", size=7, bold=True, align="center")
+    x = 12
+    groups = [("DOĞRU", ["Şık", "Sayı", "%"]), ("YANLIŞ", ["Sayı", "%"]), ("A", ["Sayı", "%"]), ("B", ["Sayı", "%"]),
+              ("C", ["Sayı", "%"]), ("D", ["Sayı", "%"]), ("BOŞ", ["Sayı", "%"])]
+    w = 178 / 15
+    for gi, (caption, subs) in enumerate(groups):
+        g2.memo(f"HG{gi}", x, 0, w * len(subs), 5, caption, size=7, bold=True, align="center")
+        for si, s in enumerate(subs):
+            g2.memo(f"HG{gi}{si}", x + si * w, 5, w, 5, s, size=7, bold=True, align="center")
+        x += w * len(subs)
+    data.memo("SoruNo1", 0, 0, 12, 5, "[Frekans.SoruNo]", size=7, align="center")
+    items = [("DogruCevap1", "[Frekans.DogruCevap]")]
+    for f in ["DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam"]:
+        items.append((f + "1", f"[Frekans.{f}]"))
+        items.append((f + "Yuzde", f"[Frekans.{f} * 100 / Frekans.Toplam]"))
+    items.append(("BosToplam1", "[Frekans.BosToplam]"))
+    items.append(("BosYuzde", "[(Frekans.BosToplam / Frekans.Toplam) * 100]"))
+    for i, (name, text) in enumerate(items):
+        data.memo(name, 12 + i * w, 0, w, 5, text, size=7, align="center")
+    gf = Band("GroupFooter", "GroupFooter1", 72)
+    gf.chart("Chart1", 0, 2, 190, 68, [
+        {"title": "Dogru Toplamları", "color": "#2E9E3E", "value": "Frekans.DogruToplam", "label": "Frekans.DogruToplam"},
+        {"title": "Yanlış Toplamları", "color": "#C0392B", "value": "Frekans.YanlisToplam",
+         "label": "Frekans.YanlisToplam"}], "MasterData1")
+    data.groups.append((g1, gf))
+    data.groups.append((g2, None))
+    report("RFrekans", ["Frekans", "Ogrenci Bilgileri", "Sınav Tanımları"], [data])
+
+
+DETAY_SCRIPT = """
+function nn(i) { return (i < 10 ? '0' : '') + i; }
+function Page1OnStart() {
+  for (var i = 1; i <= 40; ++i) {
+    globalThis['D' + nn(i)] = 0; globalThis['Y' + nn(i)] = 0; globalThis['B' + nn(i)] = 0;
+  }
+}
+function PageHeader1OnBeforePrint() {
+  var key = field('Sorgu', 'DCevap');
+  for (var i = 1; i <= 40; ++i) globalThis['C' + i].text = charAt(key, i);
+}
+function MasterData1OnBeforePrint() {
+  var answers = field('Sorgu', 'Cevap'), key = field('Sorgu', 'DCevap');
+  for (var i = 1; i <= 40; ++i) {
+    var a = charAt(answers, i);
+    var v;
+    if (a === '' || a === ' ') v = 'B';
+    else if (a === charAt(key, i)) v = 'D';
+    else v = 'Y';
+    globalThis[v + nn(i)] = globalThis[v + nn(i)] + 1;
+  }
+  var yuzde = field('Sorgu', 'Yuzde');
+  grafik.width = yuzde > 0 ? yuzde * grafik.designWidth / 100 : 0;
+}
+"""
+
+
+def detay():
+    q0, qw = 36, 4
+    tx = q0 + 40 * qw
+    ph = Band("PageHeader", "PageHeader1", 30, onBeforePrint="PageHeader1OnBeforePrint")
+    ph.memo("SinavAdi", 0, 0, 150, 6, f"Sınav Adı:[{SNV}.SinavAdi]", size=10, bold=True, frame=False)
+    ph.memo("Ders", 150, 0, 60, 6, "", size=10, bold=True, frame=False)
+    ph.memo("KT", 210, 0, 67, 6, "", size=10, bold=True, frame=False)
+    ph.memo("HAd", 0, 10, q0, 20, "Adı Soyadı", size=7, bold=True, align="center")
+    for i in range(1, 41):
+        ph.memo(f"HS{i}", q0 + (i - 1) * qw, 10, qw, 10, str(i), size=6, bold=True, align="center", rotation=90)
+        ph.memo(f"C{i}", q0 + (i - 1) * qw, 20, qw, 10, "", size=7, bold=True, align="center")
+    ph.memo("HToplam", tx, 10, 32, 10, "TOPLAM", size=7, bold=True, align="center")
+    for j, h in enumerate(["D", "Y", "N", "%"]):
+        ph.memo(f"HT{j}", tx + j * 8, 20, 8, 10, h, size=7, bold=True, align="center")
+    ph.memo("HBasari", tx + 32, 10, 36, 10, "BAŞARI", size=7, bold=True, align="center")
+    ph.memo("HGrafik", tx + 32, 20, 36, 10, "GRAFİK", size=7, bold=True, align="center")
+    data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
+    data.memo("Ad1", 0, 0, q0, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7)
+    for i in range(1, 41):
+        data.memo(f"A{i}", q0 + (i - 1) * qw, 0, qw, 5, f"[Copy(Sorgu.Cevap, {i}, 1)]", size=7, align="center",
+                  family="Courier New")
+    data.memo("D1", tx, 0, 8, 5, "[Sorgu.D]", size=7, align="center")
+    data.memo("Y1", tx + 8, 0, 8, 5, "[Sorgu.Y]", size=7, align="center")
+    data.memo("N1", tx + 16, 0, 8, 5, "[Sorgu.N]", size=7, align="center", fmt="%2.2n")
+    data.memo("Yuzde1", tx + 24, 0, 8, 5, "[Sorgu.Yuzde]", size=7, align="center", fmt="%2.2f")
+    data.shape("grafik", tx + 33, 1, 34.8, 3, "#A0A0A0")
+    summ = Band("ReportSummary", "ReportSummary1", 40)
+    summ.memo("SToplam", 0, 0, q0, 5, "TOPLAM:", size=8, bold=True)
+    for r, (label, prefix) in enumerate([("D", "D"), ("Y", "Y"), ("B", "B")]):
+        y = 5 + r * 5
+        summ.memo(f"SL{label}", 0, y, q0, 5, label, size=7, bold=True, align="right")
+        for i in range(1, 41):
+            summ.memo(f"S{prefix}{i:02d}", q0 + (i - 1) * qw, y, qw, 5, f"[{prefix}{i:02d}]", size=6, align="center")
+    summ.memo("SumD", tx, 5, 8, 5, "[SUM(Sorgu.D, MasterData1)]", size=7, align="center")
+    summ.memo("SumY", tx + 8, 5, 8, 5, "[SUM(Sorgu.Y, MasterData1)]", size=7, align="center")
+    summ.memo("SumN", tx + 16, 5, 8, 5, "[SUM(Sorgu.N, MasterData1)]", size=6, align="center", fmt="%2.2n")
+    summ.memo("AvgYuzde", tx + 24, 5, 8, 5, "[AVG(Sorgu.Yuzde, MasterData1)]", size=6, align="center", fmt="%2.2f")
+    summ.memo("SLP", 0, 20, q0, 18, "%", size=7, bold=True, align="right")
+    for i in range(1, 41):
+        summ.memo(f"SP{i:02d}", q0 + (i - 1) * qw, 20, qw, 18, f"[D{i:02d} * 100 / COUNT(MasterData1)]", size=6,
+                  align="center", fmt="%2.2f", rotation=90)
+    variables = [f"{p}{i:02d}" for p in "DYB" for i in range(1, 41)]
+    report("RDetay", ["Frekans", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [ph, data, summ], landscape=True,
+           variables=variables, script=DETAY_SCRIPT, on_start="Page1OnStart")
+
+
+def compare(name, branch_kind):
+    ph = Band("PageHeader", "PageHeader1", 32)
+    ph.memo("Baslik", 0, 0, 190, 7, "", size=13, bold=True, align="center", frame=False)
+    ph.memo("Sube", 0, 7, 190, 6, "", size=11, bold=True, align="center", frame=False)
+    first = ["Say", "Sınıf/Şube", "Sınav Adı"] if branch_kind else ["No", "Tarihi", "Sınav Adı"]
+    ph.memo("HBilgi", 0, 20, 66, 6, "Sınav Bilgileri", size=7, bold=True, align="center")
+    for j, (h, x, w) in enumerate(zip(first, [0, 8, 26], [8, 18, 40])):
+        ph.memo(f"HB{j}", x, 26, w, 6, h, size=7, bold=True, align="center")
+    x = subject_headings(ph, 66, 20, 5.5, 6)
+    ph.memo("HPuan", x, 20, 25, 12, "PUAN", size=7, bold=True, align="center")
+    data = Band("MasterData", "MasterData1", 5, dataset="SinavKarsilartir")
+    ds = "SinavKarsilartir"
+    if branch_kind:
+        data.memo("Say1", 0, 0, 8, 5, f"[{ds}.SnvSay]", size=7, align="center")
+        data.memo("Sube1", 8, 0, 18, 5, f"[{ds}.Sinif]/[{ds}.Sube]", size=7, align="center")
+    else:
+        data.memo("No1", 0, 0, 8, 5, "[Line]", size=7, align="center")
+        data.memo("Tarih1", 8, 0, 18, 5, f"[{ds}.SinavTar]", size=7, align="center")
+    data.memo("Adi1", 26, 0, 40, 5, f"[{ds}.Sinavkd]/[{ds}.SinavAdi]", size=7)
+    for i, p in enumerate(["T", "M", "F", "S", "ing", "Top"]):
+        for j, sub in enumerate("DYN"):
+            data.memo(f"Avg{p}{sub}", 66 + (i * 3 + j) * 5.5, 0, 5.5, 5, f'[{ds}."Average Of {p}{sub}"]', size=6,
+                      align="center", fmt="%2.2f" if sub == "N" else None)
+    data.memo("Puan1", 165, 0, 25, 5, f"[{ds}.Puan]", size=7, align="center", fmt="%2.2f" if branch_kind else None)
+    cf = Band("ColumnFooter", "ColumnFooter1", 72)
+    label = f"{ds}.Sube" if branch_kind else f"{ds}.Sinavkd"
+    cf.chart("Chart1", 0, 2, 190, 68, [{"title": "Toplam Net", "color": "#4A7EBB",
+                                        "value": f'{ds}."Average Of TopN"', "label": label}], "MasterData1")
+    report(name, ["Frekans", "Ogrenci Bilgileri", "Sınav Tanımları", "SinavKarsilartir"], [ph, data, cf])
+
+
+if __name__ == "__main__":
+    ogrts()
+    gnlliste()
+    karne()
+    frekans()
+    detay()
+    compare("RSnvCompare", False)
+    compare("RSubeCompare", True)

@@ -1,0 +1,114 @@
+#include "dorvika/reports/FrequencyBuild.h"
+
+#include "core/Error.h"
+#include "dorvika/TDM.h"
+
+#include <map>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace dorvika::reports {
+
+namespace {
+
+struct Counts
+{
+    QString key;
+    int right = 0, wrong = 0, a = 0, b = 0, c = 0, d = 0, blank = 0;
+};
+
+QString charAt(const QString& s, int i) { return i < s.size() ? QString(s.at(i)) : QString(); }
+
+void openPlan(db::Query& q, const QueryPlan& plan)
+{
+    q.close();
+    q.sql() = plan.lines;
+    q.clearParams();
+    for (auto it = plan.params.cbegin(); it != plan.params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+}
+
+} // namespace
+
+void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(int, int)>& progress)
+{
+    // The exam row is read by its code, not taken from wherever a picker left the table.
+    db::Query exam(dm.database());
+    exam.sql() = {u"Select * From QzwSnv Where SinavKd=:e"_s};
+    exam.setParam(u"e"_s, s.examCode);
+    exam.open();
+    const QString keyField = subjectKeyField(s.subjectIndex);
+    const QString answerField = (s.subjectIndex == 4 ? u"ing"_s : subjectValue(s.subjectIndex)) + u"Cevap"_s;
+    auto examText = [&](const QString& field) {
+        const db::Field* f = exam.isEmpty() ? nullptr : exam.findField(field);
+        return f ? f->asString() : QString();
+    };
+    const int n = int(examText(keyField + u'A').size());
+
+    openPlan(dm.Query1, frequencySourceQuery(s));
+    db::Query& rows = dm.Query1;
+    const int total = rows.recordCount();
+    std::map<std::pair<QString, int>, Counts> table;
+    int done = 0;
+    for (rows.first(); !rows.isEmpty() && !rows.eof(); rows.next()) {
+        const QString kt = rows.field(u"KT"_s).asString();
+        // A booklet without its own key field (empty, C, D) is an empty key.
+        const QString key = (kt == u"A"_s || kt == u"B"_s) ? examText(keyField + kt) : QString();
+        const QString answers = rows.field(answerField).asString();
+        for (int i = 0; i < n; ++i) {
+            Counts& c = table[{kt, i + 1}];
+            if (c.key.isNull())
+                c.key = charAt(key, i).isNull() ? u""_s : charAt(key, i);
+            const QString a = charAt(answers, i);
+            const QString k = charAt(key, i);
+            if (a.compare(k, Qt::CaseInsensitive) == 0)
+                ++c.right;
+            else
+                ++c.wrong;
+            const QString up = a.toUpper();
+            if (up == u"A"_s)
+                ++c.a;
+            else if (up == u"B"_s)
+                ++c.b;
+            else if (up == u"C"_s)
+                ++c.c;
+            else if (up == u"D"_s)
+                ++c.d;
+            if (a.trimmed().isEmpty())
+                ++c.blank;
+        }
+        ++done;
+        if (progress)
+            progress(done, total);
+        if (rows.recNo() >= total)
+            break;
+    }
+
+    db::Database& database = dm.database();
+    dm.TFrekans.close();
+    {
+        auto tx = database.transaction();
+        database.execSql(u"DELETE FROM QZWFrekans"_s);
+        for (const auto& [id, c] : table) {
+            database.execSql(u"INSERT INTO QZWFrekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,"
+                             u"Ctoplam,DToplam,EToplam,Toplam,BosToplam) VALUES (:kt,:no,:dc,:d,:y,:a,:b,:c,:dd,0,:t,:bos)"_s,
+                             {{u"kt"_s, id.first},
+                              {u"no"_s, id.second},
+                              {u"dc"_s, c.key},
+                              {u"d"_s, c.right},
+                              {u"y"_s, c.wrong},
+                              {u"a"_s, c.a},
+                              {u"b"_s, c.b},
+                              {u"c"_s, c.c},
+                              {u"dd"_s, c.d},
+                              {u"t"_s, total},
+                              {u"bos"_s, c.blank}});
+        }
+        tx.commit();
+    }
+    dm.TFrekans.open();
+}
+
+} // namespace dorvika::reports

@@ -1,0 +1,366 @@
+#include "dorvika/reports/TRaporlar.h"
+
+#include "app/templates/ReportButton.h"
+#include "app/templates/TemplateNameEdit.h"
+#include "core/Error.h"
+#include "data/ui/LookupPicker.h"
+#include "dorvika/TDM.h"
+#include "dorvika/reports/DorvikaReports.h"
+#include "dorvika/reports/FrequencyBuild.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace dorvika::reports {
+
+namespace {
+
+void openPlan(db::Query& q, const QueryPlan& plan)
+{
+    q.close();
+    q.sql().clear();
+    for (const QString& line : plan.lines)
+        q.sql().append(line);
+    q.clearParams();
+    for (auto it = plan.params.cbegin(); it != plan.params.cend(); ++it)
+        q.setParam(it.key(), it.value());
+    q.open();
+}
+
+QString quoted(const QString& value)
+{
+    QString v = value;
+    v.replace(u'\'', u"''"_s);
+    return u'\'' + v + u'\'';
+}
+
+} // namespace
+
+TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
+    : QDialog(parent),
+      m_dm(dm),
+      m_trm(trm),
+      m_sinif(new QComboBox(this)),
+      m_sinav(new db::ui::LookupPicker(this)),
+      m_sube(new db::ui::LookupPicker(this)),
+      m_numara(new db::ui::LookupPicker(this)),
+      m_ktur(new QComboBox(this)),
+      m_ders(new QComboBox(this)),
+      m_siralama(new QComboBox(this)),
+      m_gauge(new QProgressBar(this)),
+      m_raporAd(new app::templates::TemplateNameEdit(this))
+{
+    setObjectName(u"Raporlar"_s);
+    setWindowTitle(u"Raporlar"_s);
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+
+    m_sinif->setObjectName(u"SinifCombo"_s);
+    m_sinif->setEditable(true);
+    for (int i = 1; i <= 8; ++i)
+        m_sinif->addItem(QString::number(i) + u". Sınıf"_s, QString::number(i));
+    m_sinif->addItem(u"Sınıf Seçiniz."_s, u"0"_s);
+    m_sinif->setCurrentIndex(8);
+
+    m_sinav->setObjectName(u"SinavCombo"_s);
+    m_sinav->setDataset(&dm.TQzwSnv, {u"SinavKd"_s, u"SinavAdi"_s}, u"SinavKd"_s);
+    m_sinav->setCurrentIndex(-1);
+    m_sube->setObjectName(u"SubeCombo"_s);
+    m_sube->setDataset(&dm.QSube, {u"Sube"_s, u"Sinif"_s}, u"Sube"_s);
+    m_sube->setCurrentIndex(-1);
+    m_numara->setObjectName(u"Numara"_s);
+    m_numara->setEditable(true);
+    m_numara->setDataset(&dm.Togrenci, {u"OgrNo"_s, u"Ad"_s, u"Soyad"_s}, u"OgrNo"_s);
+    m_numara->setCurrentIndex(-1);
+    m_numara->setEditText({});
+    m_numara->lineEdit()->setClearButtonEnabled(true);
+
+    m_ktur->setObjectName(u"Ktur"_s);
+    m_ktur->setEditable(true);
+    m_ktur->addItems({u"A"_s, u"B"_s, u"C"_s, u"D"_s});
+    m_ders->setObjectName(u"Ders"_s);
+    for (int i = 0; i < 5; ++i)
+        m_ders->addItem(subjectCaption(i), subjectValue(i));
+    m_siralama->setObjectName(u"Siralama"_s);
+    m_siralama->addItems(sortCaptions());
+    m_gauge->setObjectName(u"Gauge1"_s);
+    m_gauge->setVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* header = new QLabel(u"Lütfen Öncelikle Ders ve Sınavınızı Seçiniz"_s, this);
+    header->setAlignment(Qt::AlignCenter);
+    QFont f = header->font();
+    f.setBold(true);
+    header->setFont(f);
+    layout->addWidget(header);
+    auto* grid = new QGridLayout;
+    int row = 0;
+    auto addRow = [&](const QString& label, QWidget* w) {
+        if (!label.isEmpty())
+            grid->addWidget(new QLabel(label, this), row, 0);
+        grid->addWidget(w, row++, 1);
+    };
+    addRow(u"Sınıf Seçiniz."_s, m_sinif);
+    addRow(u"Sınav Seçiniz."_s, m_sinav);
+    addRow(u"Şube"_s, m_sube);
+    addRow(u"Öğrenci No."_s, m_numara);
+    addRow(u"KT."_s, m_ktur);
+    addRow({}, m_ders);
+    addRow(u"Sıralma"_s, m_siralama);
+    addRow(u"Rapor Tasarımı için \n(...) Tıklayınız."_s, m_raporAd);
+    layout->addLayout(grid);
+    layout->addWidget(m_gauge);
+
+    const QStringList captions = {u"Öğrenci Sınav Sonuç Karnesi"_s,    u"Bir Öğrencinin Tüm Sınavları"_s,
+                                  u"Genel Derece Listeleri"_s,         u"Soru Frekans Analizleri"_s,
+                                  u"Öğrenci Soru Detay Analizleri"_s,  u"Sınav Karşılaştırmaları"_s,
+                                  u"Sınava Katılan Sınıfların KArşılaştırılması"_s};
+    for (int i = 0; i < captions.size(); ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(u"RzToolButton"_s + QString::number(i + 1));
+        b->setText(captions[i]);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        layout->addWidget(b);
+        m_buttons.append(b);
+        connect(b, &QToolButton::clicked, this, [this, i] { runButton(i + 1); });
+    }
+
+    connect(m_sinif, &QComboBox::currentIndexChanged, this, [this] { SinifComboChange(); });
+    connect(m_sinav, &db::ui::LookupPicker::picked, this, &TRaporlar::SinavComboPicked);
+    connect(m_sube, &db::ui::LookupPicker::picked, this, &TRaporlar::SubeComboCloseUp);
+    connect(m_raporAd, &app::templates::TemplateNameEdit::buttonClicked, this, &TRaporlar::RaporAdButtonClick);
+    for (auto* picker : {m_sinav, m_sube, m_numara})
+        connect(picker, &db::ui::LookupPicker::error, this,
+                [this](const QString& message) { platform::MessageBox::warning(this, message); });
+}
+
+QToolButton* TRaporlar::button(int number) const
+{
+    return number >= 1 && number <= m_buttons.size() ? m_buttons[number - 1] : nullptr;
+}
+
+void TRaporlar::SinifComboChange()
+{
+    const QString value = m_sinif->currentData().toString();
+    platform::guarded(this, [&] {
+        m_dm.TQzwSnv.setFiltered(false);
+        m_dm.TQzwSnv.setFilter(u"Sinif ="_s + quoted(value));
+        m_dm.TQzwSnv.setFiltered(true);
+        m_dm.QSube.close();
+        m_dm.QSube.sql() = {u"Select Distinct(Sinif),Sube From Ogrenci Where (sinif=:sinif)"_s};
+        m_dm.QSube.clearParams();
+        m_dm.QSube.setParam(u"sinif"_s, value);
+        m_dm.QSube.open();
+    });
+    m_examChosen = m_branchChosen = false;
+    m_sinav->setCurrentIndex(-1);
+    m_sube->setCurrentIndex(-1);
+    if (isVisible())
+        m_sinav->showPopup();
+}
+
+void TRaporlar::SinavComboPicked() { m_examChosen = true; }
+
+void TRaporlar::SubeComboCloseUp()
+{
+    m_branchChosen = true;
+    const QString branch = m_sube->value().toString();
+    platform::guarded(this, [&] {
+        m_dm.Togrenci.setFiltered(false);
+        m_dm.Togrenci.setFilter(u"Sube ="_s + quoted(branch));
+        m_dm.Togrenci.setFiltered(true);
+    });
+    m_numara->setCurrentIndex(-1);
+    m_numara->setEditText({});
+}
+
+bool TRaporlar::chooseExam(const QString& code)
+{
+    return m_sinav->setValue(code);
+}
+
+bool TRaporlar::chooseBranch(const QString& branch)
+{
+    return m_sube->setValue(branch);
+}
+
+MenuSelection TRaporlar::selection() const
+{
+    MenuSelection s;
+    s.classValue = m_sinif->currentIndex() >= 0 ? m_sinif->currentData().toString() : u"0"_s;
+    s.classCaption = m_sinif->currentText();
+    s.examCode = m_examChosen && m_sinav->currentIndex() >= 0 ? m_sinav->value().toString() : QString();
+    s.branch = m_branchChosen && m_sube->currentIndex() >= 0 ? m_sube->value().toString() : QString();
+    // A picked row shows "no - name - surname"; the number is what counts. Typed text stays as typed.
+    const QString text = m_numara->currentText().trimmed();
+    if (m_numara->currentIndex() >= 0 && text == m_numara->itemText(m_numara->currentIndex()))
+        s.studentNo = m_numara->value().toString();
+    else
+        s.studentNo = text;
+    s.booklet = m_ktur->currentText();
+    s.subjectIndex = m_ders->currentIndex();
+    s.sortItem = m_siralama->currentIndex();
+    return s;
+}
+
+bool TRaporlar::checkExam()
+{
+    if (!selection().examCode.isEmpty())
+        return true;
+    platform::MessageBox::information(this, u"Öncelikle Sınıf ve Sınav Seçiniz."_s);
+    m_sinif->setFocus();
+    return false;
+}
+
+bool TRaporlar::checkSubjectAndExam()
+{
+    const MenuSelection s = selection();
+    if (!s.examCode.isEmpty() && s.subjectIndex >= 0)
+        return true;
+    platform::MessageBox::information(this, u"Öncelikle Ders ve Sınav Seçiniz."_s);
+    return false;
+}
+
+bool TRaporlar::checkClass()
+{
+    if (selection().classValue != u"0"_s)
+        return true;
+    platform::MessageBox::information(this, u"Öncelikle Sınıf "_s);
+    m_sinif->setFocus();
+    return false;
+}
+
+bool TRaporlar::checkStudent()
+{
+    const QString text = selection().studentNo;
+    qint64 no = 0;
+    if (text.isEmpty() || parseStudentNo(text, no))
+        return true;
+    platform::MessageBox::information(this, u"Öğrenci numarası bir sayı olmalıdır."_s);
+    m_numara->setFocus();
+    return false;
+}
+
+void TRaporlar::setBusy(bool busy)
+{
+    m_busy = busy;
+    for (QToolButton* b : m_buttons)
+        b->setEnabled(!busy);
+    m_raporAd->setEnabled(!busy);
+}
+
+void TRaporlar::runButton(int number)
+{
+    if (m_busy)
+        return;
+    const MenuSelection s = selection();
+    app::templates::ReportButtonSpec spec;
+    switch (number) {
+    case 1:
+        spec.kind = u"QZWKarne"_s;
+        spec.check = [this] { return checkExam() && checkStudent(); };
+        spec.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, true)); };
+        break;
+    case 2:
+        spec.kind = u"QZWOGRTS"_s;
+        spec.check = [this] { return checkStudent(); };
+        spec.buildQuery = [this, s] { openPlan(m_dm.Query1, studentExamsQuery(s)); };
+        break;
+    case 3:
+        spec.kind = u"QZWListe"_s;
+        spec.check = [this] { return checkExam(); };
+        spec.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, false)); };
+        break;
+    case 4:
+        spec.kind = u"QZWSoru"_s;
+        spec.check = [this] { return checkSubjectAndExam(); };
+        spec.buildQuery = [this, s] {
+            setBusy(true);
+            m_gauge->setValue(0);
+            m_gauge->setVisible(true);
+            struct Done
+            {
+                TRaporlar* w;
+                ~Done()
+                {
+                    w->m_gauge->setValue(0);
+                    w->m_gauge->setVisible(false);
+                    w->setBusy(false);
+                }
+            } done{this};
+            rebuildFrequency(m_dm, s, [this](int at, int total) {
+                m_gauge->setMaximum(total);
+                m_gauge->setValue(at);
+                QApplication::processEvents();
+            });
+            openPlan(m_dm.QFrekans, frequencyQuery());
+        };
+        spec.memos = {{u"Ders"_s, s.subjectIndex >= 0 ? subjectCaption(s.subjectIndex) : QString()}};
+        break;
+    case 5:
+        spec.kind = u"QZWDETAY"_s;
+        spec.check = [this] { return checkSubjectAndExam(); };
+        spec.buildQuery = [this, s] { openPlan(m_dm.QDetay, detailQuery(s)); };
+        spec.memos = {{u"Ders"_s, subjectCaption(s.subjectIndex)}, {u"KT"_s, s.booklet + u" Kitapçıgı"_s}};
+        break;
+    case 6:
+        spec.kind = u"QzwCompare"_s;
+        spec.check = [this] { return checkClass(); };
+        spec.buildQuery = [this, s] { openPlan(m_dm.QCompare, examCompareQuery(s)); };
+        spec.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
+        if (!s.branch.isEmpty())
+            spec.memos.append({u"Sube"_s, s.branch + u" Şubesine Yapılan Sınavların"_s});
+        break;
+    case 7:
+        spec.kind = u"SubeComp"_s;
+        spec.check = [this] { return checkClass(); };
+        spec.buildQuery = [this, s] { openPlan(m_dm.QCompare, classCompareQuery(s)); };
+        spec.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
+        break;
+    default:
+        return;
+    }
+    app::templates::runReportButton({m_trm, m_dm.TRapor, *m_raporAd}, spec, this);
+}
+
+void TRaporlar::RaporAdButtonClick()
+{
+    app::templates::pickTemplate({m_trm, m_dm.TRapor, *m_raporAd}, this);
+}
+
+void TRaporlar::closeEvent(QCloseEvent* event)
+{
+    if (m_busy) { // the frequency build is still running
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TRaporlar::reject()
+{
+    if (!m_busy)
+        QDialog::reject();
+}
+
+void openReportMenu(QWidget* parent)
+{
+    TDM* dm = TDM::instance();
+    TRM* trm = TRM::instance();
+    if (!dm || !trm)
+        return;
+    TRaporlar menu(*dm, *trm, parent);
+    menu.exec();
+}
+
+} // namespace dorvika::reports
