@@ -1,6 +1,8 @@
 #include "app/common/EditHelpers.h"
 
 #include "core/TurkishCase.h"
+#include "data/ui/FieldBinder.h"
+#include "platform/MessageBox.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -73,6 +75,14 @@ void enterMovesFocus(QWidget* window)
             qobject_cast<QComboBox*>(w))
             w->installEventFilter(filter);
     }
+}
+
+db::ui::FieldBinder* makeBinder(QWidget* window, db::Dataset* dataset)
+{
+    auto* binder = new db::ui::FieldBinder(dataset, window);
+    QObject::connect(binder, &db::ui::FieldBinder::error, window,
+                     [window](const QString& message) { platform::MessageBox::warning(window, message); });
+    return binder;
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption)

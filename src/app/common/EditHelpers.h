@@ -5,6 +5,13 @@
 
 #include <initializer_list>
 
+namespace db {
+class Dataset;
+namespace ui {
+class FieldBinder;
+}
+}
+
 class QBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -29,6 +36,9 @@ void upperCaseInput(QLineEdit* edit);
 /// Enter or Return in an editor of `window` moves the focus to the next control instead of
 /// pressing the default button, as the data-entry windows of the suite do.
 void enterMovesFocus(QWidget* window);
+
+/// A field binder for a window's editors; a value the field refuses is shown as a warning.
+db::ui::FieldBinder* makeBinder(QWidget* window, db::Dataset* dataset);
 
 /// A named push button that Enter never presses (Enter moves the focus in these windows).
 QPushButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption);

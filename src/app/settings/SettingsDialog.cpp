@@ -32,7 +32,7 @@ SettingsDialog::SettingsDialog(db::DataModule& dm, QWidget* parent)
 {
     setObjectName(u"Ayar"_s);
     setWindowTitle(u"Ayar"_s);
-    m_binder = new db::ui::FieldBinder(&m_settings, this);
+    m_binder = makeBinder(this, &m_settings);
 
     auto textBox = [this](const QString& name, const QString& field) {
         auto* box = new QLineEdit(this);

@@ -33,7 +33,7 @@ StudentEditor::StudentEditor(db::DataModule& dm, QWidget* parent)
 {
     setObjectName(u"OgrAlt"_s);
     setWindowTitle(QString());
-    m_binder = new db::ui::FieldBinder(&m_students, this);
+    m_binder = makeBinder(this, &m_students);
 
     auto* form = new QFormLayout;
     m_number = addBox(u"RzDBEdit1"_s, u"OgrNo"_s);

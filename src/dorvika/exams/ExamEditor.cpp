@@ -48,7 +48,7 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
     setObjectName(u"SnvAlt"_s);
     setWindowTitle(u"SnvAlt"_s);
     setWindowState(windowState() | Qt::WindowMaximized);
-    m_binder = new db::ui::FieldBinder(&m_dm.TQzwSnv, this);
+    m_binder = app::makeBinder(this, &m_dm.TQzwSnv);
 
     auto* pageButton = new QToolButton(this);
     pageButton->setObjectName(u"RzToolButton1"_s);

@@ -52,6 +52,7 @@ private slots:
     void laterOpeningsKeepStoredValues();
     void soundSwitchStoresTrueAndFalse();
     void logoLoadCancelAndRemove();
+    void brokenLogoReportedOnOpening();
 };
 
 void TestSettingsDialog::firstOpeningCreatesDefaults()
@@ -178,6 +179,23 @@ void TestSettingsDialog::logoLoadCancelAndRemove()
     }
     QVERIFY(f.stored(u"logo"_s).isNull());
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestSettingsDialog::brokenLogoReportedOnOpening()
+{
+    Fixture f;
+    f.dm.database().execSql(u"INSERT INTO Ayar (MinOkuma, logo) VALUES (12, :b)"_s,
+                            {{u"b"_s, QByteArrayLiteral("no picture at all")}});
+    f.dm.TAyar.refresh();
+    app::SettingsDialog dialog(f.dm);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Critical);
+    QVERIFY(!dialog.logo()->hasPicture());
+    QCOMPARE(child<QSpinBox>(&dialog, u"RzDBEdit5"_s)->value(), 12);
+    dialog.show();
+    click(&dialog, u"RzBitBtn1"_s);
+    // Saving other settings leaves the stored bytes alone.
+    QCOMPARE(f.stored(u"logo"_s).toByteArray(), QByteArrayLiteral("no picture at all"));
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -12,6 +12,7 @@
 #include "support/widgets/ModalDriver.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -83,6 +84,8 @@ private slots:
     void deleteOnlyOnYes();
     void sortingByTitles();
     void changeOnEmptyListCreates();
+    void enterMovesToTheNextBox();
+    void untouchedPhotoStoredAgainAsJpeg();
 };
 
 void TestStudentWindows::newStudentUpperCasedWithoutPhoto()
@@ -297,6 +300,40 @@ void TestStudentWindows::changeOnEmptyListCreates()
     list.changeStudent();
     QCOMPARE(f.students(), 1);
     QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestStudentWindows::enterMovesToTheNextBox()
+{
+    Fixture f;
+    f.dm.Togrenci.append();
+    app::StudentEditor editor(f.dm);
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    editor.activateWindow();
+    auto* name = child<QLineEdit>(&editor, u"RzDBEdit2"_s);
+    name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), name);
+    QTest::keyClick(name, Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&editor, u"RzDBEdit3"_s));
+    // Enter never presses a button: the editor is still open and nothing was saved.
+    QVERIFY(editor.isVisible());
+    QCOMPARE(f.students(), 0);
+    editor.reject();
+}
+
+void TestStudentWindows::untouchedPhotoStoredAgainAsJpeg()
+{
+    Fixture f;
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    f.addStudent(9, u"A"_s, u"B"_s, db::encodeJpeg(image, 50));
+    f.dm.Togrenci.edit();
+    app::StudentEditor editor(f.dm);
+    editor.show();
+    click(&editor, u"RzBitBtn1"_s);
+    const QByteArray stored = f.stored(9, u"RESIMJPG"_s).toByteArray();
+    QVERIFY(db::looksLikeJpeg(stored));
+    QCOMPARE(QImage::fromData(stored).size(), QSize(24, 24));
 }
 
 QTEST_MAIN(TestStudentWindows)
