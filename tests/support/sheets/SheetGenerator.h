@@ -53,7 +53,7 @@ struct SheetGeometry
     double marginMm = 2.57;
     double lineWidth = 2.4;  ///< the frame line: a ramp from grey outside to black at its inner edge
     double stripWidth = 0.7; ///< mid-grey strip just inside the line, so its fall is seen at once
-    double bubbleRadius = 2.65;
+    double bubbleRadius = 2.4;
 
     /// Centre of a bubble in millimetres.
     QPointF bubbleCentre(const omr::SheetLayout& layout, int column, int row) const;
