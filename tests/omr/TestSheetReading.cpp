@@ -2,6 +2,7 @@
 // placement scoring; the scored result must equal the scoring of what was really marked.
 #include "dorvika/scoring/PlacementScoring.h"
 #include "omr/FolderFrameSource.h"
+#include "omr/MemoryFrameSource.h"
 #include "omr/SheetReader.h"
 #include "sheets/SheetGenerator.h"
 
@@ -250,6 +251,38 @@ TEST(SheetReadingWithoutFlattening, TheCycleAsPrintedFailsOnAGradient)
     const bool plainRight = plain.accepted && plain.answers.size() == 5
         && plain.answers[0] == content.answers[0] && plain.answers[4] == content.answers[4];
     EXPECT_FALSE(plainRight);
+}
+
+TEST(SheetReadingDefaults, SingleMarksReadWithTheFactoryThresholds)
+{
+    // MinOkuma 10 and CiftFark 3, the values a new installation starts with: sheets without double marks read
+    // exactly, fed in memory as the reading window would take them from a camera.
+    std::vector<Frame> frames;
+    std::vector<sheets::SheetContent> contents;
+    for (uint32_t seed = 60; seed < 64; ++seed) {
+        const sheets::SheetContent content = sheets::randomContent(seed, 0.15, 0.0);
+        PhotoConditions c;
+        c.gradient = 0.2;
+        c.rotation = seed % 2 ? 4 : -3;
+        c.sheetFraction = 0.82;
+        frames.emplace_back(sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, seed), c, seed));
+        contents.push_back(content);
+    }
+    MemoryFrameSource source(frames);
+    ASSERT_TRUE(source.start());
+    size_t i = 0;
+    do {
+        const SheetRead read = readSheet(source.latestFrame(), DorvikaPipelineParameters(), FiveSubjectSheetLayout(),
+                                         ReaderThresholds{10, 3}, {});
+        ASSERT_TRUE(read.accepted) << i;
+        const sheets::ExpectedRead expected = sheets::expectedRead(contents[i]);
+        EXPECT_EQ(read.OkunanOgrNo, expected.number) << i;
+        EXPECT_EQ(read.OkunanKT, expected.booklet) << i;
+        for (size_t s = 0; s < 5; ++s)
+            EXPECT_EQ(read.answers[s], expected.answers[s]) << i << " subject " << s;
+        ++i;
+    } while (source.advance());
+    EXPECT_EQ(i, frames.size());
 }
 
 TEST(SheetReadingOffsets, ShiftMovesTheWindowsOffTheMarks)
