@@ -10,7 +10,7 @@ class Dataset;
 namespace ui {
 class TableModel;
 }
-}
+} // namespace db
 
 namespace app {
 

@@ -51,12 +51,14 @@ public:
         if (QWidget* owner = editor->parentWidget();
             qobject_cast<QAbstractSpinBox*>(owner) || qobject_cast<QComboBox*>(owner))
             editor = owner;
-        if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->view() && combo->view()->isVisible())
+        if (auto* combo = qobject_cast<QComboBox*>(editor);
+            combo && combo->view() && combo->view()->isVisible())
             return false;
         QWidget* window = editor->window();
         QWidget* next = editor->nextInFocusChain();
-        while (next && next != editor && (editor->isAncestorOf(next) || !next->isEnabled() || !next->isVisible() ||
-                                          !(next->focusPolicy() & Qt::TabFocus) || next->window() != window))
+        while (next && next != editor &&
+               (editor->isAncestorOf(next) || !next->isEnabled() || !next->isVisible() ||
+                !(next->focusPolicy() & Qt::TabFocus) || next->window() != window))
             next = next->nextInFocusChain();
         if (next && next != editor)
             next->setFocus(Qt::TabFocusReason);
@@ -71,8 +73,8 @@ void enterMovesFocus(QWidget* window)
     auto* filter = new EnterMovesFocus(window);
     const auto editors = window->findChildren<QWidget*>();
     for (QWidget* w : editors) {
-        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QCheckBox*>(w) ||
-            qobject_cast<QComboBox*>(w))
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+            qobject_cast<QCheckBox*>(w) || qobject_cast<QComboBox*>(w))
             w->installEventFilter(filter);
     }
 }

@@ -10,7 +10,7 @@ class Dataset;
 namespace ui {
 class FieldBinder;
 }
-}
+} // namespace db
 
 class QBoxLayout;
 class QLineEdit;

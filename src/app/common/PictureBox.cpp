@@ -13,8 +13,7 @@
 
 namespace app {
 
-PictureBox::PictureBox(QWidget* parent)
-    : QLabel(parent)
+PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setMinimumSize(32, 32);

@@ -11,7 +11,7 @@ class QBoxLayout;
 namespace db {
 class Field;
 class Table;
-}
+} // namespace db
 
 namespace app {
 

@@ -27,8 +27,7 @@ using namespace Qt::StringLiterals;
 namespace app {
 
 SettingsDialog::SettingsDialog(db::DataModule& dm, QWidget* parent)
-    : QDialog(parent),
-      m_settings(dm.tableRef(u"TAyar"_s))
+    : QDialog(parent), m_settings(dm.tableRef(u"TAyar"_s))
 {
     setObjectName(u"Ayar"_s);
     setWindowTitle(u"Ayar"_s);

@@ -11,7 +11,7 @@ class Table;
 namespace ui {
 class FieldBinder;
 }
-}
+} // namespace db
 
 namespace app {
 

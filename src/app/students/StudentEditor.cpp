@@ -13,11 +13,11 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -27,9 +27,7 @@ using namespace Qt::StringLiterals;
 namespace app {
 
 StudentEditor::StudentEditor(db::DataModule& dm, QWidget* parent)
-    : QDialog(parent),
-      m_students(dm.tableRef(u"Togrenci"_s)),
-      m_query(dm.queryRef(u"Query1"_s))
+    : QDialog(parent), m_students(dm.tableRef(u"Togrenci"_s)), m_query(dm.queryRef(u"Query1"_s))
 {
     setObjectName(u"OgrAlt"_s);
     setWindowTitle(QString());
@@ -38,8 +36,7 @@ StudentEditor::StudentEditor(db::DataModule& dm, QWidget* parent)
     auto* form = new QFormLayout;
     m_number = addBox(u"RzDBEdit1"_s, u"OgrNo"_s);
     // Digits only: the box writes the field as it is typed.
-    m_number->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), m_number));
+    m_number->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]{0,9}"_s), m_number));
     form->addRow(u"Öğrenci No :"_s, m_number);
     form->addRow(u"Adı :"_s, addBox(u"RzDBEdit2"_s, u"Ad"_s));
     form->addRow(u"Soyadı :"_s, addBox(u"RzDBEdit3"_s, u"Soyad"_s));
@@ -61,7 +58,8 @@ StudentEditor::StudentEditor(db::DataModule& dm, QWidget* parent)
         makeToolButton(this, u"SpeedButton1"_s, QStyle::SP_DialogOpenButton, u"Resim Yükle"_s);
     QToolButton* stretchButton =
         makeToolButton(this, u"SpeedButton2"_s, QStyle::SP_TitleBarMaxButton, u"Resmi Kareye Sığdır"_s);
-    QToolButton* removeButton = makeToolButton(this, u"SpeedButton11"_s, QStyle::SP_TrashIcon, u"Resmi Sil"_s);
+    QToolButton* removeButton =
+        makeToolButton(this, u"SpeedButton11"_s, QStyle::SP_TrashIcon, u"Resmi Sil"_s);
     connect(loadButton, &QToolButton::clicked, this, &StudentEditor::loadPhoto);
     connect(stretchButton, &QToolButton::clicked, this, &StudentEditor::toggleStretch);
     connect(removeButton, &QToolButton::clicked, this, &StudentEditor::removePhoto);
@@ -120,8 +118,9 @@ void StudentEditor::save()
         m_query.setParam(u"REF"_s, ownRow);
         m_query.open();
         if (m_query.recordCount() > 0) {
-            platform::MessageBox::information(this, typed + u" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış"_s +
-                                                        u'\n' + u"Lütfen Numarayı Kontrol Edip Tekrar Deneyin"_s);
+            platform::MessageBox::information(this,
+                                              typed + u" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış"_s +
+                                                  u'\n' + u"Lütfen Numarayı Kontrol Edip Tekrar Deneyin"_s);
             m_number->setFocus();
             return;
         }

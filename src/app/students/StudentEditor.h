@@ -13,7 +13,7 @@ class Table;
 namespace ui {
 class FieldBinder;
 }
-}
+} // namespace db
 
 namespace app {
 

@@ -39,9 +39,7 @@ void setStudentImportOpener(StudentImportOpener opener)
 }
 
 StudentList::StudentList(db::DataModule& dm, QWidget* parent)
-    : QDialog(parent),
-      m_dm(dm),
-      m_students(dm.tableRef(u"Togrenci"_s))
+    : QDialog(parent), m_dm(dm), m_students(dm.tableRef(u"Togrenci"_s))
 {
     setObjectName(u"Ogr"_s);
     setWindowTitle(QString());
@@ -52,7 +50,8 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     QPushButton* deleteButton = makeButton(this, u"RzBitBtn3"_s, u"Sil"_s);
     QPushButton* importButton = makeButton(this, u"RzBitBtn5"_s, u"Excelden Öğrenci Transferi"_s);
     importButton->setEnabled(bool(importOpener()));
-    QToolButton* closeButton = makeToolButton(this, u"RzBitBtn4"_s, QStyle::SP_DialogCloseButton, u"Kapat"_s, 32);
+    QToolButton* closeButton =
+        makeToolButton(this, u"RzBitBtn4"_s, QStyle::SP_DialogCloseButton, u"Kapat"_s, 32);
     connect(newButton, &QPushButton::clicked, this, &StudentList::newStudent);
     connect(changeButton, &QPushButton::clicked, this, &StudentList::changeStudent);
     connect(deleteButton, &QPushButton::clicked, this, &StudentList::deleteStudent);
@@ -68,7 +67,8 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     toolBar->addWidget(closeButton);
 
     m_grid = app::makeDatasetGrid(this, u"RxDBGrid1"_s, &m_students,
-                                  {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TCkimlik"_s}, &m_model);
+                                  {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TCkimlik"_s},
+                                  &m_model);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setStretchLastSection(false);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StudentList::sortByColumn);
@@ -111,10 +111,17 @@ void StudentList::sortByColumn(int column)
     platform::guarded(this, [this, column] {
         m_students.refresh();
         switch (column) {
-        case 0: m_students.setIndexName(u"IDXNO"_s); break;
-        case 3: m_students.setIndexName(u"IDXAD"_s); break;
-        case 4: m_students.setIndexName(u"IDXSoyad"_s); break;
-        default: break;
+        case 0:
+            m_students.setIndexName(u"IDXNO"_s);
+            break;
+        case 3:
+            m_students.setIndexName(u"IDXAD"_s);
+            break;
+        case 4:
+            m_students.setIndexName(u"IDXSoyad"_s);
+            break;
+        default:
+            break;
         }
     });
 }

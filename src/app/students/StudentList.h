@@ -12,7 +12,7 @@ class Table;
 namespace ui {
 class TableModel;
 }
-}
+} // namespace db
 
 namespace app {
 

@@ -41,9 +41,7 @@ QFont keyFont()
 
 } // namespace
 
-ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
-    : QDialog(parent),
-      m_dm(dm)
+ExamEditor::ExamEditor(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(u"SnvAlt"_s);
     setWindowTitle(u"SnvAlt"_s);
@@ -81,8 +79,8 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
     // Score constants.
     auto* constants = new QFormLayout;
     const char* numberFields[6] = {"Taban", "TK", "MK", "FK", "SK", "ingK"};
-    const QString numberLabels[6] = {u"Taban"_s, u"Türkçe"_s, u"Matematik"_s, u"Fen/Hayat Bil."_s, u"Sosyal Bil."_s,
-                                     u"İngilizce"_s};
+    const QString numberLabels[6] = {u"Taban"_s,          u"Türkçe"_s,      u"Matematik"_s,
+                                     u"Fen/Hayat Bil."_s, u"Sosyal Bil."_s, u"İngilizce"_s};
     for (int i = 0; i < 6; ++i) {
         m_numbers[i] = addNumberBox(u"RzDBEdit"_s + QString::number(i + 1), QLatin1String(numberFields[i]));
         constants->addRow(numberLabels[i], m_numbers[i]);
@@ -96,7 +94,8 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent)
     m_maxLabel->setText(m_maxText);
 
     // Answer keys: one box per subject and booklet, under the ruler of question numbers.
-    const QString subjects[5] = {u"Türkçe"_s, u"Matematik"_s, u"Fen/Hayat Bil."_s, u"Sosyal Bil."_s, u"İngilizce"_s};
+    const QString subjects[5] = {u"Türkçe"_s, u"Matematik"_s, u"Fen/Hayat Bil."_s, u"Sosyal Bil."_s,
+                                 u"İngilizce"_s};
     const char* keyFields[5] = {"Turkce", "Mat", "Fen", "Sos", "ing"};
     const char* boxPrefixes[5] = {"T", "M", "F", "S", "I"};
     auto keyGroup = [&](QChar booklet, const QString& caption) {
@@ -204,9 +203,15 @@ void ExamEditor::writeNumbers()
     }
 }
 
-void ExamEditor::setMode(const QString& mode) { m_mode->setText(mode); }
+void ExamEditor::setMode(const QString& mode)
+{
+    m_mode->setText(mode);
+}
 
-QString ExamEditor::mode() const { return m_mode->text(); }
+QString ExamEditor::mode() const
+{
+    return m_mode->text();
+}
 
 void ExamEditor::showClass()
 {
@@ -217,7 +222,7 @@ void ExamEditor::classPicked(int index)
 {
     if (index < 0)
         return;
-    platform::guarded(this, [this, index] {
+    const bool taken = platform::guarded(this, [this, index] {
         db::Table& exams = m_dm.TQzwSnv;
         const QString value = m_class->itemData(index).toString();
         exams.edit();
@@ -235,6 +240,8 @@ void ExamEditor::classPicked(int index)
         showNumbers();
         updateMaxScore();
     });
+    if (!taken)
+        showClass();
 }
 
 void ExamEditor::updateMaxScore()

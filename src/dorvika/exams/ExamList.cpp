@@ -22,9 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace dorvika {
 
-ExamList::ExamList(TDM& dm, QWidget* parent)
-    : QDialog(parent),
-      m_dm(dm)
+ExamList::ExamList(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(u"Snv"_s);
     setWindowTitle(u"Snv"_s);
@@ -105,9 +103,15 @@ void ExamList::runEditor(const QString& mode, bool isNew)
     delete editor;
 }
 
-void ExamList::newExam() { runEditor(u"Yeni"_s, true); }
+void ExamList::newExam()
+{
+    runEditor(u"Yeni"_s, true);
+}
 
-void ExamList::changeExam() { runEditor(u"Değiştir"_s, false); }
+void ExamList::changeExam()
+{
+    runEditor(u"Değiştir"_s, false);
+}
 
 void ExamList::deleteExam()
 {

@@ -14,7 +14,7 @@ namespace {
 
 struct Number
 {
-    QString text;   // display form
+    QString text; // display form
     double value = 0;
 };
 
@@ -37,16 +37,17 @@ Number typedNumber(const QString& typed)
 double maxScore(const MaxScoreInput& in)
 {
     return typedNumber(in.taban).value + typedNumber(in.tk).value * in.nT + typedNumber(in.mk).value * in.nM +
-           typedNumber(in.fk).value * in.nF + typedNumber(in.sk).value * in.nS + typedNumber(in.ingk).value * in.nI;
+           typedNumber(in.fk).value * in.nF + typedNumber(in.sk).value * in.nS +
+           typedNumber(in.ingk).value * in.nI;
 }
 
 QString maxScoreText(const MaxScoreInput& in)
 {
-    return u"MAX PUAN :("_s + typedNumber(in.taban).text + u"+(Türkçe Net x "_s + typedNumber(in.tk).text + u")+"_s +
-           u'\r' + u"(MAT. Net x "_s + typedNumber(in.mk).text + u")+"_s + u'\r' + u"(FEN/H.Bil. Net x "_s +
-           typedNumber(in.fk).text + u")+"_s + u'\r' + u"(Sos. Net x "_s + typedNumber(in.sk).text + u")+"_s + u'\r' +
-           u"(İngilizce. Net x "_s + typedNumber(in.ingk).text + u")="_s +
-           core::formatFixed(maxScore(in), 3, QLatin1Char(','));
+    return u"MAX PUAN :("_s + typedNumber(in.taban).text + u"+(Türkçe Net x "_s + typedNumber(in.tk).text +
+           u")+"_s + u'\r' + u"(MAT. Net x "_s + typedNumber(in.mk).text + u")+"_s + u'\r' +
+           u"(FEN/H.Bil. Net x "_s + typedNumber(in.fk).text + u")+"_s + u'\r' + u"(Sos. Net x "_s +
+           typedNumber(in.sk).text + u")+"_s + u'\r' + u"(İngilizce. Net x "_s + typedNumber(in.ingk).text +
+           u")="_s + core::formatFixed(maxScore(in), 3, QLatin1Char(','));
 }
 
 bool examCodeTaken(db::Query& query, const QString& code, qint64 ownRef)

@@ -5,8 +5,8 @@
 #include "dorvika/TDM.h"
 #include "dorvika/TempDorvika.h"
 #include "platform/FileDialog.h"
-#include "support/widgets/Controls.h"
 #include "platform/MessageBox.h"
+#include "support/widgets/Controls.h"
 #include "support/widgets/Typing.h"
 
 #include <QAbstractButton>

@@ -4,12 +4,12 @@
 #include "data/Field.h"
 #include "data/JpegBlob.h"
 #include "dorvika/TDM.h"
+#include "dorvika/TempDorvika.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
-#include "support/widgets/Typing.h"
-#include "dorvika/TempDorvika.h"
 #include "support/widgets/Controls.h"
 #include "support/widgets/ModalDriver.h"
+#include "support/widgets/Typing.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -117,7 +117,8 @@ void TestStudentWindows::numberRefusals_data()
     QTest::addColumn<bool>("adding");
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("message");
-    const QString taken = u"7 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı Kontrol Edip Tekrar Deneyin"_s;
+    const QString taken =
+        u"7 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı Kontrol Edip Tekrar Deneyin"_s;
     QTest::newRow("add without a number") << true << QString() << u"Lütfen Öğrenci Numarası Giriniz"_s;
     QTest::newRow("add with a taken number") << true << u"7"_s << taken;
     QTest::newRow("change without a number") << false << QString() << u"Lütfen Öğrenci Numarası Giriniz"_s;

@@ -1,13 +1,13 @@
 #include "data/Field.h"
 #include "dorvika/TDM.h"
+#include "dorvika/TempDorvika.h"
 #include "dorvika/exams/ExamEditor.h"
 #include "dorvika/exams/ExamList.h"
 #include "dorvika/exams/ExamRules.h"
 #include "platform/MessageBox.h"
-#include "support/widgets/Typing.h"
-#include "dorvika/TempDorvika.h"
 #include "support/widgets/Controls.h"
 #include "support/widgets/ModalDriver.h"
+#include "support/widgets/Typing.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -47,7 +47,8 @@ struct Fixture : testsupport::TempDorvika
 
     QString storedText(const QString& code, const QString& field)
     {
-        return scalar(u"SELECT "_s + field + u" FROM QzwSnv WHERE SinavKd = :k"_s, {{u"k"_s, code}}).toString();
+        return scalar(u"SELECT "_s + field + u" FROM QzwSnv WHERE SinavKd = :k"_s, {{u"k"_s, code}})
+            .toString();
     }
 };
 
@@ -97,13 +98,15 @@ void TestExamWindows::maxScoreText()
     QFETCH(QString, coef);
     QFETCH(int, questions);
     QFETCH(QString, ending);
-    dorvika::MaxScoreInput in{taban, coef, coef, coef, coef, coef, questions, questions, questions, questions, questions};
+    dorvika::MaxScoreInput in{taban,     coef,      coef,      coef,      coef,     coef,
+                              questions, questions, questions, questions, questions};
     QVERIFY2(dorvika::maxScoreText(in).endsWith(ending), qPrintable(dorvika::maxScoreText(in)));
 
     if (QTest::currentDataTag() == QByteArray("base 100, coefficients 2, 20 questions")) {
-        QCOMPARE(dorvika::maxScoreText(in),
-                 u"MAX PUAN :(100+(Türkçe Net x 2)+\r(MAT. Net x 2)+\r(FEN/H.Bil. Net x 2)+\r(Sos. Net x 2)+\r"
-                 "(İngilizce. Net x 2)=300,000"_s);
+        QCOMPARE(
+            dorvika::maxScoreText(in),
+            u"MAX PUAN :(100+(Türkçe Net x 2)+\r(MAT. Net x 2)+\r(FEN/H.Bil. Net x 2)+\r(Sos. Net x 2)+\r"
+            "(İngilizce. Net x 2)=300,000"_s);
     }
 }
 

@@ -39,20 +39,21 @@ void TestRanking::rankRows_data()
     QTest::addColumn<std::vector<Case>>("rows");
     QTest::newRow("ties share a rank, one branch") << std::vector<Case>{
         {u"A"_s, 480, 1, 1}, {u"A"_s, 450, 2, 2}, {u"A"_s, 450, 2, 2}, {u"A"_s, 400, 4, 4}};
-    QTest::newRow("two branches") << std::vector<Case>{{u"A"_s, 400, 2, 1}, {u"A"_s, 300, 3, 2}, {u"B"_s, 500, 1, 1}};
-    QTest::newRow("first of a branch equals the last of the one before")
-        << std::vector<Case>{{u"B"_s, 300, 2, 2}, {u"B"_s, 400, 1, 1}, {u"A"_s, 300, 2, 1}, {u"A"_s, 200, 4, 2}};
+    QTest::newRow("two branches") << std::vector<Case>{
+        {u"A"_s, 400, 2, 1}, {u"A"_s, 300, 3, 2}, {u"B"_s, 500, 1, 1}};
+    QTest::newRow("first of a branch equals the last of the one before") << std::vector<Case>{
+        {u"B"_s, 300, 2, 2}, {u"B"_s, 400, 1, 1}, {u"A"_s, 300, 2, 1}, {u"A"_s, 200, 4, 2}};
     QTest::newRow("one row") << std::vector<Case>{{u"C"_s, 250, 1, 1}};
-    QTest::newRow("scores equal at 15 digits tie") << std::vector<Case>{
-        {u"A"_s, 0.1 + 0.2, 1, 1}, {u"A"_s, 0.3, 1, 1}, {u"A"_s, 0.2, 3, 3}};
+    QTest::newRow("scores equal at 15 digits tie")
+        << std::vector<Case>{{u"A"_s, 0.1 + 0.2, 1, 1}, {u"A"_s, 0.3, 1, 1}, {u"A"_s, 0.2, 3, 3}};
     QTest::newRow("unscored rows rank last together") << std::vector<Case>{
         {u"A"_s, std::nullopt, 3, 2}, {u"A"_s, 10, 1, 1}, {u"B"_s, 5, 2, 1}, {u"B"_s, std::nullopt, 3, 2}};
     QTest::newRow("branch letters are case-sensitive texts")
         << std::vector<Case>{{u"a"_s, 100, 2, 1}, {u"A"_s, 200, 1, 1}};
-    QTest::newRow("empty branch text is a branch") << std::vector<Case>{{QString(), 100, 2, 2}, {QString(), 150, 1, 1},
-                                                                       {u"A"_s, 90, 3, 1}};
-    QTest::newRow("negative and zero scores") << std::vector<Case>{{u"A"_s, -5, 3, 3}, {u"A"_s, 0, 1, 1},
-                                                                  {u"A"_s, 0, 1, 1}};
+    QTest::newRow("empty branch text is a branch")
+        << std::vector<Case>{{QString(), 100, 2, 2}, {QString(), 150, 1, 1}, {u"A"_s, 90, 3, 1}};
+    QTest::newRow("negative and zero scores")
+        << std::vector<Case>{{u"A"_s, -5, 3, 3}, {u"A"_s, 0, 1, 1}, {u"A"_s, 0, 1, 1}};
 }
 
 void TestRanking::rankRows()

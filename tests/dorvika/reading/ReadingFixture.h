@@ -106,13 +106,13 @@ struct Fixture
         for (const char* key : {"Turkce", "Mat", "Fen", "Sos", "ing"}) {
             QString a = randomKey(rng);
             a[7] = u'*'; // one cancelled question
-            t.field(QLatin1String(key) + u'A').setString(a);
-            t.field(QLatin1String(key) + u'B').setString(randomKey(rng));
+            t.field(QString(QLatin1String(key) + u'A')).setString(a);
+            t.field(QString(QLatin1String(key) + u'B')).setString(randomKey(rng));
         }
         const std::pair<const char*, double> coefficients[] = {{"Taban", 100}, {"TK", 3.5}, {"MK", 4},
                                                                {"FK", 3},      {"SK", 2.5}, {"ingK", 1.5}};
         for (const auto& [name, value] : coefficients)
-            t.field(QLatin1String(name)).setFloat(value);
+            t.field(QString::fromLatin1(name)).setFloat(value);
         t.field(u"DY").setInt(3);
         t.post();
     }

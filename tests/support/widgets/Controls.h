@@ -11,8 +11,7 @@
 namespace testsupport {
 
 /// The child control with this object name; a missing control ends the test run.
-template <typename T>
-T* child(QWidget* window, const QString& name)
+template <typename T> T* child(QWidget* window, const QString& name)
 {
     T* c = window->findChild<T*>(name);
     if (!c)
@@ -28,6 +27,9 @@ inline void typeInto(QWidget* window, const QString& name, const QString& text)
     typeText(box, text);
 }
 
-inline void click(QWidget* window, const QString& name) { child<QAbstractButton>(window, name)->click(); }
+inline void click(QWidget* window, const QString& name)
+{
+    child<QAbstractButton>(window, name)->click();
+}
 
 } // namespace testsupport
