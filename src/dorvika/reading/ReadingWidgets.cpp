@@ -1,0 +1,59 @@
+#include "dorvika/reading/ReadingWidgets.h"
+
+#include <QPainter>
+
+namespace dorvika {
+
+Led::Led(QWidget* parent) : QWidget(parent)
+{
+    setFixedSize(sizeHint());
+}
+
+void Led::setOn(bool on)
+{
+    if (m_on == on)
+        return;
+    m_on = on;
+    update();
+}
+
+void Led::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor colour = m_on ? QColor(30, 200, 60) : QColor(210, 30, 30);
+    QRadialGradient g(QPointF(width() * 0.4, height() * 0.35), width() * 0.6);
+    g.setColorAt(0, colour.lighter(160));
+    g.setColorAt(1, colour.darker(130));
+    p.setBrush(g);
+    p.setPen(QPen(Qt::darkGray, 1));
+    p.drawEllipse(rect().adjusted(2, 2, -2, -2));
+}
+
+ImageView::ImageView(QSize size, QWidget* parent) : QWidget(parent), m_size(size)
+{
+    setFixedSize(size);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+}
+
+void ImageView::setImage(const QImage& image)
+{
+    m_image = image;
+    update();
+}
+
+void ImageView::paintEvent(QPaintEvent*)
+{
+    if (m_image.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSize scaled = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - scaled.width()) / 2, (height() - scaled.height()) / 2), scaled);
+    p.drawImage(target, m_image);
+}
+
+} // namespace dorvika

@@ -1,0 +1,714 @@
+#include "dorvika/reading/SnvOku.h"
+
+#include "core/Error.h"
+#include "data/Field.h"
+#include "data/Query.h"
+#include "data/Table.h"
+#include "data/ui/LookupPicker.h"
+#include "data/ui/TableModel.h"
+#include "dorvika/TDM.h"
+#include "dorvika/manual/SnvOgr.h"
+#include "dorvika/ranking/Ranking.h"
+#include "dorvika/reading/ReadingWidgets.h"
+#include "dorvika/reading/SourceDialog.h"
+#include "omr/SheetLayout.h"
+#include "platform/MessageBox.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QShowEvent>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using platform::MessageBox;
+
+namespace dorvika {
+
+namespace {
+
+const std::array<QString, kSubjectCount + 1> kPrefixes{u"T"_s, u"M"_s, u"F"_s, u"S"_s, u"ing"_s, u"Top"_s};
+const std::array<QString, kSubjectCount + 1> kRowCaptions{u"Türkçe"_s, u"Matematik"_s, u"Fen/H.Bil."_s,
+                                                          u"Sosyal"_s, u"İngilizce"_s, u"Toplam"_s};
+const std::array<QString, kSubjectCount> kAnswerHeads{u"Türkçe"_s, u"Matematik"_s, u"Fen /\nH.Bilgisi"_s,
+                                                      u"Sosyal"_s, u"İngilizce"_s};
+const std::array<QString, kSubjectCount> kKeyFieldsA{u"TurkceA"_s, u"MatA"_s, u"FenA"_s, u"SosA"_s, u"ingA"_s};
+
+QString noClassMessage() { return u"Öncelikle Sınıf Seçiniz."_s; }
+QString noExamMessage() { return u"Öncelikle Sınav Seçiniz."_s; }
+QString noBranchMessage() { return u"Öncelikle Sınavını Okuyacagımız Şubeyi Seçiniz."_s; }
+
+// A value typed or picked by the user enters a filter as a quoted literal with its quotes doubled.
+QString quoted(const QString& value)
+{
+    QString v = value;
+    v.replace(u'\'', u"''"_s);
+    return u'\'' + v + u'\'';
+}
+
+QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QSpinBox* spinner(const QString& name, int low, int high, int value, QWidget* parent)
+{
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(name);
+    s->setRange(low, high);
+    s->setValue(value);
+    return s;
+}
+
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+QString readingTipsText()
+{
+    return u"UYARILAR\nSorunsuz ve Doğru Okuma Yapmak İçin Lütfen Aşagıdaki\n1. Form Çıktılarının Temiz Olmasına Özen "
+           u"Gösteriniz  Aksi\nTakdirde ilgili Formlar Okunamıyabilir.\n2. Formları Yerleştirirken Dıştaki Dikdörtgen "
+           u"Alanlanın Kamera\nTarafından Ortalı Bir Şekilde Yerleştirilmesi Gerekmektedir.\n3. Formların Okunması "
+           u"Esnasında Aşırı Işık ve Az Işıkdan Kaçınınız\nFormların Üzerine Direk Gölge Düşmesi Durumunda Okuma "
+           u"Hatalı Olabilir."_s;
+}
+
+TSnvOku::TSnvOku(TDM& dm, QWidget* parent)
+    : QDialog(parent),
+      m_dm(dm)
+{
+    setObjectName(u"SnvOku"_s);
+    setWindowTitle(u"SINAV OKUMA"_s);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(984, 589);
+    m_reader.OkunanOgrNo = u"0"_s;
+
+    m_timer1.setInterval(1000);
+    m_timer2.setInterval(100);
+    connect(&m_timer1, &QTimer::timeout, this, &TSnvOku::Timer1Timer);
+    connect(&m_timer2, &QTimer::timeout, this, &TSnvOku::Timer2Timer);
+    buildControls();
+    setState(ReadingState::CameraOff);
+}
+
+TSnvOku::~TSnvOku()
+{
+    m_timer1.stop();
+    m_timer2.stop();
+    if (m_source)
+        m_source->stop();
+}
+
+void TSnvOku::buildControls()
+{
+    QStyle* st = style();
+    auto* panel = new QGridLayout(this);
+
+    // Steps 1 to 4.
+    auto* steps = new QVBoxLayout;
+    steps->addWidget(namedLabel(u"RzLabel1"_s,
+                                u"Lütfen Okuma İşlemine Başlamak İçin \nAşagıda Numaralandırılmış  \nAdımları "
+                                u"Sırasıyla Yapınız."_s,
+                                this));
+    steps->addWidget(namedLabel(u"RzLabel2"_s, u"1. Lütfen Sınav Yapacagınız Sınıfı Seçiniz."_s, this));
+    m_class = new QComboBox(this);
+    m_class->setObjectName(u"SinifCombo"_s);
+    for (int i = 1; i <= 8; ++i)
+        m_class->addItem(QString::number(i) + u". Sınıf"_s, QString::number(i));
+    m_class->addItem(u"Sınıf Seçiniz."_s, u"0"_s);
+    m_class->setCurrentIndex(8);
+    connect(m_class, &QComboBox::currentIndexChanged, this, &TSnvOku::SinifComboCloseUp);
+    steps->addWidget(m_class);
+
+    steps->addWidget(namedLabel(u"RzLabel3"_s, u"2. Lütfen Sınavınızı Seçiniz."_s, this));
+    m_exam = new db::ui::LookupPicker(this);
+    m_exam->setObjectName(u"SinavCombo"_s);
+    m_exam->setDataset(&m_dm.TQzwSnv, {u"SinavKd"_s, u"SinavAdi"_s, u"SinavTar"_s}, u"SinavKd"_s);
+    m_exam->setCurrentIndex(-1);
+    connect(m_exam, &db::ui::LookupPicker::picked, this, &TSnvOku::SinavComboCloseUp);
+    connect(m_exam, &db::ui::LookupPicker::error, this, &TSnvOku::showError);
+    steps->addWidget(m_exam);
+
+    steps->addWidget(namedLabel(u"RzLabel4"_s, u"3. Sınavını Okuyacagınız Şubeyi Seçiniz."_s, this));
+    m_sube = new db::ui::LookupPicker(this);
+    m_sube->setObjectName(u"SubeCombo"_s);
+    m_sube->setDataset(&m_dm.QSube, {u"Sube"_s, u"Sinif"_s}, u"Sube"_s);
+    m_sube->setCurrentIndex(-1);
+    connect(m_sube, &db::ui::LookupPicker::picked, this, &TSnvOku::SubeComboCloseUp);
+    connect(m_sube, &db::ui::LookupPicker::error, this, &TSnvOku::showError);
+    steps->addWidget(m_sube);
+
+    auto* step4 = new QHBoxLayout;
+    step4->addWidget(namedLabel(u"RzLabel5"_s, u"4."_s, this));
+    m_basla = new QToolButton(this);
+    m_basla->setObjectName(u"Basla"_s);
+    m_basla->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_basla->setCheckable(true);
+    connect(m_basla, &QToolButton::clicked, this, &TSnvOku::BaslaClick);
+    step4->addWidget(m_basla);
+    m_camOn = button(u"CamOn"_s, QString(), this);
+    m_camOn->setToolTip(u"Kameranızın Çalışması veya Durdurulması işlemleri İçin Tıklayınız."_s);
+    connect(m_camOn, &QPushButton::clicked, this, &TSnvOku::CamOnClick);
+    step4->addWidget(m_camOn);
+    QPushButton* settings = button(u"RzBitBtn2"_s, QString(), this);
+    settings->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
+    settings->setToolTip(u"Kameranızın Renk Parlaklık vb Ayarları için Tıklayınız"_s);
+    connect(settings, &QPushButton::clicked, this, &TSnvOku::RzBitBtn2Click);
+    step4->addWidget(settings);
+    QPushButton* tips = button(u"RzBitBtn1"_s, QString(), this);
+    tips->setIcon(st->standardIcon(QStyle::SP_MessageBoxWarning));
+    tips->setToolTip(u"UYARILAR"_s);
+    connect(tips, &QPushButton::clicked, this, &TSnvOku::RzBitBtn1Click);
+    step4->addWidget(tips);
+    m_led = new Led(this);
+    m_led->setObjectName(u"Led"_s);
+    step4->addWidget(m_led);
+    step4->addStretch();
+    steps->addLayout(step4);
+
+    auto* student = new QHBoxLayout;
+    m_photo = namedLabel(u"Image1"_s, QString(), this);
+    m_photo->setFixedSize(72, 90);
+    m_photo->setFrameShape(QFrame::Box);
+    m_photo->setScaledContents(true);
+    student->addWidget(m_photo);
+    m_ogr = namedLabel(u"OGR"_s, QString(), this);
+    m_ogr->setWordWrap(true);
+    m_ogr->setMinimumWidth(180);
+    student->addWidget(m_ogr, 1);
+    steps->addLayout(student);
+
+    auto* tuning = new QGridLayout;
+    m_contrast = spinner(u"Contrast"_s, -100, 100, 25, this);
+    m_dKaydir = spinner(u"DKaydir"_s, -10, 10, 0, this);
+    m_yKaydir = spinner(u"YKaydir"_s, -10, 10, 0, this);
+    m_minOkuma = spinner(u"MinOkuma"_s, 0, 100, 10, this);
+    m_ciftFark = spinner(u"CiftFark"_s, 0, 100, 3, this);
+    int t = 0;
+    for (auto [caption, box] : {std::pair{u"KONTRAST DEĞERİ:"_s, m_contrast}, std::pair{u"Yatay Okuma Alanı"_s, m_dKaydir},
+                                std::pair{u"Dikey Okuma Alanı"_s, m_yKaydir},
+                                std::pair{u"Minimum Okuma Değeri "_s, m_minOkuma},
+                                std::pair{u"Çift İşaret Fark Değeri "_s, m_ciftFark}}) {
+        tuning->addWidget(new QLabel(caption, this), t, 0);
+        tuning->addWidget(box, t++, 1);
+    }
+    steps->addLayout(tuning);
+    steps->addStretch();
+    panel->addLayout(steps, 0, 0, 2, 1);
+
+    // Pictures.
+    auto* pictures = new QVBoxLayout;
+    m_live = new ImageView(QSize(337, 242), this);
+    m_live->setObjectName(u"ImageEn2"_s);
+    m_sheet = new ImageView(QSize(269, 214), this);
+    m_sheet->setObjectName(u"ImageEn3"_s);
+    pictures->addWidget(m_live, 0, Qt::AlignHCenter);
+    pictures->addWidget(m_sheet, 0, Qt::AlignHCenter);
+    pictures->addStretch();
+    panel->addLayout(pictures, 0, 1, 2, 1);
+
+    // Counts of the last sheet.
+    auto* counts = new QGridLayout;
+    const QStringList heads{u"DERS ADI"_s, u"SS"_s, u"Doğru"_s, u"Yanlış"_s, u"Net"_s};
+    for (int c = 0; c < heads.size(); ++c)
+        counts->addWidget(new QLabel(u"<b>"_s + heads[c] + u"</b>"_s, this), 0, c);
+    for (size_t r = 0; r < kPrefixes.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        counts->addWidget(new QLabel(kRowCaptions[r], this), row, 0);
+        m_ss[r] = namedLabel(kPrefixes[r] + u"SS"_s, u"0"_s, this);
+        m_d[r] = namedLabel(kPrefixes[r] + u"D"_s, u"0"_s, this);
+        m_y[r] = namedLabel(kPrefixes[r] + u"Y"_s, u"0"_s, this);
+        m_n[r] = namedLabel(kPrefixes[r] + u"N"_s, u"0"_s, this);
+        counts->addWidget(m_ss[r], row, 1);
+        counts->addWidget(m_d[r], row, 2);
+        counts->addWidget(m_y[r], row, 3);
+        counts->addWidget(m_n[r], row, 4);
+    }
+    const int puanRow = static_cast<int>(kPrefixes.size()) + 1;
+    counts->addWidget(new QLabel(u"QZW Puan"_s, this), puanRow, 0);
+    m_puan = namedLabel(u"QZWPuan"_s, u"0"_s, this);
+    counts->addWidget(m_puan, puanRow, 1, 1, 2);
+    m_lkt = namedLabel(u"LKT"_s, QString(), this);
+    counts->addWidget(m_lkt, puanRow, 3, 1, 2);
+
+    // Keys and answers of the last sheet under a ruler.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto* lines = new QGridLayout;
+    auto* ruler = namedLabel(u"Ruler"_s, u"1234567890123456789012345"_s, this);
+    ruler->setFont(fixed);
+    lines->addWidget(ruler, 0, 1);
+    for (size_t s = 0; s < kSubjectCount; ++s) {
+        const int row = static_cast<int>(s) * 2 + 1;
+        lines->addWidget(new QLabel(kAnswerHeads[s], this), row, 0, 2, 1);
+        m_keyLabels[s] = namedLabel(kPrefixes[s] + u"DCevap"_s, QString(), this);
+        m_answerLabels[s] = namedLabel(kPrefixes[s] + u"Cevap"_s, QString(), this);
+        m_keyLabels[s]->setFont(fixed);
+        m_answerLabels[s]->setFont(fixed);
+        lines->addWidget(m_keyLabels[s], row, 1);
+        lines->addWidget(m_answerLabels[s], row + 1, 1);
+    }
+
+    auto* results = new QVBoxLayout;
+    auto* top = new QHBoxLayout;
+    top->addLayout(counts);
+    top->addLayout(lines);
+    results->addLayout(top);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(u"RxDBGrid1"_s);
+    m_model = new db::ui::TableModel(&m_dm.TQZWSonuc, {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"OgrAd"_s, u"OgrSoyad"_s},
+                                     this);
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
+    connect(sync, &db::ui::CursorSync::error, this, &TSnvOku::showError);
+    // The grid's own captions; the header keeps its own model so the shared table's field names stay as they are.
+    auto* heads2 = new QStandardItemModel(0, 5, this);
+    heads2->setHorizontalHeaderLabels({u"NO"_s, u"SNF"_s, u"ŞUBE"_s, u"ADI"_s, u"SOYADI"_s});
+    m_grid->horizontalHeader()->setModel(heads2);
+    const int widths[] = {39, 33, 43, 90, 106};
+    for (int c = 0; c < 5; ++c)
+        m_grid->setColumnWidth(c, widths[c]);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto* gridRow = new QHBoxLayout;
+    gridRow->addWidget(m_grid, 1);
+    auto* actions = new QVBoxLayout;
+    const std::pair<QString, QString> actionButtons[] = {
+        {u"RzBitBtn3"_s, u"Değiştir"_s},          {u"RzBitBtn4"_s, u"Yeni Kayıt"_s},
+        {u"RzBitBtn5"_s, u"Öğrenci\nSilme"_s},     {u"RzBitBtn6"_s, u"Tümünü\nSİL"_s},
+        {u"RzBitBtn7"_s, u"Puanları\nDerecelendir"_s}};
+    void (TSnvOku::*handlers[])() = {&TSnvOku::RzBitBtn3Click, &TSnvOku::RzBitBtn4Click, &TSnvOku::RzBitBtn5Click,
+                                      &TSnvOku::RzBitBtn6Click, &TSnvOku::RzBitBtn7Click};
+    for (size_t i = 0; i < std::size(actionButtons); ++i) {
+        QPushButton* b = button(actionButtons[i].first, actionButtons[i].second, this);
+        connect(b, &QPushButton::clicked, this, handlers[i]);
+        actions->addWidget(b);
+    }
+    actions->addStretch();
+    gridRow->addLayout(actions);
+    results->addLayout(gridRow, 1);
+    panel->addLayout(results, 0, 2, 2, 1);
+    panel->setColumnStretch(2, 1);
+}
+
+void TSnvOku::setState(ReadingState state)
+{
+    m_state = state;
+    QStyle* st = style();
+    const bool reading = state == ReadingState::Reading;
+    m_basla->setChecked(reading);
+    m_basla->setText(reading ? u"Durdur"_s : u"Başla"_s);
+    m_basla->setIcon(st->standardIcon(reading ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    const bool cameraOn = state != ReadingState::CameraOff;
+    m_camOn->setIcon(st->standardIcon(cameraOn ? QStyle::SP_DialogNoButton : QStyle::SP_ComputerIcon));
+    m_camOn->setText(cameraOn ? u"Kamera Kapat"_s : u"Kamera Aç"_s);
+}
+
+void TSnvOku::stopReading()
+{
+    m_timer1.stop();
+    m_led->setOn(false);
+    if (m_state == ReadingState::Reading)
+        setState(ReadingState::CameraOn);
+}
+
+void TSnvOku::cameraOff()
+{
+    stopReading();
+    m_timer2.stop();
+    if (m_source)
+        m_source->stop();
+    m_live->clear();
+    m_led->setOn(false);
+    setState(ReadingState::CameraOff);
+}
+
+void TSnvOku::setFrameSource(std::unique_ptr<omr::FrameSource> source)
+{
+    if (m_state != ReadingState::CameraOff)
+        cameraOff();
+    m_source = std::move(source);
+}
+
+QString TSnvOku::classValue() const
+{
+    return m_class->currentData().toString();
+}
+
+void TSnvOku::showError(const QString& message)
+{
+    if (m_errorOpen)
+        return;
+    QScopedValueRollback open(m_errorOpen, true);
+    MessageBox::critical(this, message);
+}
+
+void TSnvOku::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TSnvOku::FormShow()
+{
+    // Without a settings row the readers' defaults apply; 0 would let one dark pixel mark a bubble.
+    int minOkuma = 10;
+    int ciftFark = 3;
+    db::Table& settings = m_dm.TAyar;
+    if (settings.isOpen() && !settings.isEmpty()) {
+        minOkuma = settings.field(u"MinOkuma").asInt();
+        ciftFark = settings.field(u"Ciftark").asInt();
+    }
+    m_minOkuma->setValue(minOkuma);
+    m_ciftFark->setValue(ciftFark);
+}
+
+void TSnvOku::SinifComboCloseUp()
+{
+    // The exam picker empties: reading on would score sheets into no exam.
+    stopReading();
+    m_examCode.clear();
+    m_branch.clear();
+    m_branchChosen = false;
+    const QString value = classValue();
+    platform::guarded(this, [&] {
+        m_dm.TQzwSnv.setFilter(u"Sinif ="_s + quoted(value));
+        m_dm.TQzwSnv.setFiltered(true);
+        db::Query& sube = m_dm.QSube;
+        sube.close();
+        sube.sql().clear();
+        sube.setSql(u"Select Distinct(Sinif),Sube From Ogrenci Where (sinif=:sinif)"_s);
+        sube.clearParams();
+        sube.setParam(u"sinif"_s, value);
+        sube.open();
+    });
+    m_exam->setCurrentIndex(-1);
+    m_sube->setCurrentIndex(-1);
+    if (isVisible())
+        m_exam->showPopup();
+}
+
+void TSnvOku::SinavComboCloseUp()
+{
+    db::Table& exams = m_dm.TQzwSnv;
+    if (!exams.isOpen() || exams.isEmpty())
+        return;
+    m_examCode = exams.field(u"SinavKd").asString();
+    int total = 0;
+    for (size_t s = 0; s < kSubjectCount; ++s) {
+        const QString key = exams.field(kKeyFieldsA[s]).asString();
+        m_ss[s]->setText(QString::number(key.size()));
+        m_keyLabels[s]->setText(key);
+        total += static_cast<int>(key.size());
+    }
+    m_ss[kSubjectCount]->setText(QString::number(total));
+    if (isVisible())
+        m_sube->showPopup();
+    platform::guarded(this, [this] {
+        m_dm.TQZWSonuc.setFilter(u"SinavKd ="_s + quoted(m_examCode));
+        m_dm.TQZWSonuc.setFiltered(true);
+    });
+}
+
+void TSnvOku::SubeComboCloseUp()
+{
+    db::Query& sube = m_dm.QSube;
+    m_branchChosen = sube.isOpen() && !sube.isEmpty();
+    m_branch = m_branchChosen ? sube.field(u"Sube").asString() : QString();
+    applyResultsFilter();
+}
+
+void TSnvOku::applyResultsFilter()
+{
+    platform::guarded(this, [this] {
+        QString filter = u"SinavKd ="_s + quoted(m_examCode);
+        if (m_branchChosen && !m_branch.isEmpty())
+            filter += u" And Sube ="_s + quoted(m_branch);
+        filter += u" And Sinif ="_s + quoted(classValue());
+        m_dm.TQZWSonuc.setFilter(filter);
+        m_dm.TQZWSonuc.setFiltered(true);
+    });
+}
+
+bool TSnvOku::checkSelection(bool needBranch, bool branchListOnMissing)
+{
+    if (classValue() == u"0"_s) {
+        MessageBox::information(this, noClassMessage());
+        m_class->setFocus();
+        return false;
+    }
+    if (m_examCode.isEmpty()) {
+        MessageBox::information(this, noExamMessage());
+        if (isVisible())
+            m_exam->showPopup();
+        return false;
+    }
+    if (needBranch && !m_branchChosen) {
+        MessageBox::information(this, noBranchMessage());
+        if (isVisible())
+            (branchListOnMissing ? m_sube : m_exam)->showPopup();
+        return false;
+    }
+    return true;
+}
+
+void TSnvOku::lockFilters()
+{
+    QString filter = u"Sinif ="_s + quoted(classValue());
+    if (m_branchChosen && !m_branch.isEmpty())
+        filter += u" And Sube="_s + quoted(m_branch);
+    m_dm.Togrenci.setFilter(filter);
+    m_dm.Togrenci.setFiltered(true);
+}
+
+void TSnvOku::BaslaClick()
+{
+    if (m_state == ReadingState::Reading) {
+        stopReading();
+        return;
+    }
+    if (!checkSelection(false)) {
+        setState(m_state); // the toggle button shows the state, not the click
+        return;
+    }
+    if (!platform::guarded(this, [this] { lockFilters(); })) {
+        setState(m_state);
+        return;
+    }
+    if (m_state == ReadingState::CameraOff)
+        CamOnClick();
+    if (m_state != ReadingState::CameraOn) {
+        setState(m_state);
+        return;
+    }
+    setState(ReadingState::Reading);
+    m_timer1.start();
+}
+
+void TSnvOku::CamOnClick()
+{
+    if (m_state != ReadingState::CameraOff) {
+        cameraOff();
+        return;
+    }
+    if (!m_source) {
+        const QList<omr::FrameSourceInfo> sources = omr::availableFrameSources();
+        if (sources.isEmpty() || sources.first().kind != omr::FrameSourceInfo::Kind::Camera) {
+            showError(u"Kamera bulunamadı.\nKamera ayarları düğmesinden bir resim klasörü seçebilirsiniz."_s);
+            return;
+        }
+        m_source = omr::createFrameSource(sources.first());
+    }
+    QString error;
+    if (!m_source->start(&error)) {
+        showError(error.isEmpty() ? u"Kamera başlatılamadı."_s : error);
+        return;
+    }
+    setState(ReadingState::CameraOn);
+    m_timer2.start();
+}
+
+void TSnvOku::Timer2Timer()
+{
+    if (!m_source)
+        return;
+    const omr::Frame frame = m_source->latestFrame();
+    if (!frame.isEmpty())
+        m_live->setImage(frame.toQImage());
+}
+
+void TSnvOku::Timer1Timer()
+{
+    // A modal box or another nested loop may deliver the next timeout while this one runs.
+    if (m_inTick || m_errorOpen || m_state != ReadingState::Reading)
+        return;
+    QScopedValueRollback inTick(m_inTick, true);
+    QString failure;
+    try {
+        const omr::Frame frame = m_source ? m_source->latestFrame() : omr::Frame();
+        omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+        params.Contrast = m_contrast->value();
+        const omr::ReaderThresholds thresholds{m_minOkuma->value(), m_ciftFark->value()};
+        const omr::BubbleOffsets offsets{m_dKaydir->value(), m_yKaydir->value()};
+        m_lastRead = omr::readSheet(frame, params, omr::FiveSubjectSheetLayout(), thresholds, offsets);
+        if (!m_lastRead.accepted) {
+            m_led->setOn(false);
+            return;
+        }
+        m_reader = ReaderVariables{};
+        m_reader.OkunanOgrNo = m_lastRead.OkunanOgrNo;
+        m_led->setOn(true);
+
+        // An unreadable number reads as 0 and is never looked up.
+        bool found = false;
+        if (m_lastRead.numberReadable && m_lastRead.OkunanOgrNo != u"0"_s)
+            found = m_dm.Togrenci.locate(u"OgrNo"_s, {QVariant(m_lastRead.OkunanOgrNo.toLongLong())});
+        if (!found) {
+            m_ogr->setText(m_reader.OkunanOgrNo + u" Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
+        } else {
+            for (size_t s = 0; s < kSubjectCount && s < m_lastRead.answers.size(); ++s)
+                m_reader.answers[s] = m_lastRead.answers[s];
+            m_reader.OkunanKT = m_lastRead.OkunanKT;
+            // The exam picker may have been moved by another window: score into the chosen exam.
+            if (!m_dm.TQzwSnv.locate(u"SinavKd"_s, {QVariant(m_examCode)}))
+                throw core::Error(noExamMessage());
+            showScored(Hesapla(m_dm, m_reader));
+        }
+        m_sheet->setImage(m_lastRead.annotated.toQImage());
+    } catch (const core::Error& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (!failure.isEmpty())
+        showError(failure);
+}
+
+void TSnvOku::showScored(const HesaplaResult& result)
+{
+    const ScoreOutcome& o = result.outcome;
+    const QString point = QLocale().decimalPoint();
+    const ResultLabels labels = resultLabels(o, point.isEmpty() ? QLatin1Char(',') : point.at(0));
+    m_ogr->setText(result.studentText);
+    m_photo->setPixmap(QPixmap::fromImage(result.photo));
+    m_lkt->setText(labels.LKT);
+    for (size_t s = 0; s < kSubjectCount; ++s) {
+        m_ss[s]->setText(labels.SS[s]);
+        m_d[s]->setText(labels.D[s]);
+        m_y[s]->setText(labels.Y[s]);
+        m_n[s]->setText(labels.N[s]);
+        if (o.keysWritten) {
+            m_answerLabels[s]->setText(labels.answers[s]);
+            m_keyLabels[s]->setText(labels.keys[s]);
+        }
+    }
+    m_ss[kSubjectCount]->setText(labels.TopSS);
+    m_d[kSubjectCount]->setText(labels.TopD);
+    m_y[kSubjectCount]->setText(labels.TopY);
+    m_n[kSubjectCount]->setText(labels.TopN);
+    m_puan->setText(labels.QZWPuan);
+}
+
+void TSnvOku::RzBitBtn1Click()
+{
+    MessageBox::information(this, readingTipsText());
+}
+
+void TSnvOku::RzBitBtn2Click()
+{
+    std::unique_ptr<omr::FrameSource> chosen = chooseFrameSource(this);
+    if (!chosen)
+        return;
+    const bool wasOn = m_state != ReadingState::CameraOff;
+    setFrameSource(std::move(chosen));
+    if (wasOn)
+        CamOnClick();
+}
+
+void TSnvOku::openManualEntry(bool change)
+{
+    if (!checkSelection(true))
+        return;
+    stopReading();
+    m_sheet->clear();
+    auto* window = new TSnvOgr(m_dm, m_reader, [this](const HesaplaResult& r) { showScored(r); }, this);
+    const bool ready = change ? window->prepareChange() : (window->prepareNew(), true);
+    if (ready)
+        window->exec();
+    delete window;
+}
+
+void TSnvOku::RzBitBtn3Click() { openManualEntry(true); }
+
+void TSnvOku::RzBitBtn4Click() { openManualEntry(false); }
+
+void TSnvOku::RzBitBtn5Click()
+{
+    if (!checkSelection(true))
+        return;
+    stopReading();
+    db::Table& results = m_dm.TQZWSonuc;
+    if (!results.isOpen() || results.isEmpty())
+        return;
+    const QString question = results.field(u"OgrAd").asString() + u' ' + results.field(u"OgrSoyad").asString() +
+                             u" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"_s;
+    if (MessageBox::question(this, question) != MessageBox::Answer::Yes)
+        return;
+    platform::guarded(this, [&results] { results.remove(); });
+}
+
+void TSnvOku::RzBitBtn6Click()
+{
+    if (!checkSelection(false))
+        return;
+    stopReading();
+    if (MessageBox::question(this, m_examCode + u"Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"_s) !=
+        MessageBox::Answer::Yes)
+        return;
+    platform::guarded(this, [this] {
+        db::Query& q = m_dm.Query1;
+        q.sql().clear();
+        q.close();
+        q.setSql(u"Delete From QZWSonuc Where SinavKd = :SinavKd"_s);
+        q.clearParams();
+        q.setParam(u"SinavKd"_s, m_examCode);
+        q.execSql();
+        m_dm.TQZWSonuc.refresh();
+    });
+}
+
+void TSnvOku::RzBitBtn7Click()
+{
+    cameraOff();
+    if (platform::guarded(this, [this] { rankExamResults(m_dm.TQZWSonuc, m_examCode); }))
+        MessageBox::information(this, rankingDoneMessage());
+}
+
+void TSnvOku::done(int result)
+{
+    if (!m_closing) {
+        m_closing = true;
+        cameraOff();
+        platform::guarded(this, [this] {
+            m_dm.Togrenci.setFiltered(false);
+            m_dm.TQzwSnv.setFiltered(false);
+        });
+    }
+    QDialog::done(result);
+}
+
+void openReadingWindow(QWidget* parent)
+{
+    TDM* dm = TDM::instance();
+    if (!dm)
+        return;
+    auto* window = new TSnvOku(*dm, parent);
+    window->exec();
+    delete window;
+}
+
+} // namespace dorvika
