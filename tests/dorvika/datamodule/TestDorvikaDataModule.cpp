@@ -30,8 +30,8 @@ TEST(DorvikaDataModule, firstStartCreatesDataFolderAndOpensEveryTable)
     TDM dm;
     EXPECT_TRUE(dm.DataModuleCreate(programDir.path()).empty());
     EXPECT_TRUE(QDir(programDir.filePath(u"Data"_s)).exists());
-    EXPECT_EQ(openTables(dm), (QStringList{u"TAyar"_s, u"TDers"_s, u"TFrekans"_s, u"TQZWFormul"_s,
-                                           u"TQZWSonuc"_s, u"TQzwSnv"_s, u"TRapor"_s, u"Togrenci"_s}));
+    EXPECT_EQ(openTables(dm), (QStringList{u"TAyar"_s, u"TDers"_s, u"TFrekans"_s, u"TQZWFormul"_s, u"TQZWSonuc"_s,
+                                           u"TQzwSnv"_s, u"TRapor"_s, u"Togrenci"_s}));
     // Queries stay closed until their users open them.
     EXPECT_FALSE(dm.Query1.isOpen());
     EXPECT_FALSE(dm.QSube.isOpen());

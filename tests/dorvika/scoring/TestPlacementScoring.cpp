@@ -57,24 +57,23 @@ TEST_P(SubjectScoring, MarksCountsNetAndCase)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SubjectScoring,
-    ::testing::Values(SubjectCase{"mixed_example", "ABCD*", "abdB ", 4, "DDYY*", 2, 2, 1.5, "ABdb "},
-                      SubjectCase{"star_on_star_key_is_right", "A*", "a*", 0, "DD", 2, 0, 2, "A*"},
-                      SubjectCase{"double_mark_on_letter_is_wrong", "AB", "*B", 0, "YD", 1, 1, 1, "*B"},
-                      SubjectCase{"cancelled_keeps_what_was_read", "**", "b ", 4, "**", 0, 0, 0, "b "},
-                      SubjectCase{"blank_in_key_matches_blank", "A C", "a c", 0, "DDD", 3, 0, 3, "A C"},
-                      SubjectCase{"letter_on_blank_key_is_wrong", "A C", "abc", 0, "DYD", 2, 1, 2, "AbC"},
-                      SubjectCase{"answers_shorter_than_key", "ABC*", "A", 0, "DBB*", 1, 0, 1, "A"},
-                      SubjectCase{"answers_longer_than_key", "AB", "ABcd", 0, "DD", 2, 0, 2, "ABcd"},
-                      SubjectCase{"letter_outside_the_set_is_wrong", "AB", "EB", 0, "YD", 1, 1, 1, "eB"},
-                      SubjectCase{"lower_case_key", "ab", "AB", 0, "DD", 2, 0, 2, "AB"},
-                      SubjectCase{"net_never_negative", "AAAAAAAAAAAAAAAAAAAAAAA", "AAABBBBBBBBBBBBBBBBBBBB",
-                                  4, "DDDYYYYYYYYYYYYYYYYYYYY", 3, 20, 0, "AAAbbbbbbbbbbbbbbbbbbbb"},
-                      SubjectCase{"no_deduction_with_DY_0", "AAAA", "ABBB", 0, "DYYY", 1, 3, 1, "Abbb"},
-                      SubjectCase{"no_deduction_with_negative_DY", "AAAA", "ABBB", -2, "DYYY", 1, 3, 1,
-                                  "Abbb"},
-                      SubjectCase{"real_division", "AAAAAAAAAAA", "AAAAAAAAAAB", 3, "DDDDDDDDDDY", 10, 1,
-                                  10 - 1.0 / 3, "AAAAAAAAAAb"},
-                      SubjectCase{"empty_key_nothing_scored", "", "ABCD", 4, "", 0, 0, 0, "ABCD"}),
+    ::testing::Values(
+        SubjectCase{"mixed_example", "ABCD*", "abdB ", 4, "DDYY*", 2, 2, 1.5, "ABdb "},
+        SubjectCase{"star_on_star_key_is_right", "A*", "a*", 0, "DD", 2, 0, 2, "A*"},
+        SubjectCase{"double_mark_on_letter_is_wrong", "AB", "*B", 0, "YD", 1, 1, 1, "*B"},
+        SubjectCase{"cancelled_keeps_what_was_read", "**", "b ", 4, "**", 0, 0, 0, "b "},
+        SubjectCase{"blank_in_key_matches_blank", "A C", "a c", 0, "DDD", 3, 0, 3, "A C"},
+        SubjectCase{"letter_on_blank_key_is_wrong", "A C", "abc", 0, "DYD", 2, 1, 2, "AbC"},
+        SubjectCase{"answers_shorter_than_key", "ABC*", "A", 0, "DBB*", 1, 0, 1, "A"},
+        SubjectCase{"answers_longer_than_key", "AB", "ABcd", 0, "DD", 2, 0, 2, "ABcd"},
+        SubjectCase{"letter_outside_the_set_is_wrong", "AB", "EB", 0, "YD", 1, 1, 1, "eB"},
+        SubjectCase{"lower_case_key", "ab", "AB", 0, "DD", 2, 0, 2, "AB"},
+        SubjectCase{"net_never_negative", "AAAAAAAAAAAAAAAAAAAAAAA", "AAABBBBBBBBBBBBBBBBBBBB", 4,
+                    "DDDYYYYYYYYYYYYYYYYYYYY", 3, 20, 0, "AAAbbbbbbbbbbbbbbbbbbbb"},
+        SubjectCase{"no_deduction_with_DY_0", "AAAA", "ABBB", 0, "DYYY", 1, 3, 1, "Abbb"},
+        SubjectCase{"no_deduction_with_negative_DY", "AAAA", "ABBB", -2, "DYYY", 1, 3, 1, "Abbb"},
+        SubjectCase{"real_division", "AAAAAAAAAAA", "AAAAAAAAAAB", 3, "DDDDDDDDDDY", 10, 1, 10 - 1.0 / 3, "AAAAAAAAAAb"},
+        SubjectCase{"empty_key_nothing_scored", "", "ABCD", 4, "", 0, 0, 0, "ABCD"}),
     [](const ::testing::TestParamInfo<SubjectCase>& p) { return std::string(p.param.name); });
 
 ExamDefinition fullExam()
@@ -175,13 +174,12 @@ TEST_P(Booklet, DecidedLetter)
     EXPECT_EQ(r.bookletGuessed, GetParam().guessed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Booklet,
-    ::testing::Values(BookletCase{"read_A", "A", "A", false}, BookletCase{"read_B", "B", "B", false},
-                      BookletCase{"typed_lower_b", "b", "B", false}, BookletCase{"empty", "", "B", true},
-                      BookletCase{"blanks", "  ", "B", true}, BookletCase{"double_mark", "*", "B", true},
-                      BookletCase{"Z", "Z", "B", true}),
-    [](const ::testing::TestParamInfo<BookletCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Booklet,
+                         ::testing::Values(BookletCase{"read_A", "A", "A", false}, BookletCase{"read_B", "B", "B", false},
+                                           BookletCase{"typed_lower_b", "b", "B", false},
+                                           BookletCase{"empty", "", "B", true}, BookletCase{"blanks", "  ", "B", true},
+                                           BookletCase{"double_mark", "*", "B", true}, BookletCase{"Z", "Z", "B", true}),
+                         [](const ::testing::TestParamInfo<BookletCase>& p) { return std::string(p.param.name); });
 
 TEST(GuessBooklet, TieGivesAAndCaseIsIgnored)
 {
@@ -198,9 +196,7 @@ TEST(GuessBooklet, SubjectsJoinInTheOrderTurkishSocialMathsScienceEnglish)
     ExamDefinition exam;
     exam.keyA = {repeat('A', 20), repeat('B', 25), repeat('C', 25), repeat('A', 25), repeat('C', 25)};
     exam.keyB = {repeat('A', 20), repeat('A', 25), repeat('C', 25), repeat('B', 25), repeat('C', 25)};
-    SheetInput sheet{s("4"),
-                     QString(),
-                     {repeat('A', 25), repeat(' ', 25), repeat(' ', 25), repeat(' ', 25), repeat(' ', 25)}};
+    SheetInput sheet{s("4"), QString(), {repeat('A', 25), repeat(' ', 25), repeat(' ', 25), repeat(' ', 25), repeat(' ', 25)}};
     EXPECT_EQ(scoreSheet(exam, sheet).KT, s("A"));
 }
 
@@ -219,9 +215,7 @@ TEST(ScoreSheet, BWithOnlyTurkishBKey)
 {
     ExamDefinition exam = fullExam();
     exam.keyB = {repeat('B', 25), QString(), QString(), QString(), QString()};
-    SheetInput sheet{s("9"),
-                     s("B"),
-                     {repeat('B', 25), repeat('B', 25), repeat('C', 25), repeat('D', 25), repeat('A', 25)}};
+    SheetInput sheet{s("9"), s("B"), {repeat('B', 25), repeat('B', 25), repeat('C', 25), repeat('D', 25), repeat('A', 25)}};
     const ScoreOutcome r = scoreSheet(exam, sheet);
     EXPECT_EQ(r.KT, s("B"));
     EXPECT_EQ(r.subjects[0].D, 25);
