@@ -1,0 +1,368 @@
+// The reading window offscreen, fed by a folder of generated sheet photos; ticks are called directly.
+#include "data/ui/LookupPicker.h"
+#include "dorvika/reading/ReadingFixture.h"
+#include "dorvika/reading/ReadingWidgets.h"
+#include "dorvika/reading/SnvOku.h"
+#include "omr/FolderFrameSource.h"
+#include "platform/MessageBox.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTest>
+
+#include <memory>
+
+using namespace readingtest;
+using platform::MessageBox;
+using State = dorvika::TSnvOku::ReadingState;
+
+namespace {
+
+template <typename T> T* child(QWidget* w, const QString& name)
+{
+    T* c = w->findChild<T*>(name);
+    if (!c)
+        qFatal("missing control %s", qPrintable(name));
+    return c;
+}
+
+QString labelText(QWidget* w, const QString& name)
+{
+    return child<QLabel>(w, name)->text();
+}
+
+void pickClass(dorvika::TSnvOku& w, const QString& value)
+{
+    auto* combo = child<QComboBox>(&w, u"SinifCombo"_s);
+    combo->setCurrentIndex(combo->findData(value));
+}
+
+void pickExam(dorvika::TSnvOku& w, const QString& code)
+{
+    QVERIFY(child<db::ui::LookupPicker>(&w, u"SinavCombo"_s)->setValue(code));
+}
+
+void pickBranch(dorvika::TSnvOku& w, const QString& sube)
+{
+    QVERIFY(child<db::ui::LookupPicker>(&w, u"SubeCombo"_s)->setValue(sube));
+}
+
+/// A folder source that steps only when the test says so.
+std::unique_ptr<omr::FolderFrameSource> folderSource(const QString& folder)
+{
+    omr::SequenceOptions options;
+    options.loop = false;
+    options.intervalMs = 0;
+    return std::make_unique<omr::FolderFrameSource>(folder, options);
+}
+
+bool advance(dorvika::TSnvOku& w)
+{
+    return static_cast<omr::SequenceFrameSource*>(w.frameSource())->advance();
+}
+
+struct Window
+{
+    Fixture f;
+    QTemporaryDir photos;
+    dorvika::TSnvOku w{f.dm};
+
+    Window()
+    {
+        MessageBox::setTestMode(true);
+        MessageBox::clearShown();
+        w.FormShow();
+    }
+
+    void start(const QString& sinif, const QString& exam, const QString& sube = {})
+    {
+        w.setFrameSource(folderSource(photos.path()));
+        pickClass(w, sinif);
+        pickExam(w, exam);
+        if (!sube.isEmpty())
+            pickBranch(w, sube);
+        w.BaslaClick();
+    }
+
+    void scoreDirectly(int number, const QString& exam)
+    {
+        f.position(exam, number);
+        dorvika::ReaderVariables v;
+        v.OkunanOgrNo = QString::number(number);
+        v.OkunanKT = u"A"_s;
+        v.answers[0] = u"ABCD"_s;
+        dorvika::Hesapla(f.dm, v);
+        f.dm.TQzwSnv.setFiltered(false);
+    }
+};
+
+} // namespace
+
+class TestReadingWindow final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void thresholdsComeFromTheSettings();
+    void startRefusals_data();
+    void startRefusals();
+    void readsScoresAndRejectsThroughTicks();
+    void withoutABranchTheWholeClassIsRead();
+    void classChangeAndCameraButtonStopReading();
+    void deleteOne_data();
+    void deleteOne();
+    void deleteOneNeedsABranch();
+    void deleteAll_data();
+    void deleteAll();
+    void closingLiftsTheFilters();
+    void examPickShowsTheKeys();
+};
+
+void TestReadingWindow::thresholdsComeFromTheSettings()
+{
+    Window t;
+    QCOMPARE(child<QSpinBox>(&t.w, u"MinOkuma"_s)->value(), 25);
+    QCOMPARE(child<QSpinBox>(&t.w, u"CiftFark"_s)->value(), 40);
+    QCOMPARE(child<QSpinBox>(&t.w, u"Contrast"_s)->value(), 25);
+    QCOMPARE(child<QSpinBox>(&t.w, u"DKaydir"_s)->minimum(), -10);
+    QCOMPARE(child<QSpinBox>(&t.w, u"YKaydir"_s)->maximum(), 10);
+}
+
+void TestReadingWindow::startRefusals_data()
+{
+    QTest::addColumn<QString>("sinif");
+    QTest::addColumn<QString>("exam");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no class") << u"0"_s << QString() << u"Öncelikle Sınıf Seçiniz."_s;
+    QTest::newRow("class without exam") << u"8"_s << QString() << u"Öncelikle Sınav Seçiniz."_s;
+}
+
+void TestReadingWindow::startRefusals()
+{
+    QFETCH(QString, sinif);
+    QFETCH(QString, exam);
+    QFETCH(QString, message);
+    Window t;
+    writePhoto(t.photos.path(), 1, contentFor(1234, 5), {}, 5);
+    t.w.setFrameSource(folderSource(t.photos.path()));
+    pickClass(t.w, sinif);
+    if (!exam.isEmpty())
+        pickExam(t.w, exam);
+    t.w.BaslaClick();
+    QCOMPARE(MessageBox::lastText(), message);
+    QCOMPARE(t.w.readingState(), State::CameraOff);
+    QVERIFY(!t.w.timer1().isActive());
+    t.w.Timer1Timer();
+    QCOMPARE(t.f.resultCount(), 0);
+}
+
+void TestReadingWindow::readsScoresAndRejectsThroughTicks()
+{
+    Window t;
+    const sheets::SheetContent sheet1234 = contentFor(1234, 21);
+    writePhoto(t.photos.path(), 1, sheet1234, {}, 21);
+    writePhoto(t.photos.path(), 2, contentFor(2222, 22), {}, 22); // class 7: not in the class read
+    writeFrame(t.photos.path(), 3, sheets::coveredCamera(640, 480, 3));
+    writePhoto(t.photos.path(), 4, sheet1234, {}, 24); // the same sheet again
+
+    t.start(u"8"_s, u"D1"_s);
+    QCOMPARE(t.w.readingState(), State::Reading);
+    QVERIFY(t.w.timer1().isActive());
+    QCOMPARE(t.w.timer1().interval(), 1000);
+    QCOMPARE(t.w.timer2().interval(), 100);
+    t.w.Timer2Timer();
+    QVERIFY(!child<dorvika::ImageView>(&t.w, u"ImageEn2"_s)->isEmpty());
+
+    // Sheet 1: scored into the exam.
+    t.w.Timer1Timer();
+    auto* led = child<dorvika::Led>(&t.w, u"Led"_s);
+    QVERIFY(led->isOn());
+    QCOMPARE(t.f.resultCount(), 1);
+    const sheets::ExpectedRead truth = sheets::expectedRead(sheet1234);
+    const dorvika::ScoreOutcome want = dorvika::scoreSheet(
+        t.f.exam(u"D1"_s), dorvika::SheetInput{truth.number, truth.booklet, truth.answers});
+    const QVariantMap row = t.f.resultRow(u"D1"_s, 1234);
+    QCOMPARE(row.value(u"TCevap"_s).toString(), want.subjects[0].Cevap);
+    QCOMPARE(row.value(u"QZWPuan"_s).toDouble(), want.QZWPuan);
+    QCOMPARE(labelText(&t.w, u"OGR"_s), u"No: 1234\nAd Soyad: AYŞE YILMAZ"_s);
+    const dorvika::ResultLabels labels = dorvika::resultLabels(want, QLocale().decimalPoint().at(0));
+    QCOMPARE(labelText(&t.w, u"TD"_s), labels.D[0]);
+    QCOMPARE(labelText(&t.w, u"ingY"_s), labels.Y[4]);
+    QCOMPARE(labelText(&t.w, u"TopN"_s), labels.TopN);
+    QCOMPARE(labelText(&t.w, u"QZWPuan"_s), labels.QZWPuan);
+    QCOMPARE(labelText(&t.w, u"LKT"_s), u"KT:"_s + want.KT);
+    QCOMPARE(labelText(&t.w, u"MCevap"_s), truth.answers[1]);
+    QCOMPARE(t.w.readerVariables().OkunanKT, want.KT);
+    auto* sheetView = child<dorvika::ImageView>(&t.w, u"ImageEn3"_s);
+    QVERIFY(!sheetView->isEmpty());
+    const QImage firstSheet = sheetView->image();
+
+    // Sheet 2: the student is not in the class.
+    QVERIFY(advance(t.w));
+    t.w.Timer1Timer();
+    QVERIFY(led->isOn());
+    QCOMPARE(labelText(&t.w, u"OGR"_s), u"2222 Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
+    QCOMPARE(t.f.resultCount(), 1);
+
+    // A covered camera: the lamp goes off, nothing is stored, the last sheet stays shown, no box.
+    QVERIFY(advance(t.w));
+    const int boxes = int(MessageBox::shown().size());
+    t.w.Timer1Timer();
+    QVERIFY(!led->isOn());
+    QCOMPARE(t.f.resultCount(), 1);
+    QCOMPARE(int(MessageBox::shown().size()), boxes);
+    QVERIFY(!sheetView->isEmpty());
+
+    // The same sheet again while the grid shows branch B only: the row is replaced, not doubled.
+    pickBranch(t.w, u"B"_s);
+    QVERIFY(advance(t.w));
+    t.w.Timer1Timer();
+    QCOMPARE(t.f.resultCount(), 1);
+    QCOMPARE(t.f.resultRow(u"D1"_s, 1234).value(u"QZWPuan"_s).toDouble(), want.QZWPuan);
+}
+
+void TestReadingWindow::withoutABranchTheWholeClassIsRead()
+{
+    Window t;
+    writePhoto(t.photos.path(), 1, contentFor(305, 31), {}, 31); // branch B
+    t.start(u"8"_s, u"D1"_s);
+    t.w.Timer1Timer();
+    QCOMPARE(t.f.resultCount(u"OgrNo = 305"_s), 1);
+    QCOMPARE(t.f.dm.Togrenci.filter(), u"Sinif ='8'"_s);
+
+    // With branch A picked at the start, student 305 is not found.
+    Window a;
+    writePhoto(a.photos.path(), 1, contentFor(305, 31), {}, 31);
+    a.start(u"8"_s, u"D1"_s, u"A"_s);
+    a.w.Timer1Timer();
+    QCOMPARE(a.f.resultCount(), 0);
+    QCOMPARE(labelText(&a.w, u"OGR"_s), u"305 Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
+}
+
+void TestReadingWindow::classChangeAndCameraButtonStopReading()
+{
+    Window t;
+    writePhoto(t.photos.path(), 1, contentFor(1234, 41), {}, 41);
+    t.start(u"8"_s, u"D1"_s);
+    QCOMPARE(t.w.readingState(), State::Reading);
+    pickClass(t.w, u"7"_s);
+    QCOMPARE(t.w.readingState(), State::CameraOn);
+    QVERIFY(!t.w.timer1().isActive());
+    QVERIFY(t.w.timer2().isActive());
+    QVERIFY(t.w.examCode().isEmpty());
+    t.w.Timer1Timer(); // a late tick reads nothing
+    QCOMPARE(t.f.resultCount(), 0);
+
+    pickExam(t.w, u"D2"_s);
+    t.w.BaslaClick();
+    QCOMPARE(t.w.readingState(), State::Reading);
+    t.w.CamOnClick();
+    QCOMPARE(t.w.readingState(), State::CameraOff);
+    QVERIFY(!t.w.timer1().isActive());
+    QVERIFY(!t.w.timer2().isActive());
+    QVERIFY(child<dorvika::ImageView>(&t.w, u"ImageEn2"_s)->isEmpty());
+    QVERIFY(!child<dorvika::Led>(&t.w, u"Led"_s)->isOn());
+}
+
+void TestReadingWindow::deleteOne_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<int>("left");
+    QTest::newRow("yes") << true << 1;
+    QTest::newRow("no") << false << 2;
+}
+
+void TestReadingWindow::deleteOne()
+{
+    QFETCH(bool, yes);
+    QFETCH(int, left);
+    Window t;
+    t.scoreDirectly(1234, u"D1"_s);
+    t.scoreDirectly(4711, u"D1"_s);
+    t.start(u"8"_s, u"D1"_s, u"A"_s);
+    QCOMPARE(t.f.dm.TQZWSonuc.recordCount(), 2);
+    t.f.dm.TQZWSonuc.first();
+    const QString name =
+        t.f.dm.TQZWSonuc.field(u"OgrAd").asString() + u' ' + t.f.dm.TQZWSonuc.field(u"OgrSoyad").asString();
+    if (yes)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    t.w.RzBitBtn5Click();
+    QCOMPARE(MessageBox::lastText(), name + u" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"_s);
+    QCOMPARE(t.w.readingState(), State::CameraOn); // the camera stays on
+    QCOMPARE(t.f.resultCount(), left);
+}
+
+void TestReadingWindow::deleteOneNeedsABranch()
+{
+    Window t;
+    t.scoreDirectly(1234, u"D1"_s);
+    t.start(u"8"_s, u"D1"_s);
+    MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    t.w.RzBitBtn5Click();
+    QCOMPARE(MessageBox::lastText(), u"Öncelikle Sınavını Okuyacagımız Şubeyi Seçiniz."_s);
+    QCOMPARE(t.w.readingState(), State::Reading);
+    QCOMPARE(t.f.resultCount(), 1);
+}
+
+void TestReadingWindow::deleteAll_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("yes") << true;
+    QTest::newRow("no") << false;
+}
+
+void TestReadingWindow::deleteAll()
+{
+    QFETCH(bool, yes);
+    Window t;
+    t.scoreDirectly(1234, u"D1"_s); // 8/A
+    t.scoreDirectly(305, u"D1"_s);  // 8/B
+    t.scoreDirectly(2222, u"D2"_s); // another exam
+    t.start(u"8"_s, u"D1"_s, u"A"_s);
+    if (yes)
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+    t.w.RzBitBtn6Click();
+    QCOMPARE(MessageBox::lastText(), u"D1Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"_s);
+    QCOMPARE(t.f.resultCount(u"SinavKd = 'D1'"_s), yes ? 0 : 2);
+    QCOMPARE(t.f.resultCount(u"SinavKd = 'D2'"_s), 1);
+    QCOMPARE(t.f.dm.TQZWSonuc.recordCount(), yes ? 0 : 1);
+}
+
+void TestReadingWindow::closingLiftsTheFilters()
+{
+    Window t;
+    writePhoto(t.photos.path(), 1, contentFor(1234, 51), {}, 51);
+    t.start(u"8"_s, u"D1"_s, u"A"_s);
+    QVERIFY(t.f.dm.Togrenci.filtered());
+    QVERIFY(t.f.dm.TQzwSnv.filtered());
+    t.w.done(QDialog::Rejected);
+    QVERIFY(!t.f.dm.Togrenci.filtered());
+    QVERIFY(!t.f.dm.TQzwSnv.filtered());
+    QVERIFY(t.f.dm.TQZWSonuc.filtered()); // the results keep their filter
+    QVERIFY(!t.w.timer1().isActive());
+    QVERIFY(!t.w.timer2().isActive());
+    QVERIFY(!t.w.frameSource()->isActive());
+}
+
+void TestReadingWindow::examPickShowsTheKeys()
+{
+    Window t;
+    pickClass(t.w, u"8"_s);
+    QCOMPARE(t.f.dm.TQzwSnv.recordCount(), 1);
+    pickExam(t.w, u"D1"_s);
+    const QString key = t.f.dm.TQzwSnv.field(u"FenA").asString();
+    QCOMPARE(labelText(&t.w, u"FSS"_s), u"25"_s);
+    QCOMPARE(labelText(&t.w, u"TopSS"_s), u"125"_s);
+    QCOMPARE(labelText(&t.w, u"FDCevap"_s), key);
+    QCOMPARE(t.f.dm.TQZWSonuc.filter(), u"SinavKd ='D1'"_s);
+    pickBranch(t.w, u"B"_s);
+    QCOMPARE(t.f.dm.TQZWSonuc.filter(), u"SinavKd ='D1' And Sube ='B' And Sinif ='8'"_s);
+    // The branches listed are those of the class.
+    QCOMPARE(t.f.dm.QSube.recordCount(), 2);
+    t.w.RzBitBtn1Click();
+    QVERIFY(MessageBox::lastText().startsWith(u"UYARILAR\nSorunsuz"_s));
+}
+
+QTEST_MAIN(TestReadingWindow)
+#include "TestReadingWindow.moc"
