@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 using namespace omr;
@@ -83,6 +84,24 @@ TEST(FolderFrameSource, LoopsAndRefusesAMissingOrEmptyFolder)
     EXPECT_FALSE(none.start(&error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(none.isActive());
+}
+
+TEST(FolderFrameSource, StepsByItselfAtTheInterval)
+{
+    QTemporaryDir tmp;
+    const QDir dir(tmp.path());
+    writeNumbered(dir, QStringLiteral("1.png"), 1);
+    writeNumbered(dir, QStringLiteral("2.png"), 2);
+    FolderFrameSource source(tmp.path(), SequenceOptions{true, 1, 10});
+    QSignalSpy ready(&source, &FrameSource::frameReady);
+    ASSERT_TRUE(source.start());
+    EXPECT_TRUE(ready.wait(2000));
+    EXPECT_EQ(blueOf(source.latestFrame()), 2);
+    source.stop();
+    EXPECT_FALSE(source.isActive());
+    const int count = static_cast<int>(ready.count());
+    QTest::qWait(50);
+    EXPECT_EQ(ready.count(), count); // stopped means no more steps
 }
 
 TEST(MemoryFrameSource, PlaysFramesAndCopiesThem)
