@@ -102,11 +102,36 @@ QList<const Band*> Report::allBands() const
     return out;
 }
 
+void Report::forEachBand(const std::function<void(Band&)>& visit)
+{
+    // Non-const walk on purpose: a copied report shares its lists until written, and a
+    // pointer taken through a const walk would write into every copy.
+    for (Page& page : pages)
+        for (Band& band : page.bands) {
+            for (Group& g : band.groups) {
+                visit(g.header);
+                if (g.hasFooter)
+                    visit(g.footer);
+            }
+            visit(band);
+        }
+}
+
 Band* Report::findBand(const QString& bandName)
+{
+    Band* found = nullptr;
+    forEachBand([&](Band& b) {
+        if (!found && b.name == bandName)
+            found = &b;
+    });
+    return found;
+}
+
+const Band* Report::findBand(const QString& bandName) const
 {
     for (const Band* b : allBands())
         if (b->name == bandName)
-            return const_cast<Band*>(b); // allBands only walks our own, non-const bands
+            return b;
     return nullptr;
 }
 

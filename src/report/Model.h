@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QFont;
@@ -223,6 +224,9 @@ public:
     /// Every band of every page, groups included, in print order (for lookups and checks).
     QList<const Band*> allBands() const;
     Band* findBand(const QString& bandName);
+    /// Calls @p visit for every band, groups included, with write access (detaches shared data).
+    void forEachBand(const std::function<void(Band&)>& visit);
+    const Band* findBand(const QString& bandName) const;
 
     /// A name not used yet by any object or band: prefix plus the first free number.
     QString uniqueName(const QString& prefix) const;

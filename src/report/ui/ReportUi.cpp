@@ -1,0 +1,20 @@
+#include "report/ui/ReportUi.h"
+
+#include "report/ui/DesignerWindow.h"
+#include "report/ui/PreviewWindow.h"
+
+namespace report::ui {
+
+bool designReport(Report& report, QWidget* parent)
+{
+    DesignerWindow window(report, parent);
+    return window.exec() == QDialog::Accepted;
+}
+
+void showPreview(const PreparedReport& prepared, QWidget* parent)
+{
+    PreviewWindow window(prepared, parent);
+    window.exec();
+}
+
+} // namespace report::ui

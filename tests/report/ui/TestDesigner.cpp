@@ -1,0 +1,174 @@
+#include "report/Fixtures.h"
+#include "report/ui/DesignDocument.h"
+#include "report/ui/DesignScene.h"
+#include "report/ui/DesignerWindow.h"
+#include "report/ui/PropertyEditor.h"
+#include "platform/MessageBox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGraphicsView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+using namespace report;
+using namespace report::test;
+
+class TestDesigner : public QObject
+{
+    Q_OBJECT
+
+private:
+    static const ReportObject* object(ui::DesignerWindow& w, const QString& name)
+    {
+        return w.document()->report().findObject(name);
+    }
+    static QPoint viewPos(ui::DesignerWindow& w, const QPointF& scenePos)
+    {
+        return w.view()->mapFromScene(scenePos);
+    }
+
+private slots:
+    void initTestCase() { platform::MessageBox::setTestMode(true); }
+
+    void addUndoRedoObject()
+    {
+        Report r = classListReport();
+        ui::DesignerWindow w(r);
+        QUndoStack* stack = w.document()->undoStack();
+        const QString name = w.addObject(ObjectKind::Memo);
+        QCOMPARE(name, QStringLiteral("Memo1"));
+        QVERIFY(object(w, name));
+        QVERIFY(w.document()->report().findBand(QStringLiteral("MasterData1"))->objects.last().name == name);
+        QCOMPARE(w.scene()->selectedObjects(), QStringList({name}));
+        stack->undo();
+        QVERIFY(!object(w, name));
+        stack->redo();
+        QVERIFY(object(w, name));
+        w.select({name});
+        w.deleteSelected();
+        QVERIFY(!object(w, name));
+        stack->undo();
+        QVERIFY(object(w, name));
+        QCOMPARE(stack->count(), 2);
+    }
+
+    void mouseMovesAndResizes()
+    {
+        Report r = classListReport();
+        ui::DesignerWindow w(r);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRectF band = w.scene()->bandRect(QStringLiteral("MasterData1"));
+        // Drag "Ad" (20,0 40x6 on the band) 10 mm to the right.
+        const QPointF grab = band.topLeft() + QPointF(30, 3);
+        const double pxPerMm = w.view()->transform().m11();
+        QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, viewPos(w, grab));
+        QTest::mouseMove(w.view()->viewport(), viewPos(w, grab + QPointF(5, 0)));
+        QTest::mouseMove(w.view()->viewport(), viewPos(w, grab + QPointF(10, 0)));
+        QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, viewPos(w, grab + QPointF(10, 0)));
+        QTRY_VERIFY(qAbs(object(w, QStringLiteral("Ad"))->geometry.x() - 30) <= 1.0 / pxPerMm + 0.5);
+        QCOMPARE(object(w, QStringLiteral("Ad"))->geometry.y(), 0.0);
+        // Resize "Puan" (100,0 30x6) from its lower right corner by +10 x +4 mm.
+        w.select({QStringLiteral("Puan")});
+        const QPointF corner = band.topLeft() + QPointF(129.7, 5.7);
+        QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, viewPos(w, corner));
+        QTest::mouseMove(w.view()->viewport(), viewPos(w, corner + QPointF(5, 2)));
+        QTest::mouseMove(w.view()->viewport(), viewPos(w, corner + QPointF(10, 4)));
+        QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, viewPos(w, corner + QPointF(10, 4)));
+        QTRY_VERIFY(qAbs(object(w, QStringLiteral("Puan"))->geometry.width() - 40) <= 1.0);
+        QVERIFY(qAbs(object(w, QStringLiteral("Puan"))->geometry.height() - 10) <= 1.0);
+        QCOMPARE(object(w, QStringLiteral("Puan"))->geometry.topLeft(), QPointF(100, 0));
+        // Both were one undo step each.
+        w.document()->undoStack()->undo();
+        QCOMPARE(object(w, QStringLiteral("Puan"))->geometry, QRectF(100, 0, 30, 6));
+        w.document()->undoStack()->undo();
+        QCOMPARE(object(w, QStringLiteral("Ad"))->geometry, QRectF(20, 0, 80, 6));
+    }
+
+    void keysNudgeAndDelete()
+    {
+        Report r = classListReport();
+        ui::DesignerWindow w(r);
+        w.select({QStringLiteral("No")});
+        QTest::keyClick(&w, Qt::Key_Right);
+        QTest::keyClick(&w, Qt::Key_Down);
+        QCOMPARE(object(w, QStringLiteral("No"))->geometry.topLeft(), QPointF(0.5, 0.5));
+        QTest::keyClick(&w, Qt::Key_Delete);
+        QVERIFY(!object(w, QStringLiteral("No")));
+        w.document()->undoStack()->undo();
+        QVERIFY(object(w, QStringLiteral("No")));
+    }
+
+    void propertyEditorEditsThroughUndo()
+    {
+        Report r = classListReport();
+        ui::DesignerWindow w(r);
+        w.select({QStringLiteral("Puan")});
+        ui::PropertyEditor* p = w.propertyEditor();
+        QCOMPARE(p->formatBox()->currentText(), QStringLiteral("%2.2f"));
+        p->formatBox()->setCurrentText(QStringLiteral("%2.0f"));
+        QCOMPARE(object(w, QStringLiteral("Puan"))->format.pattern, QStringLiteral("%2.0f"));
+        p->frameBox(0)->setChecked(true);
+        QVERIFY(object(w, QStringLiteral("Puan"))->frame.left);
+        p->boldBox()->setChecked(true);
+        QVERIFY(object(w, QStringLiteral("Puan"))->font.bold);
+        p->textEdit()->setPlainText(QStringLiteral("[Sorgu.Puan * 2]"));
+        p->applyText();
+        QCOMPARE(object(w, QStringLiteral("Puan"))->text, QStringLiteral("[Sorgu.Puan * 2]"));
+        p->bindingEdit()->setText(QStringLiteral("Sorgu.Puan"));
+        emit p->bindingEdit()->editingFinished();
+        QCOMPARE(object(w, QStringLiteral("Puan"))->dataField, QStringLiteral("Sorgu.Puan"));
+        QUndoStack* stack = w.document()->undoStack();
+        QCOMPARE(stack->count(), 5);
+        while (stack->canUndo())
+            stack->undo();
+        QVERIFY(w.document()->report() == classListReport());
+    }
+
+    void bandsAddedEditedRemoved()
+    {
+        Report r = classListReport();
+        ui::DesignerWindow w(r);
+        w.select({QStringLiteral("MasterData1")});
+        const QString group = w.addBand(BandKind::GroupHeader);
+        QCOMPARE(group, QStringLiteral("GroupHeader2"));
+        const Band* master = w.document()->report().findBand(QStringLiteral("MasterData1"));
+        QCOMPARE(int(master->groups.size()), 2);
+        QVERIFY(master->groups[1].hasFooter);
+        QCOMPARE(w.scene()->selectedBand(), group);
+        w.propertyEditor()->conditionEdit()->setText(QStringLiteral("Sorgu.OgrNo"));
+        emit w.propertyEditor()->conditionEdit()->editingFinished();
+        QCOMPARE(w.document()->report().findBand(group)->condition, QStringLiteral("Sorgu.OgrNo"));
+        w.removeSelectedBand();
+        QCOMPARE(int(w.document()->report().findBand(QStringLiteral("MasterData1"))->groups.size()), 1);
+        w.document()->undoStack()->undo();
+        QCOMPARE(int(w.document()->report().findBand(QStringLiteral("MasterData1"))->groups.size()), 2);
+        QVERIFY(w.addBand(BandKind::PageHeader).isEmpty()); // only one of a kind
+        QCOMPARE(platform::MessageBox::lastText(), QStringLiteral("Bu türden bir bant zaten var."));
+        QCOMPARE(w.addBand(BandKind::ColumnHeader), QStringLiteral("ColumnHeader1"));
+    }
+
+    void okKeepsAndCancelRestores()
+    {
+        Report r = classListReport();
+        const Report original = r;
+        {
+            ui::DesignerWindow w(r);
+            w.addObject(ObjectKind::Shape);
+            w.reject();
+        }
+        QVERIFY(r == original);
+        {
+            ui::DesignerWindow w(r);
+            w.addObject(ObjectKind::Chart);
+            w.accept();
+        }
+        QVERIFY(r.findObject(QStringLiteral("Chart1")));
+        QCOMPARE(r.findObject(QStringLiteral("Chart1"))->series.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestDesigner)
+#include "TestDesigner.moc"
