@@ -3,6 +3,7 @@
 #include "app/common/DatasetGrid.h"
 #include "app/common/EditHelpers.h"
 #include "app/common/PictureBox.h"
+#include "app/import/StudentImportWindow.h"
 #include "app/students/StudentEditor.h"
 #include "data/DataModule.h"
 #include "data/Field.h"
@@ -25,19 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace app {
 
-namespace {
-StudentImportOpener& importOpener()
-{
-    static StudentImportOpener opener;
-    return opener;
-}
-} // namespace
-
-void setStudentImportOpener(StudentImportOpener opener)
-{
-    importOpener() = std::move(opener);
-}
-
 StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_students(dm.tableRef(u"Togrenci"_s))
 {
@@ -49,7 +37,6 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     QPushButton* changeButton = makeButton(this, u"RzBitBtn2"_s, u"Degiştir"_s);
     QPushButton* deleteButton = makeButton(this, u"RzBitBtn3"_s, u"Sil"_s);
     QPushButton* importButton = makeButton(this, u"RzBitBtn5"_s, u"Excelden Öğrenci Transferi"_s);
-    importButton->setEnabled(bool(importOpener()));
     QToolButton* closeButton =
         makeToolButton(this, u"RzBitBtn4"_s, QStyle::SP_DialogCloseButton, u"Kapat"_s, 32);
     connect(newButton, &QPushButton::clicked, this, &StudentList::newStudent);
@@ -158,8 +145,9 @@ void StudentList::deleteStudent()
 
 void StudentList::importStudents()
 {
-    if (importOpener())
-        importOpener()(this, m_dm);
+    openStudentImport(this, m_dm);
+    // The import writes rows behind the grid's back.
+    platform::guarded(this, [this] { m_students.refresh(); });
 }
 
 void openStudentList(QWidget* parent, db::DataModule& dm)

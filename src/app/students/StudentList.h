@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QTableView;
 
 namespace db {
@@ -17,11 +15,6 @@ class TableModel;
 namespace app {
 
 class PictureBox;
-
-/// Opens the spreadsheet student import from the student list (modal; freed when it closes).
-using StudentImportOpener = std::function<void(QWidget* parent, db::DataModule& dm)>;
-/// Registers the import window's opener; without one the list's import button is disabled.
-void setStudentImportOpener(StudentImportOpener opener);
 
 /// `TOgr`: the students of `Togrenci` with the current student's photo; new, change, delete,
 /// sorting by the column titles and the spreadsheet import.

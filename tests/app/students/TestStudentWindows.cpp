@@ -86,6 +86,7 @@ private slots:
     void changeOnEmptyListCreates();
     void enterMovesToTheNextBox();
     void untouchedPhotoStoredAgainAsJpeg();
+    void importButtonOpensTheImport();
 };
 
 void TestStudentWindows::newStudentUpperCasedWithoutPhoto()
@@ -335,6 +336,19 @@ void TestStudentWindows::untouchedPhotoStoredAgainAsJpeg()
     const QByteArray stored = f.stored(9, u"RESIMJPG"_s).toByteArray();
     QVERIFY(db::looksLikeJpeg(stored));
     QCOMPARE(QImage::fromData(stored).size(), QSize(24, 24));
+}
+
+void TestStudentWindows::importButtonOpensTheImport()
+{
+    Fixture f;
+    app::StudentList list(f.dm);
+    QString title;
+    testsupport::whenModalOpens([&](QDialog* d) {
+        title = d->windowTitle();
+        d->reject();
+    });
+    click(&list, u"RzBitBtn5"_s);
+    QCOMPARE(title, u"Excelden Öğrenci Transferi"_s);
 }
 
 QTEST_MAIN(TestStudentWindows)
