@@ -82,8 +82,8 @@ TableDef rapor()
 {
     TableDef t;
     t.name = u"RAPOR"_s;
-    t.fields = {typedField(u"REF"_s, FType::AutoInc), stringField(u"AD"_s, 45), typedField(u"DESIGN"_s, FType::Blob),
-                stringField(u"FLAG"_s, 10)};
+    t.fields = {typedField(u"REF"_s, FType::AutoInc), stringField(u"AD"_s, 45),
+                typedField(u"DESIGN"_s, FType::Blob), stringField(u"FLAG"_s, 10)};
     return t;
 }
 
@@ -91,9 +91,10 @@ TableDef frekans(const QString& name, bool withBlanks)
 {
     TableDef t;
     t.name = name;
-    t.fields = {typedField(u"Ref"_s, FType::AutoInc), stringField(u"KT"_s, 1), typedField(u"SoruNo"_s, FType::Integer),
-                stringField(u"DogruCevap"_s, 1)};
-    for (const char* f : {"DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam", "Toplam"})
+    t.fields = {typedField(u"Ref"_s, FType::AutoInc), stringField(u"KT"_s, 1),
+                typedField(u"SoruNo"_s, FType::Integer), stringField(u"DogruCevap"_s, 1)};
+    for (const char* f :
+         {"DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam", "Toplam"})
         t.fields.push_back(typedField(QLatin1String(f), FType::Integer));
     if (withBlanks)
         t.fields.push_back(typedField(u"BosToplam"_s, FType::Integer));

@@ -47,7 +47,8 @@ void DataModule::addSource(const QString& sourceName, const QString& componentNa
 {
     Dataset* ds = dataset(componentName);
     if (!ds)
-        throw core::Error(u"Veri kaynağı “"_s + sourceName + u"” için “"_s + componentName + u"” bileşeni yok."_s);
+        throw core::Error(u"Veri kaynağı “"_s + sourceName + u"” için “"_s + componentName +
+                          u"” bileşeni yok."_s);
     m_byName.insert(foldName(sourceName), ds);
 }
 
@@ -107,7 +108,8 @@ Field* DataModule::persistentField(const QString& name) const
     qsizetype bestLength = 0;
     for (const auto& d : m_owned) {
         const QString& c = d->name();
-        if (c.size() <= bestLength || name.size() <= c.size() || !sameName(QStringView(name).left(c.size()), c))
+        if (c.size() <= bestLength || name.size() <= c.size() ||
+            !sameName(QStringView(name).left(c.size()), c))
             continue;
         if (Field* f = d->findField(QStringView(name).mid(c.size()))) {
             best = f;
@@ -131,8 +133,9 @@ std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, co
     std::vector<TableDef> defs;
     for (const auto& d : m_owned) {
         if (const auto* t = qobject_cast<const Table*>(d.get())) {
-            const bool seen = std::any_of(defs.begin(), defs.end(),
-                                          [&](const TableDef& x) { return sameName(x.name, t->tableName()); });
+            const bool seen = std::any_of(defs.begin(), defs.end(), [&](const TableDef& x) {
+                return sameName(x.name, t->tableName());
+            });
             if (!seen)
                 defs.push_back(t->def());
         }

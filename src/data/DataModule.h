@@ -27,7 +27,8 @@ class DataModule : public QObject
     Q_OBJECT
 public:
     /// How open() reacts to a table that fails to open.
-    enum class OpenDiscipline {
+    enum class OpenDiscipline
+    {
         StopAtFirstFailure, // exam programmes: report the error, leave later tables closed
         GuardEachTable      // book programme: report each failure, go on with the next table
     };

@@ -5,8 +5,8 @@
 
 #include <QCollator>
 #include <QDir>
-#include <QLocale>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -105,8 +105,9 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
         throw core::Error(u"Veri klasörü oluşturulamadı: "_s + QDir::toNativeSeparators(dataDir));
     const QString path = QDir(dataDir).filePath(fileName);
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString engine = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
         sqlite3_close(handle);
@@ -151,8 +152,8 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
                 for (const QString& f : idx.fields)
                     cols << quoteName(f);
                 execSql(u"CREATE "_s + (idx.unique ? u"UNIQUE "_s : QString()) + u"INDEX IF NOT EXISTS "_s +
-                        quoteName(sqlIndexName(def.name, idx.name)) + u" ON "_s + quoteName(def.name) + u" ("_s +
-                        cols.join(u", "_s) + u')');
+                        quoteName(sqlIndexName(def.name, idx.name)) + u" ON "_s + quoteName(def.name) +
+                        u" ("_s + cols.join(u", "_s) + u')');
             }
         }
         tx.commit();
@@ -289,7 +290,8 @@ void Database::checkColumns(const TableDef& def)
             missing << f.name;
     }
     for (const QString& a : actual) {
-        if (std::none_of(def.fields.begin(), def.fields.end(), [&](const FieldDef& f) { return sameName(a, f.name); }))
+        if (std::none_of(def.fields.begin(), def.fields.end(),
+                         [&](const FieldDef& f) { return sameName(a, f.name); }))
             extra << a;
     }
     if (missing.isEmpty() && extra.isEmpty())
@@ -307,7 +309,8 @@ void Database::runMigrations(const std::vector<Migration>& migrations, bool fres
     std::vector<const Migration*> ordered;
     for (const Migration& m : migrations)
         ordered.push_back(&m);
-    std::sort(ordered.begin(), ordered.end(), [](const Migration* a, const Migration* b) { return a->version < b->version; });
+    std::sort(ordered.begin(), ordered.end(),
+              [](const Migration* a, const Migration* b) { return a->version < b->version; });
     const int latest = ordered.empty() ? 0 : ordered.back()->version;
     const int current = schemaVersion();
     if (fresh) {
@@ -323,8 +326,8 @@ void Database::runMigrations(const std::vector<Migration>& migrations, bool fres
             if (m->apply)
                 m->apply(*this);
         } catch (const core::Error& e) {
-            throw core::Error(u"Veritabanı güncellemesi "_s + QString::number(m->version) + u" (" + m->description +
-                              u") yapılamadı: "_s + e.message());
+            throw core::Error(u"Veritabanı güncellemesi "_s + QString::number(m->version) + u" (" +
+                              m->description + u") yapılamadı: "_s + e.message());
         }
         execSql(u"UPDATE "_s + VersionTable + u" SET version = :v"_s, {{u"v"_s, m->version}});
     }

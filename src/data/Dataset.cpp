@@ -60,7 +60,8 @@ void Dataset::moveTo(int pos)
 Field& Dataset::field(int index) const
 {
     if (index < 0 || index >= fieldCount())
-        throw core::Error(u"“"_s + m_name + u"” veri kümesinde "_s + QString::number(index) + u". alan yok."_s);
+        throw core::Error(u"“"_s + m_name + u"” veri kümesinde "_s + QString::number(index) +
+                          u". alan yok."_s);
     return *m_fields[size_t(index)];
 }
 

@@ -12,7 +12,13 @@
 
 namespace db {
 
-enum class State { Inactive, Browse, Edit, Insert };
+enum class State
+{
+    Inactive,
+    Browse,
+    Edit,
+    Insert
+};
 
 /// The common read cursor of tables and queries: a visible row set, a current row (recNo) and
 /// the fields of that row. Navigation clears eof/bof as Delphi datasets do: next() at the last

@@ -101,7 +101,10 @@ QString floatText(double value)
     return s;
 }
 
-Field::Field(Dataset& dataset, int index, FieldDef def) : m_dataset(&dataset), m_index(index), m_def(std::move(def)) {}
+Field::Field(Dataset& dataset, int index, FieldDef def)
+    : m_dataset(&dataset), m_index(index), m_def(std::move(def))
+{
+}
 
 QString Field::displayLabel() const
 {
@@ -280,7 +283,8 @@ QVariant Field::toStorage(const QVariant& v) const
     if (isNullValue(v))
         return {};
     const auto badValue = [&](const QString& what) {
-        return core::Error(u"“"_s + m_def.name + u"” alanına "_s + what + u" yazılamaz: '"_s + v.toString() + u"'."_s);
+        return core::Error(u"“"_s + m_def.name + u"” alanına "_s + what + u" yazılamaz: '"_s + v.toString() +
+                           u"'."_s);
     };
     switch (m_def.type) {
     case FType::String: {
@@ -321,8 +325,8 @@ QVariant Field::toStorage(const QVariant& v) const
         const qint64 lo = m_def.type == FType::Smallint ? -32768 : std::numeric_limits<qint32>::min();
         const qint64 hi = m_def.type == FType::Smallint ? 32767 : std::numeric_limits<qint32>::max();
         if (n < lo || n > hi)
-            throw core::Error(u"“"_s + m_def.name + u"” alanı için değer aralık dışında: "_s + QString::number(n) +
-                              u'.');
+            throw core::Error(u"“"_s + m_def.name + u"” alanı için değer aralık dışında: "_s +
+                              QString::number(n) + u'.');
         return n;
     }
     case FType::Float:

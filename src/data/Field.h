@@ -43,7 +43,7 @@ public:
     void setString(const QString& text);
     void setInt(qint64 value);
     void setFloat(double value);
-    void setDate(const QDate& date);   // an invalid date stores NULL
+    void setDate(const QDate& date);       // an invalid date stores NULL
     void setBlob(const QByteArray& bytes); // an empty blob stores NULL
     /// Converts any of the value types above to the field's type.
     void setValue(const QVariant& value);

@@ -10,21 +10,31 @@ namespace db {
 
 /// Field types of the tables: String(n) is text of at most n characters (cut silently),
 /// AutoInc an INTEGER PRIMARY KEY AUTOINCREMENT, Date stored as ISO "yyyy-MM-dd" text.
-enum class FType { String, Integer, Smallint, AutoInc, Float, Currency, Date, Blob };
+enum class FType
+{
+    String,
+    Integer,
+    Smallint,
+    AutoInc,
+    Float,
+    Currency,
+    Date,
+    Blob
+};
 
 struct FieldDef
 {
     QString name;
     FType type = FType::String;
-    int size = 0;          // characters, String only
-    QString label;         // grid caption; the name when empty
-    bool visible = false;  // shown in grids
-    int width = 0;         // display width in characters, 0 = default
+    int size = 0;         // characters, String only
+    QString label;        // grid caption; the name when empty
+    bool visible = false; // shown in grids
+    int width = 0;        // display width in characters, 0 = default
 };
 
 struct IndexDef
 {
-    QString name;          // per-table name as the windows use it ("IDXNO")
+    QString name; // per-table name as the windows use it ("IDXNO")
     QStringList fields;
     bool unique = false;
 };

@@ -12,7 +12,16 @@ namespace db {
 
 namespace {
 
-enum class Tok { End, Ident, String, Number, LParen, RParen, Op };
+enum class Tok
+{
+    End,
+    Ident,
+    String,
+    Number,
+    LParen,
+    RParen,
+    Op
+};
 
 struct Token
 {
@@ -74,7 +83,7 @@ std::vector<Token> tokenize(const QString& s)
             t.kind = c == u'(' ? Tok::LParen : Tok::RParen;
             t.text = c;
             ++i;
-        } else if (c == u'=' ) {
+        } else if (c == u'=') {
             t.kind = Tok::Op;
             t.text = u"="_s;
             ++i;
@@ -193,8 +202,9 @@ private:
 
     QVariant literalFor(const FieldDef& f, const Token& lit) const
     {
-        const bool numericField = f.type == FType::Integer || f.type == FType::Smallint || f.type == FType::AutoInc ||
-                                  f.type == FType::Float || f.type == FType::Currency;
+        const bool numericField = f.type == FType::Integer || f.type == FType::Smallint ||
+                                  f.type == FType::AutoInc || f.type == FType::Float ||
+                                  f.type == FType::Currency;
         if (numericField) {
             bool ok = false;
             const QString t = lit.text.trimmed();

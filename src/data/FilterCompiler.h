@@ -13,9 +13,9 @@ namespace db {
 /// A filter text compiled to an SQL condition with positional parameters ("?").
 struct CompiledFilter
 {
-    QString sql;           // empty when the text was blank (no condition)
-    QVariantList params;   // bound in order
-    QStringList fields;    // canonical names of the fields the filter reads
+    QString sql;         // empty when the text was blank (no condition)
+    QVariantList params; // bound in order
+    QStringList fields;  // canonical names of the fields the filter reads
 };
 
 /// Compiles a filter as the windows write it:

@@ -111,7 +111,8 @@ Picture pictureFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw core::Error(u"“"_s + QFileInfo(path).fileName() + u"” dosyası açılamadı: "_s + file.errorString());
+        throw core::Error(u"“"_s + QFileInfo(path).fileName() + u"” dosyası açılamadı: "_s +
+                          file.errorString());
     const QByteArray bytes = file.readAll();
     QBuffer buffer;
     buffer.setData(bytes);

@@ -65,7 +65,9 @@ QString trimmedStatement(const QString& sql)
 
 } // namespace
 
-Query::Query(Database& database, const QString& name, QObject* parent) : Dataset(name, parent), m_db(database) {}
+Query::Query(Database& database, const QString& name, QObject* parent) : Dataset(name, parent), m_db(database)
+{
+}
 
 Query::~Query() = default;
 
@@ -142,7 +144,8 @@ void Query::open()
                     found = c;
             }
             if (found < 0)
-                throw core::Error(u"“"_s + name() + u"” sorgusunun sonucunda “"_s + f.name + u"” alanı yok."_s);
+                throw core::Error(u"“"_s + name() + u"” sorgusunun sonucunda “"_s + f.name +
+                                  u"” alanı yok."_s);
             map.push_back(found);
         }
     } else {

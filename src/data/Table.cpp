@@ -209,7 +209,7 @@ const std::vector<QVariant>& Table::rowValues(qint64 rowId) const
     for (const FieldDef& f : m_def.fields)
         cols << quoteName(f.name);
     Statement& s = m_statements->get(m_db.handle(), u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s +
-                                                         quoteName(m_def.name) + u" WHERE rowid = ?"_s);
+                                                        quoteName(m_def.name) + u" WHERE rowid = ?"_s);
     s.bind(1, rowId);
     std::vector<QVariant> values(m_def.fields.size());
     if (s.step()) {
@@ -322,8 +322,9 @@ void Table::setIndexName(const QString& indexName)
     QStringList fields;
     QString canonical;
     if (!indexName.trimmed().isEmpty()) {
-        const auto it = std::find_if(m_def.indexes.begin(), m_def.indexes.end(),
-                                     [&](const IndexDef& i) { return sameName(i.name, indexName.trimmed()); });
+        const auto it = std::find_if(m_def.indexes.begin(), m_def.indexes.end(), [&](const IndexDef& i) {
+            return sameName(i.name, indexName.trimmed());
+        });
         if (it == m_def.indexes.end())
             throw core::Error(u"“"_s + m_def.name + u"” tablosunda “"_s + indexName + u"” dizini yok."_s);
         canonical = it->name;
@@ -406,7 +407,7 @@ bool Table::locate(const QString& fields, const QVariantList& values)
         params << searchValue(m_def.fields[size_t(idx[i])], values.at(qsizetype(i)));
     }
     Statement& s = m_statements->get(m_db.handle(), u"SELECT rowid FROM "_s + quoteName(m_def.name) +
-                                                         u" WHERE "_s + where + orderSql() + u" LIMIT 1"_s);
+                                                        u" WHERE "_s + where + orderSql() + u" LIMIT 1"_s);
     s.bindAll(params);
     if (!s.step())
         return false;
@@ -440,9 +441,9 @@ std::optional<qint64> Table::findRowIdIgnoringFilter(const QString& fields, cons
         where << quoteName(m_def.fields[size_t(idx[i])].name) + u" IS ?"_s;
         params << searchValue(m_def.fields[size_t(idx[i])], values.at(qsizetype(i)));
     }
-    Statement& s = m_statements->get(m_db.handle(), u"SELECT rowid FROM "_s + quoteName(m_def.name) +
-                                                         u" WHERE "_s + where.join(u" AND "_s) +
-                                                         u" ORDER BY rowid LIMIT 1"_s);
+    Statement& s =
+        m_statements->get(m_db.handle(), u"SELECT rowid FROM "_s + quoteName(m_def.name) + u" WHERE "_s +
+                                             where.join(u" AND "_s) + u" ORDER BY rowid LIMIT 1"_s);
     s.bindAll(params);
     if (!s.step())
         return std::nullopt;
@@ -536,9 +537,10 @@ void Table::post()
             marks << u"?"_s;
             params << m_buffer[i];
         }
-        const QString sql = cols.isEmpty() ? QString(u"INSERT INTO "_s + table + u" DEFAULT VALUES"_s)
-                                           : QString(u"INSERT INTO "_s + table + u" ("_s + cols.join(u", "_s) +
-                                                     u") VALUES ("_s + marks.join(u", "_s) + u')');
+        const QString sql = cols.isEmpty()
+                                ? QString(u"INSERT INTO "_s + table + u" DEFAULT VALUES"_s)
+                                : QString(u"INSERT INTO "_s + table + u" ("_s + cols.join(u", "_s) +
+                                          u") VALUES ("_s + marks.join(u", "_s) + u')');
         Statement& s = m_statements->get(m_db.handle(), sql);
         s.bindAll(params);
         try {
@@ -567,8 +569,8 @@ void Table::post()
     }
     const bool reorder = dirtyTouchesOrderOrFilter();
     if (!sets.isEmpty()) {
-        Statement& s = m_statements->get(m_db.handle(), u"UPDATE "_s + table + u" SET "_s + sets.join(u", "_s) +
-                                                             u" WHERE rowid = ?"_s);
+        Statement& s = m_statements->get(m_db.handle(), u"UPDATE "_s + table + u" SET "_s +
+                                                            sets.join(u", "_s) + u" WHERE rowid = ?"_s);
         s.bindAll(params);
         s.bind(int(params.size()) + 1, m_currentRowId);
         try {

@@ -120,15 +120,15 @@ private:
     QString m_indexName;
     QStringList m_indexFields;
 
-    std::vector<qint64> m_rows;        // visible rowids in order
-    QHash<qint64, int> m_posOfRow;     // rowid -> position
+    std::vector<qint64> m_rows;    // visible rowids in order
+    QHash<qint64, int> m_posOfRow; // rowid -> position
 
-    std::vector<QVariant> m_current;   // stored values of the current row
+    std::vector<QVariant> m_current; // stored values of the current row
     qint64 m_currentRowId = -1;
-    std::vector<QVariant> m_buffer;    // edit buffer
+    std::vector<QVariant> m_buffer; // edit buffer
     std::vector<bool> m_dirty;
     bool m_modified = false;
-    qint64 m_insertReturnRowId = -1;   // row to go back to when an insert is cancelled
+    qint64 m_insertReturnRowId = -1; // row to go back to when an insert is cancelled
     int m_insertReturnPos = -1;
 
     mutable QHash<qint64, std::vector<QVariant>> m_rowCache; // grid reads

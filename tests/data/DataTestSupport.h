@@ -34,8 +34,8 @@ inline db::TableDef people()
                 db::typedField(u"Tarih"_s, db::FType::Date),
                 db::typedField(u"Resim"_s, db::FType::Blob),
                 db::stringField(u"Kod"_s, 5)};
-    t.indexes = {{u"IDXNO"_s, {u"No"_s}, false}, {u"IDXPuan"_s, {u"Puan"_s}, false},
-                 {u"IDXAD"_s, {u"Ad"_s}, false}};
+    t.indexes = {
+        {u"IDXNO"_s, {u"No"_s}, false}, {u"IDXPuan"_s, {u"Puan"_s}, false}, {u"IDXAD"_s, {u"Ad"_s}, false}};
     return t;
 }
 

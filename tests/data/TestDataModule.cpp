@@ -54,8 +54,9 @@ TEST(DataModule, FirstRunOpensEveryTableAndAnEmptyAyarReads)
     QTemporaryDir dir;
     auto dm = makeModule();
     QStringList shown;
-    const auto failures = dm->open(dir.filePath(u"Data"_s), order, db::DataModule::OpenDiscipline::StopAtFirstFailure,
-                                   [&](const QString& m) { shown << m; });
+    const auto failures =
+        dm->open(dir.filePath(u"Data"_s), order, db::DataModule::OpenDiscipline::StopAtFirstFailure,
+                 [&](const QString& m) { shown << m; });
     EXPECT_TRUE(failures.empty());
     EXPECT_TRUE(shown.isEmpty());
     for (const QString& c : order)

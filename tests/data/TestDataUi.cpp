@@ -29,8 +29,10 @@ db::TableDef students()
     db::TableDef t;
     t.name = u"Ogr"_s;
     t.fields = {db::typedField(u"OgrNo"_s, db::FType::Integer, u"No"_s, true, 10),
-                db::stringField(u"Ad"_s, 20, {}, true), db::typedField(u"REF"_s, db::FType::AutoInc),
-                db::stringField(u"Sinif"_s, 10), db::stringField(u"Kayit"_s, 10),
+                db::stringField(u"Ad"_s, 20, {}, true),
+                db::typedField(u"REF"_s, db::FType::AutoInc),
+                db::stringField(u"Sinif"_s, 10),
+                db::stringField(u"Kayit"_s, 10),
                 db::typedField(u"Resim"_s, db::FType::Blob)};
     return t;
 }

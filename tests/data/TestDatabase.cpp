@@ -117,8 +117,16 @@ TEST(Database, MigrationsRunInOrderOnceAndAllOrNothing)
     v2.fields.push_back(db::typedField(u"B"_s, db::FType::Integer));
     QStringList ran;
     const std::vector<db::Migration> good = {
-        {2, u"B'ye değer"_s, [&](db::Database& d) { ran << u"2"_s; d.execSql(u"UPDATE T SET B = 1"_s); }},
-        {1, u"B alanı"_s, [&](db::Database& d) { ran << u"1"_s; d.execSql(u"ALTER TABLE T ADD COLUMN B INTEGER"_s); }},
+        {2, u"B'ye değer"_s,
+         [&](db::Database& d) {
+             ran << u"2"_s;
+             d.execSql(u"UPDATE T SET B = 1"_s);
+         }},
+        {1, u"B alanı"_s,
+         [&](db::Database& d) {
+             ran << u"1"_s;
+             d.execSql(u"ALTER TABLE T ADD COLUMN B INTEGER"_s);
+         }},
     };
     const std::vector<db::Migration> failing = {
         good[1], {2, u"bozuk"_s, [](db::Database& d) { d.execSql(u"UPDATE Yok SET x = 1"_s); }}};

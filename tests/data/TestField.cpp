@@ -34,7 +34,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CutCase{"identity_number_11", u"12345678901"_s, 11, u"12345678901"_s},
                       CutCase{"identity_number_12", u"123456789012"_s, 11, u"12345678901"_s},
                       CutCase{"lesson_name_at_30", QString(35, u'ş'), 30, QString(30, u'ş')},
-                      CutCase{"kopya_plus_45", u"Kopya"_s + QString(45, u'x'), 45, u"Kopya"_s + QString(40, u'x')},
+                      CutCase{"kopya_plus_45", u"Kopya"_s + QString(45, u'x'), 45,
+                              u"Kopya"_s + QString(40, u'x')},
                       CutCase{"shorter_kept", u"abc"_s, 10, u"abc"_s},
                       CutCase{"pair_not_split", u"ab"_s + clef + u"cd"_s, 3, u"ab"_s + clef},
                       CutCase{"pair_counts_as_one", clef + clef + clef, 2, clef + clef},
@@ -60,7 +61,8 @@ TEST_P(FloatText, FifteenSignificantDigitsWithDecimalComma)
 }
 
 INSTANTIATE_TEST_SUITE_P(Field, FloatText,
-                         ::testing::Values(FloatCase{"integer", 250, u"250"_s}, FloatCase{"half", 12.5, u"12,5"_s},
+                         ::testing::Values(FloatCase{"integer", 250, u"250"_s},
+                                           FloatCase{"half", 12.5, u"12,5"_s},
                                            FloatCase{"third", 100.0 / 3, u"33,3333333333333"_s},
                                            FloatCase{"point_one_sum", 0.1 + 0.2, u"0,3"_s},
                                            FloatCase{"negative", -1.25, u"-1,25"_s},
@@ -156,12 +158,12 @@ TEST_P(FieldBadValue, ThrowsAndLeavesTheBufferAlone)
     EXPECT_FALSE(t->modified());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Field, FieldBadValue,
-    ::testing::Values(BadValueCase{"text_in_integer", "No", u"12a"_s}, BadValueCase{"text_in_float", "Puan", u"x"_s},
-                      BadValueCase{"no_date", "Tarih", u"31.02.2024"_s},
-                      BadValueCase{"integer_overflow", "No", QVariant(qint64(1) << 40)}),
-    [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Field, FieldBadValue,
+                         ::testing::Values(BadValueCase{"text_in_integer", "No", u"12a"_s},
+                                           BadValueCase{"text_in_float", "Puan", u"x"_s},
+                                           BadValueCase{"no_date", "Tarih", u"31.02.2024"_s},
+                                           BadValueCase{"integer_overflow", "No", QVariant(qint64(1) << 40)}),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(FieldTest, NamesAreAsciiCaseInsensitive)
 {

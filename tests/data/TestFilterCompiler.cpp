@@ -53,18 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"equals_is_case_sensitive", u"Ad ='ali'"_s, {u"ali"_s}},
         FilterCase{"like_is_case_sensitive", u"Ad like 'AL%'"_s, {u"ALİ"_s}},
         FilterCase{"embedded_quote", u"Ad ='O''Brien'"_s, {u"O'Brien"_s}},
-        FilterCase{"not_empty_excludes_null_and_empty", u"Sube <>''"_s,
+        FilterCase{"not_empty_excludes_null_and_empty",
+                   u"Sube <>''"_s,
                    {u"ali"_s, u"ALİ"_s, u"O'Brien"_s, u"x-v-y"_s, u"a*b"_s}},
         FilterCase{"empty_admits_null_and_empty", u"Sube =''"_s, {u"a%b"_s, u"nul"_s}},
         FilterCase{"percent_value_is_literal", u"Ad ='a%b'"_s, {u"a%b"_s}},
         FilterCase{"like_escapes_glob_star", u"Ad like 'a*%'"_s, {u"a*b"_s}},
         FilterCase{"like_underscore_one_char", u"Ad like 'a_b'"_s, {u"a%b"_s, u"a*b"_s}},
-        FilterCase{"parentheses_and_or", u"(Sube ='B' or Sube ='C') and Sinif <> '9'"_s, {u"ALİ"_s, u"a*b"_s}},
+        FilterCase{
+            "parentheses_and_or", u"(Sube ='B' or Sube ='C') and Sinif <> '9'"_s, {u"ALİ"_s, u"a*b"_s}},
         FilterCase{"number_on_integer_field", u"No >= 6"_s, {u"a*b"_s, u"nul"_s}},
         FilterCase{"quoted_number_on_integer_field", u"No = '3'"_s, {u"O'Brien"_s}},
         FilterCase{"injection_stays_a_value", u"Ad ='x'' OR ''1''=''1'"_s, {}},
         FilterCase{"comment_and_semicolon_stay_values", u"Ad ='a--b; DROP TABLE People'"_s, {}},
-        FilterCase{"blank_filter_shows_all", u"  "_s,
+        FilterCase{"blank_filter_shows_all",
+                   u"  "_s,
                    {u"ali"_s, u"ALİ"_s, u"O'Brien"_s, u"x-v-y"_s, u"a%b"_s, u"a*b"_s, u"nul"_s}}),
     [](const auto& row) { return std::string(row.param.name); });
 
@@ -96,10 +99,11 @@ TEST_P(FilterRefused, ThrowsATurkishError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Filter, FilterRefused,
-                         ::testing::Values(u"Yok ='1'"_s, u"Ad ='x' OR 1=1"_s, u"Ad ='x'; DROP TABLE People"_s,
-                                           u"Ad = 'x"_s, u"(Ad ='x'"_s, u"Ad ='x')"_s, u"Ad"_s, u"Ad ="_s,
-                                           u"Ad = Sinif"_s, u"Ad ='x' -- yorum"_s, u"Ad IN ('x')"_s,
-                                           u"Ad ='x' And"_s, u"\"Ad\" ='x'"_s));
+                         ::testing::Values(u"Yok ='1'"_s, u"Ad ='x' OR 1=1"_s,
+                                           u"Ad ='x'; DROP TABLE People"_s, u"Ad = 'x"_s, u"(Ad ='x'"_s,
+                                           u"Ad ='x')"_s, u"Ad"_s, u"Ad ="_s, u"Ad = Sinif"_s,
+                                           u"Ad ='x' -- yorum"_s, u"Ad IN ('x')"_s, u"Ad ='x' And"_s,
+                                           u"\"Ad\" ='x'"_s));
 
 TEST(FilterCompiler, OnlyValidatedNamesReachTheSqlAndValuesAreBound)
 {

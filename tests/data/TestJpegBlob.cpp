@@ -101,7 +101,8 @@ TEST_P(JpegEncode, AnyPictureBecomesA24BitColourBaselineJpeg)
 INSTANTIATE_TEST_SUITE_P(Jpeg, JpegEncode,
                          ::testing::Values(EncodeCase{"rgb32", QImage::Format_RGB32},
                                            EncodeCase{"argb_alpha", QImage::Format_ARGB32},
-                                           EncodeCase{"premultiplied_alpha", QImage::Format_ARGB32_Premultiplied},
+                                           EncodeCase{"premultiplied_alpha",
+                                                      QImage::Format_ARGB32_Premultiplied},
                                            EncodeCase{"grayscale", QImage::Format_Grayscale8},
                                            EncodeCase{"indexed", QImage::Format_Indexed8},
                                            EncodeCase{"mono", QImage::Format_Mono}),
@@ -179,7 +180,8 @@ TEST_F(JpegBlobTest, StoringInBrowseStateThrowsAndWritesNothing)
 {
     addPerson(u"a"_s, u"8"_s, u"A"_s, 1);
     auto t = openPeople();
-    EXPECT_THROW(db::StoreJpegImageToBlobField(db::Picture{testImage(QImage::Format_RGB32), {}}, t->field(u"Resim"_s)),
-                 core::Error);
+    EXPECT_THROW(
+        db::StoreJpegImageToBlobField(db::Picture{testImage(QImage::Format_RGB32), {}}, t->field(u"Resim"_s)),
+        core::Error);
     EXPECT_TRUE(t->field(u"Resim"_s).isNull());
 }

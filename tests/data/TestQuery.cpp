@@ -25,7 +25,8 @@ TEST_F(QueryTest, SnapshotWithTypedParametersAndWalk)
 {
     db::Query q(m_db, u"Query1"_s);
     q.sql().clear();
-    q.sql() << u"Select Ad, No from People"_s << u"Where Sinif = :Sinif and Puan > :min"_s << u"Order By No"_s;
+    q.sql() << u"Select Ad, No from People"_s << u"Where Sinif = :Sinif and Puan > :min"_s
+            << u"Order By No"_s;
     q.setParam(u"sinif"_s, u"8"_s);
     q.setParam(u":MIN"_s, 55.0);
     q.open();
@@ -57,7 +58,8 @@ TEST_F(QueryTest, DistinctWithoutOrderGetsAStableOrder)
 {
     db::Query q(m_db, u"QSube"_s);
     q.setSql(u"Select distinct(Sinif),Sube  from People Where Sube<>''"_s);
-    q.setPersistentFields({db::stringField(u"Sube"_s, 10, u"Şube"_s, true), db::stringField(u"Sinif"_s, 10, u"Sınıf"_s, true)});
+    q.setPersistentFields(
+        {db::stringField(u"Sube"_s, 10, u"Şube"_s, true), db::stringField(u"Sinif"_s, 10, u"Sınıf"_s, true)});
     q.open();
     QStringList pairs;
     for (q.first(); !q.eof(); q.next())

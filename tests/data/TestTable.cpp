@@ -3,7 +3,6 @@
 #include "core/Error.h"
 #include "data/Query.h"
 
-
 using namespace Qt::StringLiterals;
 using namespace datatest;
 
@@ -79,7 +78,8 @@ TEST_F(TableTest, IndexOrderWithRowidTieBreakAndSwitchKeepsTheRecord)
     fillFive();
     auto t = openPeople();
     t->setIndexName(u"IDXPuan"_s);
-    EXPECT_EQ(names(*t), (QStringList{u"a"_s, u"e"_s, u"c"_s, u"b"_s, u"d"_s})); // 70s tie: e before c (rowid)
+    EXPECT_EQ(names(*t),
+              (QStringList{u"a"_s, u"e"_s, u"c"_s, u"b"_s, u"d"_s})); // 70s tie: e before c (rowid)
     ASSERT_TRUE(t->locate(u"Ad"_s, {u"c"_s}));
     t->setIndexName(u"idxno"_s); // per-table name, any case
     EXPECT_EQ(t->field(u"Ad"_s).asString(), u"c"_s);
@@ -96,12 +96,13 @@ TEST_F(TableTest, IndexOrderWithRowidTieBreakAndSwitchKeepsTheRecord)
 
 TEST_F(TableTest, NameOrderFollowsTheTurkishAlphabet)
 {
-    for (const QString& ad : {u"Zeynep"_s, u"Çağrı"_s, u"Deniz"_s, u"Can"_s, u"İnci"_s, u"Ilgaz"_s, u"Şule"_s, u"Sena"_s})
+    for (const QString& ad :
+         {u"Zeynep"_s, u"Çağrı"_s, u"Deniz"_s, u"Can"_s, u"İnci"_s, u"Ilgaz"_s, u"Şule"_s, u"Sena"_s})
         addPerson(ad, u"8"_s, u"A"_s, 1);
     auto t = openPeople();
     t->setIndexName(u"IDXAD"_s);
-    EXPECT_EQ(names(*t), (QStringList{u"Can"_s, u"Çağrı"_s, u"Deniz"_s, u"Ilgaz"_s, u"İnci"_s, u"Sena"_s, u"Şule"_s,
-                                       u"Zeynep"_s}));
+    EXPECT_EQ(names(*t), (QStringList{u"Can"_s, u"Çağrı"_s, u"Deniz"_s, u"Ilgaz"_s, u"İnci"_s, u"Sena"_s,
+                                      u"Şule"_s, u"Zeynep"_s}));
     // Searching stays exact whatever the order.
     EXPECT_TRUE(t->locate(u"Ad"_s, {u"Şule"_s}));
     EXPECT_FALSE(t->locate(u"Ad"_s, {u"şule"_s}));
@@ -457,7 +458,8 @@ TEST_F(TableTest, ManyLocatePostPairsStayCorrect)
     db::TableDef def;
     def.name = u"Frek"_s;
     def.fields = {db::typedField(u"Ref"_s, db::FType::AutoInc), db::stringField(u"KT"_s, 1),
-                  db::typedField(u"SoruNo"_s, db::FType::Integer), db::typedField(u"Toplam"_s, db::FType::Integer)};
+                  db::typedField(u"SoruNo"_s, db::FType::Integer),
+                  db::typedField(u"Toplam"_s, db::FType::Integer)};
     def.indexes = {{u"IDXFr"_s, {u"KT"_s, u"SoruNo"_s}, false}};
     db::Database d;
     d.open(m_dir.filePath(u"f"_s), u"f.sqlite"_s, {def});

@@ -11,7 +11,6 @@
 
 class QWidget;
 
-
 namespace db::ui {
 
 /// Binds editors to fields of one dataset: QLineEdit, QSpinBox, QDoubleSpinBox, QDateEdit,

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 
-
 namespace db::ui {
 
 /// A combo listing the rows of a dataset by display fields (joined by " - "). Picking an entry

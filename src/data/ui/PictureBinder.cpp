@@ -10,7 +10,8 @@
 namespace db::ui {
 
 PictureBinder::PictureBinder(QLabel* label, Dataset* dataset, const QString& fieldName, QObject* parent)
-    : QObject(parent ? parent : label), m_label(label), m_dataset(dataset), m_field(dataset->field(fieldName).index())
+    : QObject(parent ? parent : label), m_label(label), m_dataset(dataset),
+      m_field(dataset->field(fieldName).index())
 {
     connect(dataset, &Dataset::scrolled, this, &PictureBinder::refresh);
     connect(dataset, &Dataset::reset, this, &PictureBinder::refresh);

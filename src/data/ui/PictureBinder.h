@@ -8,7 +8,6 @@
 
 class QLabel;
 
-
 namespace db::ui {
 
 /// Shows a JPEG blob field of the current row in a label; an empty blob clears it.

@@ -86,15 +86,18 @@ int TableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
-    if (!m_dataset || !index.isValid() || index.row() >= m_rowCount || index.column() >= int(m_columns.size()))
+    if (!m_dataset || !index.isValid() || index.row() >= m_rowCount ||
+        index.column() >= int(m_columns.size()))
         return {};
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::TextAlignmentRole)
         return {};
     const Field& f = m_dataset->field(m_columns[size_t(index.column())]);
     if (role == Qt::TextAlignmentRole) {
         const bool number = f.type() == FType::Integer || f.type() == FType::Smallint ||
-                            f.type() == FType::AutoInc || f.type() == FType::Float || f.type() == FType::Currency;
-        return QVariant::fromValue(Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
+                            f.type() == FType::AutoInc || f.type() == FType::Float ||
+                            f.type() == FType::Currency;
+        return QVariant::fromValue(
+            Qt::Alignment((number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     const QVariant stored = m_dataset->valueAt(index.row(), f.index());
     if (f.type() == FType::Blob)

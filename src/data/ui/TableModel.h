@@ -12,7 +12,6 @@
 
 class QTableView;
 
-
 namespace db::ui {
 
 /// A grid model over any dataset: the visible fields of its definition, or an explicit list.
