@@ -47,6 +47,7 @@ private slots:
     void init();
     void cleanup();
     void modelFollowsTheDataset();
+    void modelOverAQueryFollowsReopen();
     void modelColumns_data();
     void modelColumns();
     void cursorSyncBothWays();
@@ -119,6 +120,26 @@ void TestDataUi::modelFollowsTheDataset()
     QCOMPARE(model.data(model.index(0, 1)).toString(), u"Cem"_s);
     m_table->close();
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestDataUi::modelOverAQueryFollowsReopen()
+{
+    db::Query q(*m_db, u"Query1"_s);
+    q.setSql(u"SELECT OgrNo, Ad, Sinif FROM Ogr ORDER BY OgrNo"_s);
+    db::ui::TableModel model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 0);
+    q.open();
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.columnCount(), 3);
+    QCOMPARE(model.data(model.index(2, 1)).toString(), u"Can"_s);
+    QCOMPARE(model.data(model.index(2, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight,
+             Qt::AlignRight);
+    q.close();
+    q.setSql(u"SELECT Ad FROM Ogr WHERE Sinif = '8'"_s);
+    q.open();
+    QCOMPARE(model.rowCount(), 2);
+    QCOMPARE(model.columnCount(), 1);
 }
 
 void TestDataUi::modelColumns_data()

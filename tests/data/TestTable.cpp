@@ -442,6 +442,19 @@ TEST_F(TableTest, GridReadsRowsByPositionWithoutMovingTheCursor)
     EXPECT_EQ(t->valueAt(9, ad), QVariant());
 }
 
+TEST_F(TableTest, ReopeningTheDatabaseUnderAnOpenTableReadsTheNewFile)
+{
+    fillFive();
+    auto t = openPeople();
+    m_db.close();
+    QTemporaryDir other;
+    m_db.open(other.path(), u"other.sqlite"_s, {people()});
+    addPerson(u"yalniz"_s, u"8"_s, u"A"_s, 1);
+    t->refresh();
+    EXPECT_EQ(t->recordCount(), 1);
+    EXPECT_EQ(t->field(u"Ad"_s).asString(), u"yalniz"_s);
+}
+
 TEST_F(TableTest, GridReadsSeeRowsWrittenThroughSql)
 {
     fillFive();
