@@ -28,12 +28,15 @@ public:
     }
     void arm(int ms)
     {
+        bool wake = false;
         {
             std::lock_guard lock(m_mutex);
             m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
             m_armed = true;
+            wake = m_idle; // a thread already timing an earlier deadline re-checks by itself
         }
-        m_cv.notify_all();
+        if (wake)
+            m_cv.notify_all();
     }
     void disarm()
     {
@@ -47,11 +50,16 @@ private:
         std::unique_lock lock(m_mutex);
         while (!m_stop) {
             if (!m_armed) {
+                m_idle = true;
                 m_cv.wait(lock);
+                m_idle = false;
                 continue;
             }
-            if (m_cv.wait_until(lock, m_deadline) == std::cv_status::timeout && m_armed
-                && std::chrono::steady_clock::now() >= m_deadline) {
+            // Calls are short and many: the deadline moves on without waking this thread,
+            // which sleeps until the deadline it saw and then looks again.
+            const auto deadline = m_deadline;
+            m_cv.wait_until(lock, deadline);
+            if (m_armed && std::chrono::steady_clock::now() >= m_deadline) {
                 m_engine->setInterrupted(true);
                 m_armed = false;
             }
@@ -64,6 +72,7 @@ private:
     std::chrono::steady_clock::time_point m_deadline;
     bool m_armed = false;
     bool m_stop = false;
+    bool m_idle = false;
     std::thread m_thread; // last: starts after the state above exists
 };
 
@@ -200,14 +209,20 @@ ScriptHost::ScriptHost(const Report& report, ScriptCallbacks* callbacks, int tim
     }
     if (result.isError())
         throw core::Error(errorText(QStringLiteral("rapor betiği"), result));
-    for (const QString& h : handlersOf(report))
-        if (!global.property(h).isCallable())
+    for (const QString& h : handlersOf(report)) {
+        const QJSValue fn = global.property(h);
+        if (!fn.isCallable())
             throw core::Error(QStringLiteral("Betik hatası: '%1' adlı olay işleyicisi betikte yok.").arg(h));
+        m_handlers.insert(h, fn);
+    }
+    m_global = global;
 }
 
 ScriptHost::~ScriptHost()
 {
     m_watchdog.reset(); // stop the thread before the engine goes
+    m_handlers.clear();
+    m_global = QJSValue();
 }
 
 void ScriptHost::bindInstances(QList<ReportObject>& instances)
@@ -230,7 +245,10 @@ void ScriptHost::unbindAll()
 
 void ScriptHost::call(const QString& handler)
 {
-    QJSValue fn = m_engine->globalObject().property(handler);
+    auto it = m_handlers.find(handler);
+    if (it == m_handlers.end())
+        it = m_handlers.insert(handler, m_global.property(handler));
+    QJSValue& fn = *it;
     if (!fn.isCallable())
         throw core::Error(QStringLiteral("Betik hatası: '%1' adlı olay işleyicisi betikte yok.").arg(handler));
     m_watchdog->arm(m_timeLimitMs);
@@ -251,7 +269,7 @@ bool ScriptHost::hasVariable(const QString& name) const
 
 QVariant ScriptHost::variable(const QString& name) const
 {
-    const QJSValue v = m_engine->globalObject().property(m_variables.value(name.toLower()));
+    const QJSValue v = m_global.property(m_variables.value(name.toLower()));
     if (v.isNull() || v.isUndefined())
         return {};
     if (v.isNumber()) {
@@ -267,7 +285,7 @@ QVariant ScriptHost::variable(const QString& name) const
 
 void ScriptHost::setVariable(const QString& name, const QVariant& value)
 {
-    m_engine->globalObject().setProperty(m_variables.value(name.toLower(), name), m_engine->toScriptValue(value));
+    m_global.setProperty(m_variables.value(name.toLower(), name), m_engine->toScriptValue(value));
 }
 
 } // namespace report

@@ -3,6 +3,7 @@
 #include "report/Model.h"
 
 #include <QHash>
+#include <QJSValue>
 #include <QObject>
 #include <QVariant>
 
@@ -122,6 +123,8 @@ private:
     QHash<QString, ObjectProxy*> m_proxies; ///< lower-case object name
     QHash<QString, QString> m_variables;    ///< lower-case -> declared name
     QList<ObjectProxy*> m_bound;
+    QJSValue m_global;                    ///< held: a fresh handle per call costs a page map
+    QHash<QString, QJSValue> m_handlers;  ///< resolved once
     int m_timeLimitMs;
 };
 
