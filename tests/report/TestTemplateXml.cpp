@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "core/Error.h"
+#include "report/ReportKind.h"
 #include "report/TemplateXml.h"
 
 #include <QTest>
@@ -139,6 +140,19 @@ private slots:
             QVERIFY2(e.message().startsWith(messageStart), qPrintable(e.message()));
         }
         QCOMPARE(r.save(), before);
+    }
+
+    void copyNameIsCutTo45Characters()
+    {
+        const QString longName = QStringLiteral("ORJ QZW Öğrenci Karnesi ŞİĞÜÇÖ ışık ğüşiöç xyz"); // 46 characters
+        const QString copy = copyTemplateName(longName);
+        QCOMPARE(copy.size(), 45);
+        QVERIFY(copy.startsWith(QStringLiteral("KopyaORJ QZW Öğrenci")));
+        QCOMPARE(copyTemplateName(QStringLiteral("Kısa")), QStringLiteral("KopyaKısa"));
+        const ReportKindTable kinds({ReportKind{QStringLiteral("QZWKarne"), QStringLiteral("RKarne"), QStringLiteral("ORJ QZW Öğrenci Karnesi")}});
+        QVERIFY(kinds.contains(QStringLiteral("QZWKarne")));
+        QVERIFY(!kinds.contains(QStringLiteral("qzwkarne")));
+        QCOMPARE(kinds.find(QStringLiteral("QZWKarne"))->reportName, QStringLiteral("RKarne"));
     }
 
     void setMemoTextIsLiteral()

@@ -182,7 +182,10 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         item.hAlign = m_object.hAlign;
         item.vAlign = m_object.vAlign;
         item.rotation = m_object.rotation;
-        item.lines = TextMetrics::wrap(item.text, item.font, rect().width() - 2 * TextMetrics::kPadding, m_object.wordWrap);
+        item.lines = TextMetrics::wrap(item.text, item.font,
+                                       (item.rotation == 90 || item.rotation == 270 ? rect().height() : rect().width())
+                                           - 2 * TextMetrics::kPadding,
+                                       m_object.wordWrap);
         break;
     case ObjectKind::Picture:
         item.kind = PageItem::Kind::Image;

@@ -178,7 +178,9 @@ void PreviewWindow::zoomToWidth()
     if (m_prepared.pages.isEmpty())
         return;
     const double widthMm = m_prepared.pages[m_current].size.width();
-    m_view->setZoom((m_scroll->viewport()->width() - 30) / (widthMm * 96 / 25.4));
+    // Leave room for the vertical scroll bar that a fitted width nearly always brings.
+    const int room = m_scroll->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 34;
+    m_view->setZoom(room / (widthMm * 96 / 25.4));
     m_fit = Fit::Width;
     goToPage(m_current);
 }
@@ -334,6 +336,16 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
 void PreviewWindow::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (m_fit == Fit::Width)
+        zoomToWidth();
+    else if (m_fit == Fit::Page)
+        zoomToPage();
+}
+
+void PreviewWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The viewport has its real size only now; fit modes measure it.
     if (m_fit == Fit::Width)
         zoomToWidth();
     else if (m_fit == Fit::Page)
