@@ -132,7 +132,7 @@ void PreviewWindow::refresh()
         parents.append(item);
     }
     m_outline->setVisible(!m_prepared.outline.isEmpty());
-    m_fit == Fit::Page ? zoomToPage() : m_fit == Fit::Width ? zoomToWidth() : void();
+    refit();
     goToPage(qMin(m_current, int(m_prepared.pages.size()) - 1));
 }
 
@@ -333,23 +333,24 @@ void PreviewWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void PreviewWindow::resizeEvent(QResizeEvent* event)
+void PreviewWindow::refit()
 {
-    QDialog::resizeEvent(event);
     if (m_fit == Fit::Width)
         zoomToWidth();
     else if (m_fit == Fit::Page)
         zoomToPage();
 }
 
+void PreviewWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    refit();
+}
+
 void PreviewWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The viewport has its real size only now; fit modes measure it.
-    if (m_fit == Fit::Width)
-        zoomToWidth();
-    else if (m_fit == Fit::Page)
-        zoomToPage();
+    refit(); // the viewport has its real size only now
 }
 
 void PreviewPresenter::present(const PreparedReport& prepared, QWidget* parent)

@@ -55,6 +55,7 @@ private:
     void refresh();
     void updatePageLabel();
     void scrolled();
+    void refit();
 
     PreparedReport m_prepared;
     Reprepare m_reprepare;
