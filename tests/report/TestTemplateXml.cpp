@@ -3,6 +3,7 @@
 #include "report/ReportKind.h"
 #include "report/TemplateXml.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace report;
@@ -140,6 +141,33 @@ private slots:
             QVERIFY2(e.message().startsWith(messageStart), qPrintable(e.message()));
         }
         QCOMPARE(r.save(), before);
+    }
+
+    void mutatedTemplatesNeverCrash()
+    {
+        // Flipped, dropped and repeated bytes: every outcome is a report or a core::Error.
+        const QByteArray good = richReport().save();
+        QRandomGenerator rng(20240601);
+        int failures = 0;
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes = good;
+            for (int k = 0; k < 1 + round % 4; ++k) {
+                const int at = int(rng.bounded(quint32(bytes.size())));
+                switch (rng.bounded(3)) {
+                case 0: bytes[at] = char(rng.bounded(256)); break;
+                case 1: bytes.remove(at, int(rng.bounded(40u))); break;
+                default: bytes.insert(at, bytes.mid(at, int(rng.bounded(40u)))); break;
+                }
+            }
+            Report r;
+            try {
+                r.load(bytes);
+                (void)r.save();
+            } catch (const core::Error&) {
+                ++failures;
+            }
+        }
+        QVERIFY(failures > 0);
     }
 
     void copyNameIsCutTo45Characters()
