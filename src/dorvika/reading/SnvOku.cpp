@@ -11,7 +11,9 @@
 #include "dorvika/ranking/Ranking.h"
 #include "dorvika/reading/ReadingWidgets.h"
 #include "dorvika/reading/SourceDialog.h"
+#include "omr/FrameSources.h"
 #include "omr/SheetLayout.h"
+#include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
@@ -95,7 +97,8 @@ QString readingTipsText()
 
 TSnvOku::TSnvOku(TDM& dm, QWidget* parent)
     : QDialog(parent),
-      m_dm(dm)
+      m_dm(dm),
+      m_lastRead(std::make_unique<omr::SheetRead>())
 {
     setObjectName(u"SnvOku"_s);
     setWindowTitle(u"SINAV OKUMA"_s);
@@ -346,6 +349,11 @@ void TSnvOku::cameraOff()
     setState(ReadingState::CameraOff);
 }
 
+const omr::SheetRead& TSnvOku::lastRead() const
+{
+    return *m_lastRead;
+}
+
 void TSnvOku::setFrameSource(std::unique_ptr<omr::FrameSource> source)
 {
     if (m_state != ReadingState::CameraOff)
@@ -554,31 +562,32 @@ void TSnvOku::Timer1Timer()
         params.Contrast = m_contrast->value();
         const omr::ReaderThresholds thresholds{m_minOkuma->value(), m_ciftFark->value()};
         const omr::BubbleOffsets offsets{m_dKaydir->value(), m_yKaydir->value()};
-        m_lastRead = omr::readSheet(frame, params, omr::FiveSubjectSheetLayout(), thresholds, offsets);
-        if (!m_lastRead.accepted) {
+        *m_lastRead = omr::readSheet(frame, params, omr::FiveSubjectSheetLayout(), thresholds, offsets);
+        const omr::SheetRead& read = *m_lastRead;
+        if (!read.accepted) {
             m_led->setOn(false);
             return;
         }
         m_reader = ReaderVariables{};
-        m_reader.OkunanOgrNo = m_lastRead.OkunanOgrNo;
+        m_reader.OkunanOgrNo = read.OkunanOgrNo;
         m_led->setOn(true);
 
         // An unreadable number reads as 0 and is never looked up.
         bool found = false;
-        if (m_lastRead.numberReadable && m_lastRead.OkunanOgrNo != u"0"_s)
-            found = m_dm.Togrenci.locate(u"OgrNo"_s, {QVariant(m_lastRead.OkunanOgrNo.toLongLong())});
+        if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
+            found = m_dm.Togrenci.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
         if (!found) {
             m_ogr->setText(m_reader.OkunanOgrNo + u" Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
         } else {
-            for (size_t s = 0; s < kSubjectCount && s < m_lastRead.answers.size(); ++s)
-                m_reader.answers[s] = m_lastRead.answers[s];
-            m_reader.OkunanKT = m_lastRead.OkunanKT;
+            for (size_t s = 0; s < kSubjectCount && s < read.answers.size(); ++s)
+                m_reader.answers[s] = read.answers[s];
+            m_reader.OkunanKT = read.OkunanKT;
             // The exam picker may have been moved by another window: score into the chosen exam.
             if (!m_dm.TQzwSnv.locate(u"SinavKd"_s, {QVariant(m_examCode)}))
                 throw core::Error(noExamMessage());
             showScored(Hesapla(m_dm, m_reader));
         }
-        m_sheet->setImage(m_lastRead.annotated.toQImage());
+        m_sheet->setImage(read.annotated.toQImage());
     } catch (const core::Error& e) {
         failure = e.message();
     } catch (const std::exception& e) {

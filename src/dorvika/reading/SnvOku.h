@@ -1,8 +1,6 @@
 #pragma once
 
 #include "dorvika/scoring_db/ResultScoring.h"
-#include "omr/FrameSources.h"
-#include "omr/SheetReader.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -16,6 +14,11 @@ class QSpinBox;
 class QTableView;
 class QToolButton;
 class QPushButton;
+
+namespace omr {
+class FrameSource;
+struct SheetRead;
+} // namespace omr
 
 namespace db::ui {
 class LookupPicker;
@@ -47,7 +50,8 @@ public:
 
     ReaderVariables& readerVariables() { return m_reader; }
     ReadingState readingState() const { return m_state; }
-    const omr::SheetRead& lastRead() const { return m_lastRead; }
+    /// The last reading cycle's outcome.
+    const omr::SheetRead& lastRead() const;
     /// The exam chosen in the exam picker (empty when none).
     const QString& examCode() const { return m_examCode; }
 
@@ -100,7 +104,7 @@ private:
     ReaderVariables m_reader;
     ReadingState m_state = ReadingState::CameraOff;
     std::unique_ptr<omr::FrameSource> m_source;
-    omr::SheetRead m_lastRead;
+    std::unique_ptr<omr::SheetRead> m_lastRead;
     QString m_examCode;
     QString m_branch;
     bool m_branchChosen = false;

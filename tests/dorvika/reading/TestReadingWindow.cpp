@@ -77,6 +77,8 @@ struct Window
 
     void start(const QString& sinif, const QString& exam, const QString& sube = {})
     {
+        if (QDir(photos.path()).isEmpty())
+            writeFrame(photos.path(), 1, sheets::emptyDesk({}, 9)); // a source needs a picture to start
         w.setFrameSource(folderSource(photos.path()));
         pickClass(w, sinif);
         pickExam(w, exam);
@@ -336,7 +338,7 @@ void TestReadingWindow::closingLiftsTheFilters()
     t.start(u"8"_s, u"D1"_s, u"A"_s);
     QVERIFY(t.f.dm.Togrenci.filtered());
     QVERIFY(t.f.dm.TQzwSnv.filtered());
-    t.w.done(QDialog::Rejected);
+    t.w.reject();
     QVERIFY(!t.f.dm.Togrenci.filtered());
     QVERIFY(!t.f.dm.TQzwSnv.filtered());
     QVERIFY(t.f.dm.TQZWSonuc.filtered()); // the results keep their filter
