@@ -1,3 +1,3 @@
-#include "dorvika/DorvikaApp.h"
+#include "dorvika/startup/DorvikaApp.h"
 
 int main(int argc, char** argv) { return dorvika::runDorvika(argc, argv); }

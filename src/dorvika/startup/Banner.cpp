@@ -1,4 +1,4 @@
-#include "dorvika/Banner.h"
+#include "dorvika/startup/Banner.h"
 
 #include <QLinearGradient>
 #include <QPainter>

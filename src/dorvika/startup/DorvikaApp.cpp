@@ -1,4 +1,4 @@
-#include "dorvika/DorvikaApp.h"
+#include "dorvika/startup/DorvikaApp.h"
 
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/Startup.h"
@@ -7,9 +7,12 @@
 #include "app/updater/AppUpdate.h"
 #include "core/ProgramInfo.h"
 #include "data/JpegBlob.h"
-#include "dorvika/Banner.h"
+#include "dorvika/startup/Banner.h"
 #include "dorvika/TDM.h"
 #include "dorvika/exams/ExamList.h"
+#include "dorvika/reading/SnvOku.h"
+#include "dorvika/reports/DorvikaReports.h"
+#include "dorvika/reports/TRaporlar.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -40,6 +43,8 @@ app::MainWindowConfig mainWindowConfig()
         app::runUpdateCheck(parent, app::UpdateTarget::dorvika(), installedVersion);
     };
     config.openExams = [](QWidget* parent) { openExamList(parent); };
+    config.openReading = [](QWidget* parent) { openReadingWindow(parent); };
+    config.openReports = [](QWidget* parent) { openReportMenu(parent); };
     config.openStudents = [](QWidget* parent) { app::openStudentList(parent, *TDM::instance()); };
     config.openSettings = [](QWidget* parent) { app::openSettings(parent, *TDM::instance()); };
     return config;
@@ -59,7 +64,10 @@ int runDorvika(int argc, char** argv)
     if (main.isStarting()) {
         dm.DataModuleCreate(core::programDir(),
                             [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
+        // The report module's datasets bind to the data module's components by name.
+        reports::TRM rm(dm);
         main.show();
+        return QApplication::exec();
     }
     return QApplication::exec();
 }
