@@ -233,8 +233,9 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         painter->fillRect(QRectF(rect().right() - kCorner, rect().bottom() - kCorner, kCorner, kCorner), QColor(0, 90, 220));
 }
 
-BandItem::BandItem(const Band& band, const QRectF& body) : m_name(band.name)
+BandItem::BandItem(const Band& band, const QRectF& body) : m_name(band.name), m_height(band.height)
 {
+    setAcceptHoverEvents(true);
     setRect(body.adjusted(0, -DesignScene::kCaption, 0, 0));
     setFlags(ItemIsSelectable);
     setPen(Qt::NoPen);
@@ -244,6 +245,47 @@ BandItem::BandItem(const Band& band, const QRectF& body) : m_name(band.name)
         m_caption += QStringLiteral(" (") + band.dataset + u')';
     if (!band.condition.isEmpty())
         m_caption += QStringLiteral(" [") + band.condition + u']';
+}
+
+bool BandItem::onLowerEdge(const QPointF& pos) const
+{
+    return qAbs(pos.y() - rect().bottom()) <= 0.8;
+}
+
+void BandItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event)
+{
+    setCursor(onLowerEdge(event->pos()) ? Qt::SizeVerCursor : Qt::ArrowCursor);
+    QGraphicsRectItem::hoverMoveEvent(event);
+}
+
+void BandItem::mousePressEvent(QGraphicsSceneMouseEvent* event)
+{
+    m_dragging = event->button() == Qt::LeftButton && onLowerEdge(event->pos());
+    QGraphicsRectItem::mousePressEvent(event);
+}
+
+void BandItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!m_dragging) {
+        QGraphicsRectItem::mouseMoveEvent(event);
+        return;
+    }
+    QRectF r = rect();
+    r.setBottom(qMax(r.top() + DesignScene::kCaption, event->pos().y()));
+    prepareGeometryChange();
+    setRect(r);
+}
+
+void BandItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    QGraphicsRectItem::mouseReleaseEvent(event);
+    if (!m_dragging)
+        return;
+    m_dragging = false;
+    const double height = snap(rect().height() - DesignScene::kCaption);
+    if (height != m_height)
+        if (auto* s = dynamic_cast<DesignScene*>(scene()))
+            emit s->bandHeightEdited(m_name, height);
 }
 
 void BandItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)

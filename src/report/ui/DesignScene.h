@@ -36,6 +36,8 @@ public:
 
 signals:
     void geometryEdited(const QHash<QString, QRectF>& geometries);
+    /// A band's lower edge was dragged to a new height (mm, snapped).
+    void bandHeightEdited(const QString& bandName, double height);
 
 private:
     QHash<QString, QRectF> m_bandRects;
@@ -81,9 +83,19 @@ public:
     const QString& name() const { return m_name; }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
 
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void hoverMoveEvent(QGraphicsSceneHoverEvent* event) override;
+
 private:
+    bool onLowerEdge(const QPointF& pos) const;
+
     QString m_name;
     QString m_caption;
+    double m_height;
+    bool m_dragging = false;
 };
 
 } // namespace report::ui

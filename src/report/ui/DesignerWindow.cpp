@@ -47,6 +47,13 @@ DesignerWindow::DesignerWindow(Report& target, QWidget* parent)
     // follows deletes that item.
     connect(m_scene, &DesignScene::geometryEdited, this,
             [this](const QHash<QString, QRectF>& g) { m_doc->push(new MoveResizeCommand(m_doc, g)); }, Qt::QueuedConnection);
+    connect(m_scene, &DesignScene::bandHeightEdited, this, [this](const QString& name, double height) {
+        if (const Band* b = m_doc->report().findBand(name)) {
+            Band edited = *b;
+            edited.height = height;
+            m_doc->push(new ChangeBandCommand(m_doc, edited));
+        }
+    }, Qt::QueuedConnection);
     connect(m_properties, &PropertyEditor::objectEdited, this,
             [this](const ReportObject& o) { m_doc->push(new ChangeObjectCommand(m_doc, o)); });
     connect(m_properties, &PropertyEditor::bandEdited, this,

@@ -87,6 +87,23 @@ private slots:
         QCOMPARE(object(w, QStringLiteral("Ad"))->geometry, QRectF(20, 0, 80, 6));
     }
 
+    void bandHeightDraggedAtItsLowerEdge()
+    {
+        Report r = classListReport();
+        ui::DesignerWindow w(r);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRectF band = w.scene()->bandRect(QStringLiteral("Summary1"));
+        const QPointF edge(band.left() + 170, band.bottom() - 0.3); // just inside the band
+        QTest::mousePress(w.view()->viewport(), Qt::LeftButton, {}, viewPos(w, edge));
+        QTest::mouseMove(w.view()->viewport(), viewPos(w, edge + QPointF(0, 2)));
+        QTest::mouseMove(w.view()->viewport(), viewPos(w, edge + QPointF(0, 4)));
+        QTest::mouseRelease(w.view()->viewport(), Qt::LeftButton, {}, viewPos(w, edge + QPointF(0, 4)));
+        QTRY_VERIFY(qAbs(w.document()->report().findBand(QStringLiteral("Summary1"))->height - 12) <= 0.6);
+        w.document()->undoStack()->undo();
+        QCOMPARE(w.document()->report().findBand(QStringLiteral("Summary1"))->height, 8.0);
+    }
+
     void keysNudgeAndDelete()
     {
         Report r = classListReport();
