@@ -331,15 +331,16 @@ def frekans():
 
 
 DETAY_SCRIPT = """
+var G = this; // the global object: counters and memos are globals by name
 function nn(i) { return (i < 10 ? '0' : '') + i; }
 function Page1OnStart() {
   for (var i = 1; i <= 40; ++i) {
-    globalThis['D' + nn(i)] = 0; globalThis['Y' + nn(i)] = 0; globalThis['B' + nn(i)] = 0;
+    G['D' + nn(i)] = 0; G['Y' + nn(i)] = 0; G['B' + nn(i)] = 0;
   }
 }
 function PageHeader1OnBeforePrint() {
   var key = field('Sorgu', 'DCevap');
-  for (var i = 1; i <= 40; ++i) globalThis['C' + i].text = charAt(key, i);
+  for (var i = 1; i <= 40; ++i) G['C' + i].text = charAt(key, i);
 }
 function MasterData1OnBeforePrint() {
   var answers = field('Sorgu', 'Cevap'), key = field('Sorgu', 'DCevap');
@@ -349,7 +350,7 @@ function MasterData1OnBeforePrint() {
     if (a === '' || a === ' ') v = 'B';
     else if (a === charAt(key, i)) v = 'D';
     else v = 'Y';
-    globalThis[v + nn(i)] = globalThis[v + nn(i)] + 1;
+    G[v + nn(i)] = G[v + nn(i)] + 1;
   }
   var yuzde = field('Sorgu', 'Yuzde');
   grafik.width = yuzde > 0 ? yuzde * grafik.designWidth / 100 : 0;

@@ -20,16 +20,6 @@ struct Counts
 
 QString charAt(const QString& s, int i) { return i < s.size() ? QString(s.at(i)) : QString(); }
 
-void openPlan(db::Query& q, const QueryPlan& plan)
-{
-    q.close();
-    q.sql() = plan.lines;
-    q.clearParams();
-    for (auto it = plan.params.cbegin(); it != plan.params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-}
-
 } // namespace
 
 void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(int, int)>& progress)

@@ -4,6 +4,10 @@
 #include <QStringList>
 #include <QVariantMap>
 
+namespace db {
+class Query;
+}
+
 namespace dorvika::reports {
 
 /// The picker values of the report menu a button reads.
@@ -25,6 +29,9 @@ struct QueryPlan
     QStringList lines;
     QVariantMap params;
 };
+
+/// Closes the query, puts the plan's lines and values in and opens it. Throws core::Error.
+void openPlan(db::Query& query, const QueryPlan& plan);
 
 /// Subject values and captions of the subject picker, by index.
 QString subjectValue(int index);    ///< "T", "M", "F", "S", "ing"

@@ -25,18 +25,6 @@ namespace dorvika::reports {
 
 namespace {
 
-void openPlan(db::Query& q, const QueryPlan& plan)
-{
-    q.close();
-    q.sql().clear();
-    for (const QString& line : plan.lines)
-        q.sql().append(line);
-    q.clearParams();
-    for (auto it = plan.params.cbegin(); it != plan.params.cend(); ++it)
-        q.setParam(it.key(), it.value());
-    q.open();
-}
-
 QString quoted(const QString& value)
 {
     QString v = value;
@@ -138,6 +126,11 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     connect(m_sinif, &QComboBox::currentIndexChanged, this, [this] { SinifComboChange(); });
     connect(m_sinav, &db::ui::LookupPicker::picked, this, &TRaporlar::SinavComboPicked);
     connect(m_sube, &db::ui::LookupPicker::picked, this, &TRaporlar::SubeComboCloseUp);
+    connect(m_numara, &db::ui::LookupPicker::picked, this, [this] { m_studentPicked = true; });
+    connect(m_numara->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_studentPicked = false;
+        m_studentTyped = text;
+    });
     connect(m_raporAd, &app::templates::TemplateNameEdit::buttonClicked, this, &TRaporlar::RaporAdButtonClick);
     for (auto* picker : {m_sinav, m_sube, m_numara})
         connect(picker, &db::ui::LookupPicker::error, this,
@@ -182,6 +175,15 @@ void TRaporlar::SubeComboCloseUp()
     });
     m_numara->setCurrentIndex(-1);
     m_numara->setEditText({});
+    m_studentPicked = false;
+    m_studentTyped.clear();
+}
+
+void TRaporlar::typeStudentNo(const QString& text)
+{
+    m_numara->setEditText(text);
+    m_studentPicked = false;
+    m_studentTyped = text;
 }
 
 bool TRaporlar::chooseExam(const QString& code)
@@ -201,12 +203,15 @@ MenuSelection TRaporlar::selection() const
     s.classCaption = m_sinif->currentText();
     s.examCode = m_examChosen && m_sinav->currentIndex() >= 0 ? m_sinav->value().toString() : QString();
     s.branch = m_branchChosen && m_sube->currentIndex() >= 0 ? m_sube->value().toString() : QString();
-    // A picked row shows "no - name - surname"; the number is what counts. Typed text stays as typed.
+    // A picked row shows "no - name - surname"; the number is what counts. Typed text stays as
+    // typed. The picker also follows the student table's cursor, which is no choice of the user.
     const QString text = m_numara->currentText().trimmed();
-    if (m_numara->currentIndex() >= 0 && text == m_numara->itemText(m_numara->currentIndex()))
+    if (text.isEmpty())
+        s.studentNo.clear();
+    else if (m_studentPicked && m_numara->currentIndex() >= 0)
         s.studentNo = m_numara->value().toString();
     else
-        s.studentNo = text;
+        s.studentNo = m_studentTyped.trimmed();
     s.booklet = m_ktur->currentText();
     s.subjectIndex = m_ders->currentIndex();
     s.sortItem = m_siralama->currentIndex();

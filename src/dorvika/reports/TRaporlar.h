@@ -51,6 +51,8 @@ public:
     /// Chooses an exam or a branch as a pick in the list would.
     bool chooseExam(const QString& code);
     bool chooseBranch(const QString& branch);
+    /// Types a student number into the student picker.
+    void typeStudentNo(const QString& text);
     /// The picker values the buttons read.
     MenuSelection selection() const;
 
@@ -83,6 +85,8 @@ private:
     QList<QToolButton*> m_buttons;
     bool m_examChosen = false;
     bool m_branchChosen = false;
+    bool m_studentPicked = false;
+    QString m_studentTyped;
     bool m_busy = false;
 };
 
@@ -90,3 +94,7 @@ private:
 void openReportMenu(QWidget* parent);
 
 } // namespace dorvika::reports
+
+namespace dorvika {
+using reports::openReportMenu;
+}

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "report/ReportPresenter.h"
 #include "report/TemplateXml.h"
+#include "app/templates/RecordingPresenter.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QLineEdit>
@@ -31,12 +32,9 @@ using platform::MessageBox;
 
 namespace {
 
-class Recorder final : public report::ReportPresenter
+/// The first text of the last report shown: each template prints its own marker first.
+struct Recorder : testsupport::RecordingPresenter
 {
-public:
-    void present(const report::PreparedReport& prepared, QWidget*) override { shown.append(prepared); }
-    QList<report::PreparedReport> shown;
-    /// The first text of the last report shown: each template prints its own marker first.
     QString lastMarker() const { return shown.isEmpty() ? QString() : shown.last().pageTexts().value(0).value(0); }
 };
 
