@@ -13,6 +13,8 @@
 #include "report/Export.h"
 #include "report/ReportPresenter.h"
 #include "report/TemplateXml.h"
+#include "report/ui/DesignerWindow.h"
+#include "report/ui/PreviewWindow.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -227,6 +229,16 @@ QList<QStringList> lines(const report::PreparedReport& p, const QString& band)
     return out;
 }
 
+/// Texts the chart drew on a page (labels, value marks, axis ticks, legend).
+QStringList chartTexts(const report::PreparedPage& page, const QString& chart = u"Chart1"_s)
+{
+    QStringList out;
+    for (const report::PageItem& it : page.items)
+        if (it.objectName == chart && it.kind == report::PageItem::Kind::Text)
+            out << it.text;
+    return out;
+}
+
 QString pdfText(const report::PreparedReport& p, const QString& dir, const QString& name)
 {
     const QString path = dir + u'/' + name + u".pdf"_s;
@@ -247,7 +259,8 @@ private slots:
     void builtInsReadAndSaveStably_data()
     {
         QTest::addColumn<QString>("name");
-        for (const report::ReportKind& k : dorvika::reports::reportKindTable().kinds())
+        const report::ReportKindTable kinds = dorvika::reports::reportKindTable();
+        for (const report::ReportKind& k : kinds.kinds())
             QTest::newRow(qPrintable(k.reportName)) << k.reportName;
     }
 
@@ -356,6 +369,10 @@ private slots:
         for (const report::PageItem& it : p.pages[0].items)
             photo |= it.objectName == u"Picture1"_s && !it.image.isEmpty();
         QVERIFY(photo);
+        // The group footer's chart: one bar per exam, labelled by code, value marks of the score.
+        const QStringList chart = chartTexts(p.pages[0]);
+        QVERIFY(chart.contains(u"DNM1"_s));
+        QVERIFY(chart.contains(u"DNM2"_s));
         QVERIFY(fx.dm.Togrenci.filtered());
         QCOMPARE(fx.dm.Togrenci.rowId(), rowBefore);
 
@@ -448,6 +465,10 @@ private slots:
         QVERIFY(p.pages[0].texts().contains(u"Kitapçık:A"_s));
         QVERIFY(p.pages[1].texts().contains(u"Kitapçık:B"_s));
         QVERIFY(p.pages[0].texts().contains(u"DNM1 :Nolu  Deneme Bir"_s));
+        const QStringList chart = chartTexts(p.pages[0]);
+        QVERIFY(chart.contains(u"Dogru Toplamları"_s));
+        QVERIFY(chart.contains(u"Yanlış Toplamları"_s));
+        QVERIFY(chart.contains(QString::number(want.begin()->second[0]))); // labels are the counts
         // A second press rebuilds from scratch: the same counts.
         const QStringList again = lines(fx.press(*m, 4), u"MasterData1"_s).value(0);
         QCOMPARE(again, rows.value(0));
@@ -498,13 +519,61 @@ private slots:
             const int at = summary.indexOf(u"D"_s);
             QVERIFY(at >= 0);
             QCOMPARE(summary[at + 1 + q], QString::number(d));
-            Q_UNUSED(y);
-            Q_UNUSED(b);
+            QCOMPARE(summary[at + 42 + q], QString::number(y));
+            QCOMPARE(summary[at + 83 + q], QString::number(b));
+            QCOMPARE(summary[summary.size() - 40 + q], QString::number(d * 100.0 / a.size(), 'f', 2));
         }
         QTemporaryDir out;
         const QString text = pdfText(p, out.path(), u"detay"_s);
         QVERIFY(text.contains(u"Deneme Bir"_s));
         QVERIFY(text.contains(u"Ad101 Soyad101"_s));
+    }
+
+    void reportsOverNoRowsPrintHeadersAndEmptyAverages()
+    {
+        Fixture fx;
+        fx.addExam(u"BOS1"_s, u"Boş Sınav"_s, QDate(2026, 12, 10), u"8"_s);
+        auto m = fx.menu(u"BOS1"_s);
+        const report::PreparedReport list = fx.press(*m, 3);
+        QCOMPARE(list.pages.size(), 1);
+        QVERIFY(lines(list, u"MasterData1"_s).isEmpty());
+        QVERIFY(list.pages[0].texts().contains(u"QZW DERECE LİSTESİ "_s));
+        const QStringList summary = lines(list, u"ReportSummary1"_s).value(0);
+        QVERIFY(summary.contains(u"QZWPUAN :"_s));
+        QCOMPARE(summary.count(QString()), 5); // the five net averages
+        m->Ktur()->setCurrentText(u"C"_s);
+        const report::PreparedReport detail = fx.press(*m, 5);
+        const QStringList totals = lines(detail, u"ReportSummary1"_s).value(0);
+        QCOMPARE(totals.mid(totals.size() - 40), QStringList(40, QString())); // no division by zero
+        QVERIFY(detail.pages[0].texts().contains(u"C Kitapçıgı"_s));
+        const report::PreparedReport freq = fx.press(*m, 4);
+        QVERIFY(lines(freq, u"MasterData1"_s).isEmpty());
+    }
+
+    void everyReportOpensInThePreviewAndTheDesigner()
+    {
+        Fixture fx;
+        auto m = fx.menu(u"DNM1"_s);
+        for (int button = 1; button <= 7; ++button) {
+            const report::PreparedReport p = fx.press(*m, button);
+            report::ui::PreviewWindow preview(p);
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            preview.goToPage(int(p.pages.size()) - 1);
+            QCOMPARE(preview.currentPage(), int(p.pages.size()) - 1);
+            QVERIFY(preview.findNext(p.pages[0].texts().value(0)) || p.pages[0].texts().isEmpty());
+            preview.close();
+        }
+        const report::ReportKindTable kinds = dorvika::reports::reportKindTable();
+        for (const report::ReportKind& k : kinds.kinds()) {
+            report::Report r = dorvika::reports::builtInTemplate(k.reportName);
+            const report::Report before = r;
+            report::ui::DesignerWindow designer(r);
+            designer.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&designer));
+            designer.reject();
+            QCOMPARE(r, before);
+        }
     }
 
     void examAndClassComparisons()
