@@ -2,6 +2,7 @@
 #include "data/Field.h"
 #include "data/Query.h"
 #include "dorvika/TDM.h"
+#include "dorvika/exports/ExportPanel.h"
 #include "dorvika/exports/ResultExport.h"
 #include "office/WorkbookReader.h"
 #include "platform/DocumentOpener.h"
@@ -10,6 +11,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QToolButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +123,7 @@ private slots:
     void workbookReadsBackCellByCell();
     void workbookOfBranchOnlyAndProgress();
     void workbookNameIsSafe();
+    void panelDefaultsAndCodes();
 };
 
 void TestResultExport::textFileByteForByte()
@@ -373,6 +379,29 @@ void TestResultExport::workbookNameIsSafe()
              QFileDevice::Permissions());
     QFile::remove(a);
     QFile::remove(b);
+}
+
+void TestResultExport::panelDefaultsAndCodes()
+{
+    dorvika::exports::ExportPanel panel;
+    QCOMPARE(panel.kind(), TransferKind::Text);
+    QCOMPARE(panel.scope(), TransferScope::SelectedBranch);
+    QCOMPARE(panel.findChild<QRadioButton*>(u"RG1_1"_s)->text(), u"Sabit Alan Uzunluklu TXT/DAT Dosyasına "_s);
+    QTest::keyClicks(panel.findChild<QLineEdit*>(u"ilcekd"_s), u"iz"_s);
+    QTest::keyClicks(panel.findChild<QLineEdit*>(u"Okulkd"_s), u"ab12"_s);
+    panel.findChild<QRadioButton*>(u"RG1_0"_s)->setChecked(true);
+    panel.findChild<QRadioButton*>(u"RG2_1"_s)->setChecked(true);
+    const TransferRequest r = panel.request();
+    QCOMPARE(r.ilcekd, u"İZ"_s);
+    QCOMPARE(r.Okulkd, u"AB12"_s);
+    QCOMPARE(r.kind, TransferKind::Excel);
+    QCOMPARE(r.scope, TransferScope::AllClasses);
+
+    QSignalSpy spy(&panel, &dorvika::exports::ExportPanel::transferRequested);
+    QToolButton* start = panel.findChild<QToolButton*>(u"RzToolButton1"_s);
+    QCOMPARE(start->text(), u"Transfere Başla"_s);
+    start->click();
+    QCOMPARE(spy.size(), 1);
 }
 
 QTEST_MAIN(TestResultExport)

@@ -1,0 +1,98 @@
+#include "dorvika/exports/ExportPanel.h"
+
+#include "app/common/EditHelpers.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace dorvika::exports {
+
+namespace {
+
+QGroupBox* radioGroup(QWidget* parent, const QString& name, const QString& title, const QStringList& items,
+                      int checked, QButtonGroup*& group)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(name);
+    group = new QButtonGroup(box);
+    auto* layout = new QVBoxLayout(box);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* radio = new QRadioButton(items[i], box);
+        radio->setObjectName(name + u'_' + QString::number(i));
+        group->addButton(radio, i);
+        layout->addWidget(radio);
+    }
+    group->button(checked)->setChecked(true);
+    return box;
+}
+
+} // namespace
+
+ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent)
+{
+    setObjectName(u"ExportPanel"_s);
+    QGroupBox* rg1 = radioGroup(this, u"RG1"_s, u"Veri Transfer Bölümü"_s,
+                                {u"EXCEL Dosyasına"_s, u"Sabit Alan Uzunluklu TXT/DAT Dosyasına "_s}, 1, m_kind);
+    QGroupBox* rg2 = radioGroup(this, u"RG2"_s, u"Transfer Filitresi"_s, {u"Seçilen Sınıf"_s, u"Tüm Sınıflar"_s},
+                                0, m_scope);
+
+    m_ilkd = codeBox(u"ilkd"_s);
+    m_ilcekd = codeBox(u"ilcekd"_s);
+    m_okulkd = codeBox(u"Okulkd"_s);
+    auto* codes = new QFormLayout;
+    codes->addRow(u"İL"_s, m_ilkd);
+    codes->addRow(u"İLÇE"_s, m_ilcekd);
+    codes->addRow(u"Okul Kurum Kodu"_s, m_okulkd);
+
+    m_start = new QToolButton(this);
+    m_start->setObjectName(u"RzToolButton1"_s);
+    m_start->setText(u"Transfere Başla"_s);
+    m_start->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    m_start->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    connect(m_start, &QToolButton::clicked, this, &ExportPanel::transferRequested);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(rg1);
+    layout->addWidget(rg2);
+    layout->addLayout(codes);
+    layout->addWidget(m_start);
+}
+
+QLineEdit* ExportPanel::codeBox(const QString& name)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(name);
+    app::upperCaseInput(edit);
+    return edit;
+}
+
+TransferKind ExportPanel::kind() const
+{
+    return m_kind->checkedId() == 0 ? TransferKind::Excel : TransferKind::Text;
+}
+
+TransferScope ExportPanel::scope() const
+{
+    return m_scope->checkedId() == 1 ? TransferScope::AllClasses : TransferScope::SelectedBranch;
+}
+
+TransferRequest ExportPanel::request() const
+{
+    TransferRequest r;
+    r.kind = kind();
+    r.scope = scope();
+    r.ilkd = m_ilkd->text();
+    r.ilcekd = m_ilcekd->text();
+    r.Okulkd = m_okulkd->text();
+    return r;
+}
+
+} // namespace dorvika::exports
