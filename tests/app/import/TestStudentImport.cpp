@@ -10,9 +10,11 @@
 #include "office/XlsxWriter.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "support/widgets/ModalDriver.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,6 +143,7 @@ private slots:
     void brokenWorkbookImportsNothing();
     void noFileNamed();
     void previewShowsSheetRowsUnderTheirNumbers();
+    void openedModallyAndClosedByTransfer();
 };
 
 void TestStudentImport::thirtyStudentsBelowHeadings()
@@ -394,6 +397,26 @@ void TestStudentImport::previewShowsSheetRowsUnderTheirNumbers()
     QCOMPARE(grid->textAt(2, 3), u"Işık"_s);
     QCOMPARE(grid->textAt(4, 1), u"103"_s);
     QVERIFY(grid->textAt(5, 1).isEmpty());
+}
+
+void TestStudentImport::openedModallyAndClosedByTransfer()
+{
+    Students s;
+    const QString path = s.workbook(u"liste.xlsx"_s, {{u"7"_s, u"Ali"_s, u"Kaya"_s, u"8"_s, u"A"_s}});
+    QString title;
+    bool closedByTransfer = false;
+    testsupport::whenModalOpens([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        auto* w = qobject_cast<app::StudentImportWindow*>(dialog);
+        QVERIFY(w);
+        fill(*w, path, columnsAtoE(u"2"_s, u"2"_s));
+        w->findChild<QPushButton*>(u"RzBitBtn1"_s)->click();
+        closedByTransfer = !dialog->isVisible();
+    });
+    app::openStudentImport(nullptr, s.dm);
+    QCOMPARE(title, u"Excelden Öğrenci Transferi"_s);
+    QVERIFY(closedByTransfer);
+    QCOMPARE(s.value(7, u"Ad"_s).toString(), u"Ali"_s);
 }
 
 QTEST_MAIN(TestStudentImport)
