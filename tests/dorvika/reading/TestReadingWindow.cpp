@@ -3,6 +3,7 @@
 #include "dorvika/reading/ReadingFixture.h"
 #include "dorvika/reading/ReadingWidgets.h"
 #include "dorvika/reading/SnvOku.h"
+#include "dorvika/ranking/Ranking.h"
 #include "omr/FolderFrameSource.h"
 #include "platform/MessageBox.h"
 
@@ -119,6 +120,8 @@ private slots:
     void deleteAll();
     void closingLiftsTheFilters();
     void examPickShowsTheKeys();
+    void aFailingTickShowsItsErrorAndReadingGoesOn();
+    void rankingSwitchesTheCameraOffAndRanks();
 };
 
 void TestReadingWindow::thresholdsComeFromTheSettings()
@@ -364,6 +367,36 @@ void TestReadingWindow::examPickShowsTheKeys()
     QCOMPARE(t.f.dm.QSube.recordCount(), 2);
     t.w.RzBitBtn1Click();
     QVERIFY(MessageBox::lastText().startsWith(u"UYARILAR\nSorunsuz"_s));
+}
+
+void TestReadingWindow::aFailingTickShowsItsErrorAndReadingGoesOn()
+{
+    Window t;
+    writePhoto(t.photos.path(), 1, contentFor(1234, 71), {}, 71);
+    t.start(u"8"_s, u"D1"_s);
+    // The exam disappears while reading (another window deleted it).
+    t.f.dm.database().execSql(u"DELETE FROM QzwSnv WHERE SinavKd = 'D1'"_s);
+    t.f.dm.TQzwSnv.refresh();
+    MessageBox::clearShown();
+    t.w.Timer1Timer();
+    QCOMPARE(int(MessageBox::shown().size()), 1);
+    QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Critical);
+    QCOMPARE(MessageBox::lastText(), u"Öncelikle Sınav Seçiniz."_s);
+    QCOMPARE(t.f.resultCount(), 0);
+    QCOMPARE(t.w.readingState(), State::Reading);
+    QVERIFY(t.w.timer1().isActive());
+}
+
+void TestReadingWindow::rankingSwitchesTheCameraOffAndRanks()
+{
+    Window t;
+    t.scoreDirectly(1234, u"D1"_s);
+    t.scoreDirectly(4711, u"D1"_s);
+    t.start(u"8"_s, u"D1"_s);
+    t.w.RzBitBtn7Click();
+    QCOMPARE(t.w.readingState(), State::CameraOff);
+    QCOMPARE(MessageBox::lastText(), dorvika::rankingDoneMessage());
+    QCOMPARE(t.f.resultCount(u"GnlSira > 0"_s), 2);
 }
 
 QTEST_MAIN(TestReadingWindow)
