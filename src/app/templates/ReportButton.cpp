@@ -65,7 +65,7 @@ bool runReportButton(MenuStore store, const ReportButtonSpec& spec, QWidget* par
             findOrStore(store, *kind, *target);
         }
         LoadReportFromBlobField(store.rapor.field(kDesign), *target); // P6
-        for (const auto& memo : spec.memos) // P7
+        for (const auto& memo : spec.memos)                           // P7
             ReportModule::SetFrMemo(*target, memo.first, memo.second);
         store.trm.ShowReport(kind->reportName, parent);
     });

@@ -37,8 +37,8 @@ public:
         }
         const db::Field* no = m_query->findField(QStringLiteral("OgrNo"));
         const QVariant value = no ? no->value() : QVariant();
-        const bool found = value.isValid() && !value.isNull()
-            && m_students->locate(QStringLiteral("OgrNo"), {value});
+        const bool found =
+            value.isValid() && !value.isNull() && m_students->locate(QStringLiteral("OgrNo"), {value});
         if (m_source)
             m_source->setBlanked(!found);
     }
@@ -130,8 +130,8 @@ void ReportModule::SetFrChar(report::Report& report, const QString& objName, con
     report::setChartSources(report, objName, xValue, yValue);
 }
 
-void ReportModule::setStudentLookup(const QString& reportName, const QString& studentTable, const QString& query,
-                                    const QString& studentUserName)
+void ReportModule::setStudentLookup(const QString& reportName, const QString& studentTable,
+                                    const QString& query, const QString& studentUserName)
 {
     Entry& e = entry(reportName);
     e.lookupTable = studentTable;

@@ -19,9 +19,7 @@
 namespace app::templates {
 
 TemplateList::TemplateList(ReportModule& trm, db::Table& rapor, QWidget* parent)
-    : QDialog(parent),
-      m_trm(trm),
-      m_rapor(rapor),
+    : QDialog(parent), m_trm(trm), m_rapor(rapor),
       m_model(new db::ui::TableModel(&rapor, {QStringLiteral("FLAG"), QStringLiteral("AD")}, this)),
       m_grid(new QTableView(this))
 {
@@ -37,6 +35,7 @@ TemplateList::TemplateList(ReportModule& trm, db::Table& rapor, QWidget* parent)
     connect(sync, &db::ui::CursorSync::error, this,
             [this](const QString& message) { platform::MessageBox::warning(this, message); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { pick(); });
+    m_grid->installEventFilter(this); // Enter picks before the grid sees it
 
     auto* bar = new QHBoxLayout;
     auto add = [&](const QString& name, const QString& caption, void (TemplateList::*slot)()) {
@@ -66,7 +65,10 @@ TemplateList::TemplateList(ReportModule& trm, db::Table& rapor, QWidget* parent)
     layout->addWidget(m_grid, 1);
 }
 
-QToolButton* TemplateList::button(const QString& name) const { return findChild<QToolButton*>(name); }
+QToolButton* TemplateList::button(const QString& name) const
+{
+    return findChild<QToolButton*>(name);
+}
 
 void TemplateList::keyPressEvent(QKeyEvent* event)
 {
@@ -75,6 +77,18 @@ void TemplateList::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event); // Esc closes
+}
+
+bool TemplateList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            pick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TemplateList::pick()
@@ -129,8 +143,8 @@ void TemplateList::deleteTemplate()
 {
     if (m_rapor.isEmpty())
         return;
-    if (platform::MessageBox::question(this, QStringLiteral("KAYIT SİLİNECEK.  Onaylıyormusunuz?"))
-        != platform::MessageBox::Answer::Yes)
+    if (platform::MessageBox::question(this, QStringLiteral("KAYIT SİLİNECEK.  Onaylıyormusunuz?")) !=
+        platform::MessageBox::Answer::Yes)
         return;
     platform::guarded(this, [&] { m_rapor.remove(); });
 }

@@ -20,8 +20,14 @@ TemplateNameEdit::TemplateNameEdit(QWidget* parent)
     connect(m_button, &QToolButton::clicked, this, &TemplateNameEdit::buttonClicked);
 }
 
-QString TemplateNameEdit::text() const { return m_edit->text(); }
+QString TemplateNameEdit::text() const
+{
+    return m_edit->text();
+}
 
-void TemplateNameEdit::setText(const QString& text) { m_edit->setText(text); }
+void TemplateNameEdit::setText(const QString& text)
+{
+    m_edit->setText(text);
+}
 
 } // namespace app::templates

@@ -16,8 +16,8 @@ namespace app::templates {
 /// Programme-wide state of the template store (one instance per running programme).
 struct StoreState
 {
-    QString RaporFlag;   ///< kind currently worked on (a FLAG value)
-    QString RaporAltMod; ///< editor mode: "EKLE" or "Degiştir"
+    QString RaporFlag;           ///< kind currently worked on (a FLAG value)
+    QString RaporAltMod;         ///< editor mode: "EKLE" or "Degiştir"
     bool RaporSecimModu = false; ///< set before the list is shown for a pick; never cleared
     bool RaporSecildi = false;   ///< a row was picked in the list; never cleared
 };

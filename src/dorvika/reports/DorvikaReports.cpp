@@ -10,7 +10,10 @@
 
 using namespace Qt::StringLiterals;
 
-static void initDorvikaReportResources() { Q_INIT_RESOURCE(reports); }
+static void initDorvikaReportResources()
+{
+    Q_INIT_RESOURCE(reports);
+}
 
 namespace dorvika::reports {
 
@@ -43,9 +46,12 @@ std::unique_ptr<TRM> g_owned;
 
 app::templates::ReportModule::Bindings bindings(const QString& query)
 {
-    return {{u"Sorgu"_s, query},           {u"Ogrenci Bilgileri"_s, u"DTOgrenci"_s},
-            {u"Sınav Tanımları"_s, u"DQzwSnv"_s}, {u"ayar"_s, u"DTAyar"_s},
-            {u"Frekans"_s, u"QFrekans"_s},  {u"SinavKarsilartir"_s, u"QCompare"_s}};
+    return {{u"Sorgu"_s, query},
+            {u"Ogrenci Bilgileri"_s, u"DTOgrenci"_s},
+            {u"Sınav Tanımları"_s, u"DQzwSnv"_s},
+            {u"ayar"_s, u"DTAyar"_s},
+            {u"Frekans"_s, u"QFrekans"_s},
+            {u"SinavKarsilartir"_s, u"QCompare"_s}};
 }
 
 } // namespace
@@ -54,8 +60,9 @@ TRM::TRM(TDM& dm) : app::templates::ReportModule(dm, reportKindTable())
 {
     for (const report::ReportKind& kind : kinds().kinds()) {
         const QString name = kind.reportName;
-        addReport(name, [name] { return builtInTemplate(name); },
-                  bindings(name == u"RDetay"_s ? u"QDetay"_s : u"Query1"_s));
+        addReport(
+            name, [name] { return builtInTemplate(name); },
+            bindings(name == u"RDetay"_s ? u"QDetay"_s : u"Query1"_s));
     }
     setStudentLookup(u"ROgrTS"_s, u"Togrenci"_s, u"Query1"_s, u"Ogrenci Bilgileri"_s);
     if (!g_trm)

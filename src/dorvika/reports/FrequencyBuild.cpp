@@ -18,7 +18,10 @@ struct Counts
     int right = 0, wrong = 0, a = 0, b = 0, c = 0, d = 0, blank = 0;
 };
 
-QString charAt(const QString& s, int i) { return i < s.size() ? QString(s.at(i)) : QString(); }
+QString charAt(const QString& s, int i)
+{
+    return i < s.size() ? QString(s.at(i)) : QString();
+}
 
 } // namespace
 
@@ -82,19 +85,20 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
         auto tx = database.transaction();
         database.execSql(u"DELETE FROM QZWFrekans"_s);
         for (const auto& [id, c] : table) {
-            database.execSql(u"INSERT INTO QZWFrekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,"
-                             u"Ctoplam,DToplam,EToplam,Toplam,BosToplam) VALUES (:kt,:no,:dc,:d,:y,:a,:b,:c,:dd,0,:t,:bos)"_s,
-                             {{u"kt"_s, id.first},
-                              {u"no"_s, id.second},
-                              {u"dc"_s, c.key},
-                              {u"d"_s, c.right},
-                              {u"y"_s, c.wrong},
-                              {u"a"_s, c.a},
-                              {u"b"_s, c.b},
-                              {u"c"_s, c.c},
-                              {u"dd"_s, c.d},
-                              {u"t"_s, total},
-                              {u"bos"_s, c.blank}});
+            database.execSql(
+                u"INSERT INTO QZWFrekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,"
+                u"Ctoplam,DToplam,EToplam,Toplam,BosToplam) VALUES (:kt,:no,:dc,:d,:y,:a,:b,:c,:dd,0,:t,:bos)"_s,
+                {{u"kt"_s, id.first},
+                 {u"no"_s, id.second},
+                 {u"dc"_s, c.key},
+                 {u"d"_s, c.right},
+                 {u"y"_s, c.wrong},
+                 {u"a"_s, c.a},
+                 {u"b"_s, c.b},
+                 {u"c"_s, c.c},
+                 {u"dd"_s, c.d},
+                 {u"t"_s, total},
+                 {u"bos"_s, c.blank}});
         }
         tx.commit();
     }

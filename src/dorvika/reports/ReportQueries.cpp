@@ -145,9 +145,10 @@ QueryPlan detailQuery(const MenuSelection& s)
     // The subject prefix comes from the fixed picker values, never from typed text.
     const QString p = subjectValue(s.subjectIndex);
     QueryPlan q;
-    q.lines << u"Select SinavKD,Sinavadi,OgrNo,OgrAd as Ad,OgrSoyad as Soyad,KT,"_s + p + u"Cevap as Cevap,"_s + p
-            + u"DCevap as DCevap,"_s + p + u"D as D,"_s + p + u"Y as Y,"_s + p + u"N as N, "_s + p
-            + u"Yuzde as Yuzde,TopN,QzwPuan from Qzwsonuc Where (Sinavkd = :sinavkd)"_s;
+    q.lines << u"Select SinavKD,Sinavadi,OgrNo,OgrAd as Ad,OgrSoyad as Soyad,KT,"_s + p +
+                   u"Cevap as Cevap,"_s + p + u"DCevap as DCevap,"_s + p + u"D as D,"_s + p + u"Y as Y,"_s +
+                   p + u"N as N, "_s + p +
+                   u"Yuzde as Yuzde,TopN,QzwPuan from Qzwsonuc Where (Sinavkd = :sinavkd)"_s;
     q.params.insert(u"sinavkd"_s, s.examCode);
     addBranch(q, s);
     q.lines << u"And (KT=:kt)"_s;
@@ -171,7 +172,8 @@ QueryPlan examCompareQuery(const MenuSelection& s)
 QueryPlan classCompareQuery(const MenuSelection& s)
 {
     QueryPlan q;
-    q.lines << u"Select Sinavkd,Sinif,Sube,SinavTar,SinavAdi,"_s + averages() + u",Count(*)as SnvSay from QzwSonuc "_s;
+    q.lines << u"Select Sinavkd,Sinif,Sube,SinavTar,SinavAdi,"_s + averages() +
+                   u",Count(*)as SnvSay from QzwSonuc "_s;
     q.lines << u"Where (Sinif=:sinif)"_s;
     q.params.insert(u"sinif"_s, s.classValue);
     if (!s.examCode.isEmpty()) {

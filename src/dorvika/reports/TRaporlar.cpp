@@ -35,17 +35,10 @@ QString quoted(const QString& value)
 } // namespace
 
 TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
-    : QDialog(parent),
-      m_dm(dm),
-      m_trm(trm),
-      m_sinif(new QComboBox(this)),
-      m_sinav(new db::ui::LookupPicker(this)),
-      m_sube(new db::ui::LookupPicker(this)),
-      m_numara(new db::ui::LookupPicker(this)),
-      m_ktur(new QComboBox(this)),
-      m_ders(new QComboBox(this)),
-      m_siralama(new QComboBox(this)),
-      m_gauge(new QProgressBar(this)),
+    : QDialog(parent), m_dm(dm), m_trm(trm), m_sinif(new QComboBox(this)),
+      m_sinav(new db::ui::LookupPicker(this)), m_sube(new db::ui::LookupPicker(this)),
+      m_numara(new db::ui::LookupPicker(this)), m_ktur(new QComboBox(this)), m_ders(new QComboBox(this)),
+      m_siralama(new QComboBox(this)), m_gauge(new QProgressBar(this)),
       m_raporAd(new app::templates::TemplateNameEdit(this))
 {
     setObjectName(u"Raporlar"_s);
@@ -108,9 +101,12 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     layout->addLayout(grid);
     layout->addWidget(m_gauge);
 
-    const QStringList captions = {u"Öğrenci Sınav Sonuç Karnesi"_s,    u"Bir Öğrencinin Tüm Sınavları"_s,
-                                  u"Genel Derece Listeleri"_s,         u"Soru Frekans Analizleri"_s,
-                                  u"Öğrenci Soru Detay Analizleri"_s,  u"Sınav Karşılaştırmaları"_s,
+    const QStringList captions = {u"Öğrenci Sınav Sonuç Karnesi"_s,
+                                  u"Bir Öğrencinin Tüm Sınavları"_s,
+                                  u"Genel Derece Listeleri"_s,
+                                  u"Soru Frekans Analizleri"_s,
+                                  u"Öğrenci Soru Detay Analizleri"_s,
+                                  u"Sınav Karşılaştırmaları"_s,
                                   u"Sınava Katılan Sınıfların KArşılaştırılması"_s};
     for (int i = 0; i < captions.size(); ++i) {
         auto* b = new QToolButton(this);
@@ -131,7 +127,8 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
         m_studentPicked = false;
         m_studentTyped = text;
     });
-    connect(m_raporAd, &app::templates::TemplateNameEdit::buttonClicked, this, &TRaporlar::RaporAdButtonClick);
+    connect(m_raporAd, &app::templates::TemplateNameEdit::buttonClicked, this,
+            &TRaporlar::RaporAdButtonClick);
     for (auto* picker : {m_sinav, m_sube, m_numara})
         connect(picker, &db::ui::LookupPicker::error, this,
                 [this](const QString& message) { platform::MessageBox::warning(this, message); });
@@ -162,7 +159,10 @@ void TRaporlar::SinifComboChange()
         m_sinav->showPopup();
 }
 
-void TRaporlar::SinavComboPicked() { m_examChosen = true; }
+void TRaporlar::SinavComboPicked()
+{
+    m_examChosen = true;
+}
 
 void TRaporlar::SubeComboCloseUp()
 {

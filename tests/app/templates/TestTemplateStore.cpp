@@ -2,6 +2,7 @@
 // driven as the menus drive them, over a small data module in a temporary folder.
 
 #include "app/templates/DatasetSource.h"
+#include "app/templates/RecordingPresenter.h"
 #include "app/templates/ReportButton.h"
 #include "app/templates/ReportModule.h"
 #include "app/templates/TemplateEditor.h"
@@ -15,7 +16,6 @@
 #include "platform/MessageBox.h"
 #include "report/ReportPresenter.h"
 #include "report/TemplateXml.h"
-#include "app/templates/RecordingPresenter.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QLineEdit>
@@ -35,7 +35,10 @@ namespace {
 /// The first text of the last report shown: each template prints its own marker first.
 struct Recorder : testsupport::RecordingPresenter
 {
-    QString lastMarker() const { return shown.isEmpty() ? QString() : shown.last().pageTexts().value(0).value(0); }
+    QString lastMarker() const
+    {
+        return shown.isEmpty() ? QString() : shown.last().pageTexts().value(0).value(0);
+    }
 };
 
 report::Report marked(const QString& marker)
@@ -71,11 +74,13 @@ struct Store
         MessageBox::setTestMode(true);
         MessageBox::clearShown();
         dm.addTable(u"Togrenci"_s, db::tables::ogrenci(), u"IDXRef"_s);
-        if (!dm.open(dir.path(), {u"TRapor"_s, u"Togrenci"_s}, db::DataModule::OpenDiscipline::StopAtFirstFailure)
+        if (!dm.open(dir.path(), {u"TRapor"_s, u"Togrenci"_s},
+                     db::DataModule::OpenDiscipline::StopAtFirstFailure)
                  .empty())
             qFatal("module did not open");
         trm = std::make_unique<app::templates::ReportModule>(
-            dm, report::ReportKindTable({{u"KindA"_s, u"RA"_s, u"ORJ A"_s}, {u"KindB"_s, u"RB"_s, u"ORJ B"_s}}));
+            dm,
+            report::ReportKindTable({{u"KindA"_s, u"RA"_s, u"ORJ A"_s}, {u"KindB"_s, u"RB"_s, u"ORJ B"_s}}));
         trm->addReport(u"RA"_s, [] { return marked(u"built-in A"_s); }, {{u"Sorgu"_s, u"Togrenci"_s}});
         trm->addReport(u"RB"_s, [] { return marked(u"built-in B"_s); }, {});
         trm->setPresenter(&recorder);
@@ -118,7 +123,8 @@ struct Menu
     }
     void pick(const std::function<void(app::templates::TemplateList*)>& inList)
     {
-        testsupport::whenModalOpens([&](QDialog* d) { inList(qobject_cast<app::templates::TemplateList*>(d)); });
+        testsupport::whenModalOpens(
+            [&](QDialog* d) { inList(qobject_cast<app::templates::TemplateList*>(d)); });
         app::templates::pickTemplate({*store.trm, store.rapor, *name}, &window);
     }
 };
@@ -167,7 +173,7 @@ private slots:
         QCOMPARE(m.name->text(), u"ORJ B"_s);
         m.press(u"KindA"_s);
         QCOMPARE(s.recorder.lastMarker(), u"built-in A"_s); // first row of the kind again
-        QCOMPARE(s.rows(u"KindA"_s), 2);                   // nothing stored twice
+        QCOMPARE(s.rows(u"KindA"_s), 2);                    // nothing stored twice
     }
 
     void pickThenPressRunsThePickedTemplate()
@@ -182,7 +188,7 @@ private slots:
             QVERIFY(list);
             listed = list->grid()->model()->rowCount();
             selectRow(list, 1);
-            QTest::keyClick(list, Qt::Key_Return);
+            QTest::keyClick(list->grid(), Qt::Key_Return);
         });
         QCOMPARE(listed, 2); // only the kind's rows
         QVERIFY(storeState().RaporSecildi);

@@ -176,27 +176,38 @@ struct Fixture : testsupport::TempDorvika
     void rank()
     {
         for (Result& r : results) {
-            r.gnl = 1 + int(std::count_if(results.begin(), results.end(), [&](const Result& o) { return o.puan > r.puan; }));
+            r.gnl = 1 + int(std::count_if(results.begin(), results.end(),
+                                          [&](const Result& o) { return o.puan > r.puan; }));
             r.subeSira = 1 + int(std::count_if(results.begin(), results.end(), [&](const Result& o) {
-                                 return o.sube == r.sube && o.puan > r.puan;
-                             }));
+                             return o.sube == r.sube && o.puan > r.puan;
+                         }));
         }
     }
 
-    void insert(const QString& exam, const QString& title, const QDate& date, const QString& sinif, const Result& r)
+    void insert(const QString& exam, const QString& title, const QDate& date, const QString& sinif,
+                const Result& r)
     {
         const QString tKey = r.kt == u"A"_s ? kKeyTA : kKeyTB;
         const QString mKey = r.kt == u"A"_s ? kKeyMA : kKeyMB;
         dm.database().execSql(
-            u"INSERT INTO QZWSonuc (SinavKd,Sinavadi,SinavTar,Sinif,Sube,OgrNo,OgrAd,OgrSoyad,KT,TSS,MSS,TD,TY,TN,MD,MY,MN,"
-            u"TopD,TopY,TopN,TCevap,TDCevap,MCevap,MDCevap,QZWPuan,GnlSira,SubeSira,TYuzde) VALUES (:e,:ea,:et,:c,:s,:n,"
+            u"INSERT INTO QZWSonuc "
+            u"(SinavKd,Sinavadi,SinavTar,Sinif,Sube,OgrNo,OgrAd,OgrSoyad,KT,TSS,MSS,TD,TY,TN,MD,MY,MN,"
+            u"TopD,TopY,TopN,TCevap,TDCevap,MCevap,MDCevap,QZWPuan,GnlSira,SubeSira,TYuzde) VALUES "
+            u"(:e,:ea,:et,:c,:s,:n,"
             u":ad,:soyad,:kt,10,10,:td,:ty,:tn,:md,:my,:mn,:topd,:topy,:topn,:tc,:tk,:mc,:mk,:p,:g,:ss,:ty2)"_s,
-            {{u"e"_s, exam}, {u"ea"_s, title}, {u"et"_s, date}, {u"c"_s, sinif}, {u"s"_s, r.sube}, {u"n"_s, r.no},
-             {u"ad"_s, name(r.no)}, {u"soyad"_s, QString(u"Soyad"_s + QString::number(r.no))}, {u"kt"_s, r.kt},
-             {u"td"_s, r.td}, {u"ty"_s, r.ty}, {u"tn"_s, r.tn}, {u"md"_s, r.md}, {u"my"_s, r.my}, {u"mn"_s, r.mn},
-             {u"topd"_s, r.td + r.md}, {u"topy"_s, r.ty + r.my}, {u"topn"_s, r.tn + r.mn}, {u"tc"_s, r.tCevap},
-             {u"tk"_s, tKey}, {u"mc"_s, r.mCevap}, {u"mk"_s, mKey}, {u"p"_s, r.puan}, {u"g"_s, r.gnl},
-             {u"ss"_s, r.subeSira}, {u"ty2"_s, r.tYuzde}});
+            {{u"e"_s, exam},           {u"ea"_s, title},
+             {u"et"_s, date},          {u"c"_s, sinif},
+             {u"s"_s, r.sube},         {u"n"_s, r.no},
+             {u"ad"_s, name(r.no)},    {u"soyad"_s, QString(u"Soyad"_s + QString::number(r.no))},
+             {u"kt"_s, r.kt},          {u"td"_s, r.td},
+             {u"ty"_s, r.ty},          {u"tn"_s, r.tn},
+             {u"md"_s, r.md},          {u"my"_s, r.my},
+             {u"mn"_s, r.mn},          {u"topd"_s, r.td + r.md},
+             {u"topy"_s, r.ty + r.my}, {u"topn"_s, r.tn + r.mn},
+             {u"tc"_s, r.tCevap},      {u"tk"_s, tKey},
+             {u"mc"_s, r.mCevap},      {u"mk"_s, mKey},
+             {u"p"_s, r.puan},         {u"g"_s, r.gnl},
+             {u"ss"_s, r.subeSira},    {u"ty2"_s, r.tYuzde}});
     }
 
     /// A menu with class 8 chosen.
@@ -219,7 +230,10 @@ struct Fixture : testsupport::TempDorvika
     }
 };
 
-QString fmt2(double v) { return QString::number(v, 'f', 2); }
+QString fmt2(double v)
+{
+    return QString::number(v, 'f', 2);
+}
 
 QList<QStringList> lines(const report::PreparedReport& p, const QString& band)
 {
@@ -335,9 +349,10 @@ private slots:
         QVERIFY(card.contains(QString::number(r.gnl)));
         QVERIFY(card.contains(fmt2(r.tn)));
         QVERIFY(card.contains(r.tCevap));
-        QVERIFY(card.contains(u"0        1         2    2\r\n1234567890123456789012345"_s)
-                || card.contains(u"0        1         2    2"_s));
-        QCOMPARE(fx.scalar(u"SELECT AD FROM RAPOR WHERE FLAG='QZWKarne'"_s).toString(), u"ORJ QZW Öğrenci Karnesi"_s);
+        QVERIFY(card.contains(u"0        1         2    2\r\n1234567890123456789012345"_s) ||
+                card.contains(u"0        1         2    2"_s));
+        QCOMPARE(fx.scalar(u"SELECT AD FROM RAPOR WHERE FLAG='QZWKarne'"_s).toString(),
+                 u"ORJ QZW Öğrenci Karnesi"_s);
         QTemporaryDir out;
         const QString text = pdfText(p, out.path(), u"karne"_s);
         QVERIFY2(text.contains(u"QZW ÖĞRENCİ KARNESİ"_s), qPrintable(text.left(400)));
@@ -356,7 +371,8 @@ private slots:
         const report::PreparedReport p = fx.press(*m, 2);
         const QStringList header = lines(p, u"GroupHeader1"_s).value(0);
         QVERIFY(header.contains(u"ÖĞRENCİNİN TÜM SINAVLARI"_s));
-        QVERIFY2(header.contains(u"Öğrencinin Adı ve Soyadı :Ad101 Soyad101"_s), qPrintable(header.join(u'|')));
+        QVERIFY2(header.contains(u"Öğrencinin Adı ve Soyadı :Ad101 Soyad101"_s),
+                 qPrintable(header.join(u'|')));
         QVERIFY(header.contains(u"Sınıf: 8   Şubesi:A  No: 101"_s));
         const auto exams = lines(p, u"MasterData1"_s);
         QCOMPARE(exams.size(), 2);
@@ -375,6 +391,18 @@ private slots:
         QVERIFY(chart.contains(u"DNM2"_s));
         QVERIFY(fx.dm.Togrenci.filtered());
         QCOMPARE(fx.dm.Togrenci.rowId(), rowBefore);
+
+        // A result whose student is in no row of the student table prints empty student fields,
+        // never the previous student's.
+        Result ghost = fx.results[0];
+        ghost.no = 999;
+        fx.insert(u"DNM2"_s, u"Deneme İki"_s, QDate(2026, 12, 4), u"7"_s, ghost);
+        m->SinifCombo()->setCurrentIndex(6);
+        m->typeStudentNo(u"999"_s);
+        const QStringList nobody = lines(fx.press(*m, 2), u"GroupHeader1"_s).value(0);
+        QVERIFY2(nobody.contains(u"Öğrencinin Adı ve Soyadı : "_s), qPrintable(nobody.join(u'|')));
+        QVERIFY(nobody.contains(u"Sınıf:    Şubesi:  No: "_s));
+        m->SinifCombo()->setCurrentIndex(7);
 
         // Without a student: one page per student of the class, line numbers run on.
         m->typeStudentNo(QString());
@@ -399,7 +427,8 @@ private slots:
         const auto rows = lines(p, u"MasterData1"_s);
         QCOMPARE(rows.size(), 20);
         QList<Result> sorted = fx.results;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const Result& a, const Result& b) { return a.puan > b.puan; });
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const Result& a, const Result& b) { return a.puan > b.puan; });
         for (int i = 0; i < rows.size(); ++i) {
             QVERIFY(rows[i].contains(QString::number(sorted[i].puan, 'f', 3)));
             QVERIFY(rows[i].last().startsWith(QString::number(sorted[i].gnl) + u'/')); // ties in either order
@@ -419,7 +448,8 @@ private slots:
         QTemporaryDir out;
         const QString text = pdfText(p, out.path(), u"liste"_s);
         QVERIFY(text.contains(u"QZW DERECE LİSTESİ"_s));
-        QVERIFY(text.contains(u"Ad"_s + QString::number(sorted[0].no) + u" Soyad"_s + QString::number(sorted[0].no)));
+        QVERIFY(text.contains(u"Ad"_s + QString::number(sorted[0].no) + u" Soyad"_s +
+                              QString::number(sorted[0].no)));
     }
 
     void frequencyPerBookletAndQuestion()
@@ -447,7 +477,8 @@ private slots:
         }
         QCOMPARE(fx.scalar(u"SELECT COUNT(*) FROM QZWFrekans"_s).toInt(), 20);
         QCOMPARE(fx.scalar(u"SELECT MIN(Toplam) FROM QZWFrekans"_s).toInt(), 20);
-        QCOMPARE(fx.scalar(u"SELECT DogruCevap FROM QZWFrekans WHERE KT='B' AND SoruNo=10"_s).toString(), QString());
+        QCOMPARE(fx.scalar(u"SELECT DogruCevap FROM QZWFrekans WHERE KT='B' AND SoruNo=10"_s).toString(),
+                 QString());
         const auto rows = lines(p, u"MasterData1"_s);
         QCOMPARE(rows.size(), 20);
         int i = 0;
