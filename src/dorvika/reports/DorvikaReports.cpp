@@ -1,5 +1,6 @@
 #include "dorvika/reports/DorvikaReports.h"
 
+#include "app/templates/ReportKinds.h"
 #include "core/Error.h"
 #include "dorvika/TDM.h"
 #include "report/TemplateXml.h"
@@ -19,15 +20,7 @@ namespace dorvika::reports {
 
 report::ReportKindTable reportKindTable()
 {
-    return report::ReportKindTable({
-        {u"QZWKarne"_s, u"RKarne"_s, u"ORJ QZW Öğrenci Karnesi"_s},
-        {u"QZWOGRTS"_s, u"ROgrTS"_s, u"Bir Öğrencinin Tüm Sınavları"_s},
-        {u"QZWListe"_s, u"RGNLListe"_s, u"ORJ QZW GNL Liste"_s},
-        {u"QZWSoru"_s, u"RFrekans"_s, u"ORJ QZW Soru Analizi"_s},
-        {u"QZWDETAY"_s, u"RDetay"_s, u"Detaylı Sınav Analizi"_s},
-        {u"QzwCompare"_s, u"RSnvCompare"_s, u"ORJ Sınav Karşılaştırma"_s},
-        {u"SubeComp"_s, u"RSubeCompare"_s, u"ORJ Sınav Karşılaştırma"_s},
-    });
+    return app::templates::dorvikaReportKinds();
 }
 
 report::Report builtInTemplate(const QString& reportName)

@@ -80,6 +80,19 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
     }
 
     db::Database& database = dm.database();
+    // The table component is reopened on the rows that were committed, or on the old ones.
+    struct Reopen
+    {
+        db::Table& table;
+        ~Reopen()
+        {
+            try {
+                table.open();
+            } catch (const core::Error&) {
+                // The caller already reports the error that got us here.
+            }
+        }
+    } reopen{dm.TFrekans};
     dm.TFrekans.close();
     {
         auto tx = database.transaction();
@@ -102,7 +115,6 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
         }
         tx.commit();
     }
-    dm.TFrekans.open();
 }
 
 } // namespace dorvika::reports

@@ -456,7 +456,16 @@ private slots:
     {
         Fixture fx;
         auto m = fx.menu(u"DNM1"_s);
+        int steps = 0;
+        bool buttonsLive = false;
+        connect(m->Gauge1(), &QProgressBar::valueChanged, this, [&] {
+            ++steps;
+            for (int b = 1; b <= 7; ++b)
+                buttonsLive |= m->button(b)->isEnabled();
+        });
         const report::PreparedReport p = fx.press(*m, 4);
+        QVERIFY(steps >= 20);
+        QVERIFY(!buttonsLive); // no second press can start while the table is rebuilt
         QVERIFY(!m->Gauge1()->isVisible());
         QVERIFY(m->button(4)->isEnabled());
         // Expected counts from the stored answers.
