@@ -16,7 +16,7 @@ const QString kAd = QStringLiteral("AD");
 const QString kDesign = QStringLiteral("DESIGN");
 const QString kFlag = QStringLiteral("FLAG");
 
-/// P4 and P5: the kind's first template, or the built-in stored under the default name.
+/// The kind's first template, or the built-in stored under the default name.
 void findOrStore(MenuStore& store, const report::ReportKind& kind, report::Report& target)
 {
     StoreState& state = storeState();
@@ -44,28 +44,28 @@ void findOrStore(MenuStore& store, const report::ReportKind& kind, report::Repor
 
 } // namespace
 
-bool runReportButton(MenuStore store, const ReportButtonSpec& spec, QWidget* parent)
+bool runReportButton(MenuStore store, const ReportButtonConfig& config, QWidget* parent)
 {
-    if (spec.check && !spec.check()) // P1
+    if (config.check && !config.check()) // the menu's own check
         return false;
-    const report::ReportKind* kind = store.trm.kinds().find(spec.kind);
-    report::Report* target = store.trm.reportOfKind(spec.kind);
+    const report::ReportKind* kind = store.trm.kinds().find(config.kind);
+    report::Report* target = store.trm.reportOfKind(config.kind);
     if (!kind || !target)
         return false;
     return platform::guarded(parent, [&] {
-        if (spec.buildQuery) // P2
-            spec.buildQuery();
+        if (config.buildQuery) // the button's query
+            config.buildQuery();
         StoreState& state = storeState();
-        if (state.RaporFlag != spec.kind) // P3
+        if (state.RaporFlag != config.kind) // another kind: look it up again
             store.nameEdit.setTag(0);
         if (store.nameEdit.tag() == 0) {
-            findOrStore(store, *kind, *target); // P4, P5
+            findOrStore(store, *kind, *target);
         } else if (store.rapor.isEmpty()) {
             // Every template of the kind was deleted since: look the kind up again.
             findOrStore(store, *kind, *target);
         }
-        LoadReportFromBlobField(store.rapor.field(kDesign), *target); // P6
-        for (const auto& memo : spec.memos)                           // P7
+        LoadReportFromBlobField(store.rapor.field(kDesign), *target); // the template in use
+        for (const auto& memo : config.memos)
             ReportModule::SetFrMemo(*target, memo.first, memo.second);
         store.trm.ShowReport(kind->reportName, parent);
     });

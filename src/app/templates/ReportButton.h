@@ -18,14 +18,14 @@ class ReportModule;
 class TemplateNameEdit;
 
 /// What a report button of a menu gives the shared pattern.
-struct ReportButtonSpec
+struct ReportButtonConfig
 {
     QString kind; ///< FLAG code of the kind
-    /// P1: false stops the press (the check has shown its message and moved the focus).
+    /// Checks the pickers: false stops the press (the check has shown its message and moved the focus).
     std::function<bool()> check;
-    /// P2: builds and opens the button's query; throws core::Error.
+    /// Builds and opens the button's query; throws core::Error.
     std::function<void()> buildQuery;
-    /// P7: memo name -> text set literally on the loaded report before it is shown.
+    /// Memo name -> text set literally on the loaded report before it is shown.
     QList<QPair<QString, QString>> memos;
 };
 
@@ -37,10 +37,10 @@ struct MenuStore
     TemplateNameEdit& nameEdit;
 };
 
-/// The report-button pattern P1 to P7: check, build the query, select the kind, find the kind's
+/// The steps every report button runs: check, build the query, select the kind, find the kind's
 /// template or store the built-in under the default name, note it in the name edit, load it, set
 /// the memos and show it. Errors show as one message and end the press. True when it was shown.
-bool runReportButton(MenuStore store, const ReportButtonSpec& spec, QWidget* parent);
+bool runReportButton(MenuStore store, const ReportButtonConfig& config, QWidget* parent);
 
 /// The "(...)" button of the name edit: when the current kind is one of the programme, the list
 /// of that kind's templates is shown for a pick; a picked row's name goes into the edit.

@@ -269,27 +269,27 @@ void TRaporlar::runButton(int number)
     if (m_busy)
         return;
     const MenuSelection s = selection();
-    app::templates::ReportButtonSpec spec;
+    app::templates::ReportButtonConfig config;
     switch (number) {
     case 1:
-        spec.kind = u"QZWKarne"_s;
-        spec.check = [this] { return checkExam() && checkStudent(); };
-        spec.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, true)); };
+        config.kind = u"QZWKarne"_s;
+        config.check = [this] { return checkExam() && checkStudent(); };
+        config.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, true)); };
         break;
     case 2:
-        spec.kind = u"QZWOGRTS"_s;
-        spec.check = [this] { return checkStudent(); };
-        spec.buildQuery = [this, s] { openPlan(m_dm.Query1, studentExamsQuery(s)); };
+        config.kind = u"QZWOGRTS"_s;
+        config.check = [this] { return checkStudent(); };
+        config.buildQuery = [this, s] { openPlan(m_dm.Query1, studentExamsQuery(s)); };
         break;
     case 3:
-        spec.kind = u"QZWListe"_s;
-        spec.check = [this] { return checkExam(); };
-        spec.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, false)); };
+        config.kind = u"QZWListe"_s;
+        config.check = [this] { return checkExam(); };
+        config.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, false)); };
         break;
     case 4:
-        spec.kind = u"QZWSoru"_s;
-        spec.check = [this] { return checkSubjectAndExam(); };
-        spec.buildQuery = [this, s] {
+        config.kind = u"QZWSoru"_s;
+        config.check = [this] { return checkSubjectAndExam(); };
+        config.buildQuery = [this, s] {
             setBusy(true);
             m_gauge->setValue(0);
             m_gauge->setVisible(true);
@@ -310,32 +310,32 @@ void TRaporlar::runButton(int number)
             });
             openPlan(m_dm.QFrekans, frequencyQuery());
         };
-        spec.memos = {{u"Ders"_s, s.subjectIndex >= 0 ? subjectCaption(s.subjectIndex) : QString()}};
+        config.memos = {{u"Ders"_s, s.subjectIndex >= 0 ? subjectCaption(s.subjectIndex) : QString()}};
         break;
     case 5:
-        spec.kind = u"QZWDETAY"_s;
-        spec.check = [this] { return checkSubjectAndExam(); };
-        spec.buildQuery = [this, s] { openPlan(m_dm.QDetay, detailQuery(s)); };
-        spec.memos = {{u"Ders"_s, subjectCaption(s.subjectIndex)}, {u"KT"_s, s.booklet + u" Kitapçıgı"_s}};
+        config.kind = u"QZWDETAY"_s;
+        config.check = [this] { return checkSubjectAndExam(); };
+        config.buildQuery = [this, s] { openPlan(m_dm.QDetay, detailQuery(s)); };
+        config.memos = {{u"Ders"_s, subjectCaption(s.subjectIndex)}, {u"KT"_s, s.booklet + u" Kitapçıgı"_s}};
         break;
     case 6:
-        spec.kind = u"QzwCompare"_s;
-        spec.check = [this] { return checkClass(); };
-        spec.buildQuery = [this, s] { openPlan(m_dm.QCompare, examCompareQuery(s)); };
-        spec.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
+        config.kind = u"QzwCompare"_s;
+        config.check = [this] { return checkClass(); };
+        config.buildQuery = [this, s] { openPlan(m_dm.QCompare, examCompareQuery(s)); };
+        config.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
         if (!s.branch.isEmpty())
-            spec.memos.append({u"Sube"_s, s.branch + u" Şubesine Yapılan Sınavların"_s});
+            config.memos.append({u"Sube"_s, s.branch + u" Şubesine Yapılan Sınavların"_s});
         break;
     case 7:
-        spec.kind = u"SubeComp"_s;
-        spec.check = [this] { return checkClass(); };
-        spec.buildQuery = [this, s] { openPlan(m_dm.QCompare, classCompareQuery(s)); };
-        spec.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
+        config.kind = u"SubeComp"_s;
+        config.check = [this] { return checkClass(); };
+        config.buildQuery = [this, s] { openPlan(m_dm.QCompare, classCompareQuery(s)); };
+        config.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
         break;
     default:
         return;
     }
-    app::templates::runReportButton({m_trm, m_dm.TRapor, *m_raporAd}, spec, this);
+    app::templates::runReportButton({m_trm, m_dm.TRapor, *m_raporAd}, config, this);
 }
 
 void TRaporlar::RaporAdButtonClick()

@@ -26,7 +26,7 @@
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
-using app::templates::ReportButtonSpec;
+using app::templates::ReportButtonConfig;
 using app::templates::storeState;
 using platform::MessageBox;
 
@@ -116,10 +116,10 @@ struct Menu
 
     bool press(const QString& kind, QList<QPair<QString, QString>> memos = {})
     {
-        ReportButtonSpec spec;
-        spec.kind = kind;
-        spec.memos = std::move(memos);
-        return app::templates::runReportButton({*store.trm, store.rapor, *name}, spec, &window);
+        ReportButtonConfig config;
+        config.kind = kind;
+        config.memos = std::move(memos);
+        return app::templates::runReportButton({*store.trm, store.rapor, *name}, config, &window);
     }
     void pick(const std::function<void(app::templates::TemplateList*)>& inList)
     {
