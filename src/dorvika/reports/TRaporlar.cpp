@@ -336,6 +336,11 @@ void TRaporlar::runButton(int number)
         return;
     }
     app::templates::runReportButton({m_trm, m_dm.TRapor, *m_raporAd}, config, this);
+    // The student report moves the student table; the picker follows it, the typed number stays.
+    if (!m_studentPicked && m_numara->currentText() != m_studentTyped) {
+        m_numara->setCurrentIndex(-1);
+        m_numara->setEditText(m_studentTyped);
+    }
 }
 
 void TRaporlar::RaporAdButtonClick()

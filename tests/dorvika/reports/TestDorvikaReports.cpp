@@ -391,6 +391,7 @@ private slots:
         QVERIFY(chart.contains(u"DNM2"_s));
         QVERIFY(fx.dm.Togrenci.filtered());
         QCOMPARE(fx.dm.Togrenci.rowId(), rowBefore);
+        QCOMPARE(m->Numara()->currentText(), u"101"_s); // the typed number is still what shows
 
         // A result whose student is in no row of the student table prints empty student fields,
         // never the previous student's.
