@@ -37,6 +37,15 @@ db::TableDef students()
     return t;
 }
 
+db::TableDef marks()
+{
+    db::TableDef t;
+    t.name = u"Puanlar"_s;
+    t.fields = {db::typedField(u"Puan"_s, db::FType::Float), db::typedField(u"Sayi"_s, db::FType::Integer),
+                db::typedField(u"Tarih"_s, db::FType::Date)};
+    return t;
+}
+
 } // namespace
 
 class TestDataUi final : public QObject
@@ -54,6 +63,8 @@ private slots:
     void binderShowsTypesAndPutsTheTableInEdit();
     void binderFlushesOnPost();
     void binderLeavesAnUntouchedNewRowUnwritten();
+    void binderTyping_data();
+    void binderTyping();
     void lookupPickerPositionsTheDataset();
     void pictureBinderClearsOnEmptyBlob();
 
@@ -76,7 +87,7 @@ void TestDataUi::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_db = std::make_unique<db::Database>();
-    m_db->open(m_dir->path(), u"ui.sqlite"_s, {students()});
+    m_db->open(m_dir->path(), u"ui.sqlite"_s, {students(), marks()});
     m_table = std::make_unique<db::Table>(*m_db, students(), u"Togr"_s);
     m_table->open();
     add(10, u"Ali"_s, u"8"_s);
@@ -256,6 +267,102 @@ void TestDataUi::binderLeavesAnUntouchedNewRowUnwritten()
     QCOMPARE(m_table->recordCount(), 4);
     QVERIFY(m_table->locate(u"OgrNo"_s, {77}));
     QVERIFY(m_table->field(u"Kayit"_s).isNull());
+}
+
+void TestDataUi::binderTyping_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("pending"); // what readers of the field see while typing
+    QTest::addColumn<QString>("finish");   // post, return (editing finished) or next (navigation)
+    QTest::addColumn<QString>("message");  // part of the one expected error; empty: none
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<QVariant>("storedAfter"); // the first row's field afterwards
+
+    const QVariant seven(7.0), newYear(QDate(2025, 1, 1));
+    QTest::newRow("float, decimal comma")
+        << u"Puan"_s << u"2,5"_s << QVariant(2.5) << u"post"_s << QString() << u"2,5"_s << QVariant(2.5);
+    QTest::newRow("float, decimal point")
+        << u"Puan"_s << u"2.5"_s << QVariant(2.5) << u"post"_s << QString() << u"2,5"_s << QVariant(2.5);
+    QTest::newRow("float, comma kept until finished")
+        << u"Puan"_s << u"2,"_s << QVariant(2.0) << u"return"_s << QString() << u"2"_s << QVariant(2.0);
+    QTest::newRow("integer") << u"Sayi"_s << u"42"_s << QVariant(qint64(42)) << u"post"_s << QString()
+                             << u"42"_s << QVariant(qint64(42));
+    QTest::newRow("integer with a letter at post")
+        << u"Sayi"_s << u"4x"_s << QVariant(qint64(4)) << u"post"_s << u"Geçerli bir tam sayı giriniz."_s
+        << u"4"_s << QVariant(qint64(4)); // "4" parsed and was written; "4x" never is
+    QTest::newRow("date") << u"Tarih"_s << u"15.03.2026"_s << QVariant(QDate(2026, 3, 15)) << u"post"_s
+                          << QString() << u"15.03.2026"_s << QVariant(QDate(2026, 3, 15));
+    QTest::newRow("half a date at post")
+        << u"Tarih"_s << u"15.03"_s << newYear << u"post"_s << u"Geçerli bir tarih giriniz (gg.aa.yyyy)."_s
+        << u"01.01.2025"_s << newYear;
+    QTest::newRow("half a date kept when finished")
+        << u"Tarih"_s << u"15.03"_s << newYear << u"return"_s << u"Geçerli bir tarih giriniz (gg.aa.yyyy)."_s
+        << u"15.03"_s << newYear;
+    QTest::newRow("navigation shows the next row")
+        << u"Puan"_s << u"2,"_s << QVariant(2.0) << u"next"_s << QString() << u"9,5"_s << QVariant(2.0);
+    QTest::newRow("unparsable number at navigation")
+        << u"Puan"_s << u"abc"_s << seven << u"next"_s << u"Geçerli bir sayı giriniz."_s << u"9,5"_s << seven;
+}
+
+void TestDataUi::binderTyping()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, pending);
+    QFETCH(QString, finish);
+    QFETCH(QString, message);
+    QFETCH(QString, shownAfter);
+    QFETCH(QVariant, storedAfter);
+
+    db::Table table(*m_db, marks(), u"Tpuan"_s);
+    table.open();
+    table.append();
+    table.field(u"Puan"_s).setFloat(7);
+    table.field(u"Sayi"_s).setInt(3);
+    table.field(u"Tarih"_s).setDate(QDate(2025, 1, 1));
+    table.post();
+    table.append();
+    table.field(u"Puan"_s).setFloat(9.5);
+    table.field(u"Sayi"_s).setInt(4);
+    table.field(u"Tarih"_s).setDate(QDate(2025, 2, 2));
+    table.post();
+    table.first();
+
+    QLineEdit box;
+    QLineEdit reader; // a second editor of the same field
+    db::ui::FieldBinder binder(&table);
+    binder.bind(&box, field);
+    binder.bind(&reader, field);
+    QSignalSpy errors(&binder, &db::ui::FieldBinder::error);
+    box.selectAll();
+    QTest::keyClicks(&box, typed);
+    QCOMPARE(box.text(), typed); // no keystroke redisplayed from the field
+    QCOMPARE(table.state(), db::State::Edit);
+    QCOMPARE(table.field(field).value(), pending);
+    QCOMPARE(reader.text(), table.field(field).asString());
+    QCOMPARE(errors.count(), 0); // nothing reported while typing
+
+    if (finish == u"post")
+        table.post();
+    else if (finish == u"return")
+        QTest::keyClick(&box, Qt::Key_Return);
+    else
+        table.next();
+    QCOMPARE(box.text(), shownAfter);
+    if (message.isEmpty()) {
+        QCOMPARE(errors.count(), 0);
+    } else {
+        QCOMPARE(errors.count(), 1);
+        QVERIFY2(errors.at(0).at(0).toString().contains(message), qPrintable(errors.at(0).at(0).toString()));
+        if (finish == u"return") {
+            table.post(); // the same text again: no second message, the field unchanged
+            QCOMPARE(errors.count(), 1);
+        }
+    }
+    table.first();
+    QCOMPARE(table.field(field).value(), storedAfter);
+    QCOMPARE(box.text(), table.field(field).asString());
 }
 
 void TestDataUi::lookupPickerPositionsTheDataset()
