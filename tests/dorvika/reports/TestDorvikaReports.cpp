@@ -5,6 +5,7 @@
 #include "app/templates/TemplateStore.h"
 #include "data/Field.h"
 #include "data/JpegBlob.h"
+#include "data/ui/LookupPicker.h"
 #include "dorvika/TempDorvika.h"
 #include "dorvika/reports/DorvikaReports.h"
 #include "dorvika/reports/FrequencyBuild.h"
