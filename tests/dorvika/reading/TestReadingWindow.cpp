@@ -5,9 +5,14 @@
 #include "dorvika/reading/SnvOku.h"
 #include "dorvika/ranking/Ranking.h"
 #include "omr/FolderFrameSource.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "support/widgets/ModalDriver.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLabel>
 #include <QSpinBox>
 #include <QTest>
@@ -122,6 +127,7 @@ private slots:
     void examPickShowsTheKeys();
     void aFailingTickShowsItsErrorAndReadingGoesOn();
     void rankingSwitchesTheCameraOffAndRanks();
+    void sourceDialogOffersTheImageFolder();
 };
 
 void TestReadingWindow::thresholdsComeFromTheSettings()
@@ -397,6 +403,36 @@ void TestReadingWindow::rankingSwitchesTheCameraOffAndRanks()
     QCOMPARE(t.w.readingState(), State::CameraOff);
     QCOMPARE(MessageBox::lastText(), dorvika::rankingDoneMessage());
     QCOMPARE(t.f.resultCount(u"GnlSira > 0"_s), 2);
+}
+
+void TestReadingWindow::sourceDialogOffersTheImageFolder()
+{
+    Window t;
+    writePhoto(t.photos.path(), 1, contentFor(1234, 81), {}, 81);
+    // Accepting the folder entry without a folder is refused; with one picked the window reads from it.
+    platform::FileDialog::setNextFileName(t.photos.path());
+    bool refusedFirst = false;
+    testsupport::whenModalOpens([&](QDialog* d) {
+        auto* list = child<QListWidget>(d, u"Sources"_s);
+        QCOMPARE(list->item(list->count() - 1)->text(), u"Resim klasörü"_s);
+        list->setCurrentRow(list->count() - 1);
+        child<QDialogButtonBox>(d, QString())->button(QDialogButtonBox::Ok)->click();
+        refusedFirst = d->isVisible() && MessageBox::lastText().startsWith(u"Lütfen Form Resimlerinin"_s);
+        child<QPushButton>(d, u"PickFolder"_s)->click();
+        QCOMPARE(child<QLabel>(d, u"Folder"_s)->text(), t.photos.path());
+        child<QDialogButtonBox>(d, QString())->button(QDialogButtonBox::Ok)->click();
+    });
+    t.w.RzBitBtn2Click();
+    QVERIFY(refusedFirst);
+    auto* folder = qobject_cast<omr::FolderFrameSource*>(t.w.frameSource());
+    QVERIFY(folder);
+    QCOMPARE(folder->folder(), t.photos.path());
+    pickClass(t.w, u"8"_s);
+    pickExam(t.w, u"D1"_s);
+    t.w.BaslaClick();
+    QCOMPARE(t.w.readingState(), State::Reading);
+    t.w.Timer1Timer();
+    QCOMPARE(t.f.resultCount(), 1);
 }
 
 QTEST_MAIN(TestReadingWindow)
