@@ -53,7 +53,8 @@ StudentImportPlan checkImportBoxes(const StudentImportBoxes& boxes, const office
 {
     StudentImportPlan plan;
     plan.sheet = boxNumber(boxes.Sayfa, 1, workbook.sheetCount(),
-                           u"Lütfen Geçerli Bir Çalışma Sayfası Numarası Giriniz"_s) - 1;
+                           u"Lütfen Geçerli Bir Çalışma Sayfası Numarası Giriniz"_s) -
+                 1;
     const QString cells = u"Lütfen Satır ve Sütun Numaralarını Kontrol Ediniz"_s;
     plan.firstRow = boxNumber(boxes.BasSatir, 1, kMaxRow, cells) - 1;
     plan.lastRow = boxNumber(boxes.SonSatir, 1, kMaxRow, cells) - 1;
@@ -78,8 +79,8 @@ QString existingStudentQuestion(const QString& numberText)
     return numberText + u" Nolu Öğrenci Zaten Mevcut"_s + u'\r' + u"Bu Kaydı Degiştirmek İstiyormusunuz ?"_s;
 }
 
-StudentImportResult importStudents(const office::Sheet& sheet, const StudentImportPlan& plan, db::Table& students,
-                                   const OverwriteQuestion& ask)
+StudentImportResult importStudents(const office::Sheet& sheet, const StudentImportPlan& plan,
+                                   db::Table& students, const OverwriteQuestion& ask)
 {
     StudentImportResult result;
     db::Database& database = students.database();
@@ -112,7 +113,8 @@ StudentImportResult importStudents(const office::Sheet& sheet, const StudentImpo
             continue;
         const std::optional<qint32> number = parseStudentNumber(numberText);
         if (!number)
-            throw core::Error(u"%1. Satırdaki '%2' Geçerli Bir Öğrenci Numarası Değil"_s.arg(row + 1).arg(numberText));
+            throw core::Error(
+                u"%1. Satırdaki '%2' Geçerli Bir Öğrenci Numarası Değil"_s.arg(row + 1).arg(numberText));
 
         const db::Params values{
             {u"no"_s, *number},
@@ -130,15 +132,16 @@ StudentImportResult importStudents(const office::Sheet& sheet, const StudentImpo
             }
             db::Params update = values;
             update.insert(u"id"_s, *existing);
-            database.execSql(u"UPDATE \""_s + table
-                                 + u"\" SET OgrNo = :no, Ad = :ad, Soyad = :soyad, Sinif = :sinif, Sube = :sube"
-                                   u" WHERE rowid = :id"_s,
+            database.execSql(u"UPDATE \""_s + table +
+                                 u"\" SET OgrNo = :no, Ad = :ad, Soyad = :soyad, Sinif = :sinif, Sube = :sube"
+                                 u" WHERE rowid = :id"_s,
                              update);
             ++result.overwritten;
         } else {
-            database.execSql(u"INSERT INTO \""_s + table
-                                 + u"\" (OgrNo, Ad, Soyad, Sinif, Sube) VALUES (:no, :ad, :soyad, :sinif, :sube)"_s,
-                             values);
+            database.execSql(
+                u"INSERT INTO \""_s + table +
+                    u"\" (OgrNo, Ad, Soyad, Sinif, Sube) VALUES (:no, :ad, :soyad, :sinif, :sube)"_s,
+                values);
             ++result.inserted;
         }
     }

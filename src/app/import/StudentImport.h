@@ -11,7 +11,7 @@ class Table;
 namespace office {
 class Sheet;
 class Workbook;
-}
+} // namespace office
 
 namespace app {
 
@@ -68,7 +68,7 @@ struct StudentImportResult
 /// Texts are cut to their fields. Each row is written on its own in one statement, so rows
 /// before a failure stay stored and the failing row leaves nothing behind. Throws core::Error
 /// naming the row for a number cell that is not a whole number, and on a database error.
-StudentImportResult importStudents(const office::Sheet& sheet, const StudentImportPlan& plan, db::Table& students,
-                                   const OverwriteQuestion& ask);
+StudentImportResult importStudents(const office::Sheet& sheet, const StudentImportPlan& plan,
+                                   db::Table& students, const OverwriteQuestion& ask);
 
 } // namespace app

@@ -21,8 +21,7 @@ using namespace Qt::StringLiterals;
 namespace app {
 
 StudentImportWindow::StudentImportWindow(db::DataModule& dm, QWidget* parent)
-    : QDialog(parent),
-      m_students(dm.tableRef(u"Togrenci"_s))
+    : QDialog(parent), m_students(dm.tableRef(u"Togrenci"_s))
 {
     setObjectName(u"ExcelToOgr"_s);
     setWindowTitle(u"Excelden Öğrenci Transferi"_s);
@@ -111,8 +110,8 @@ StudentImportBoxes StudentImportWindow::boxes() const
 
 void StudentImportWindow::browse()
 {
-    const QString name = platform::FileDialog::openFileName(this, QString(),
-                                                            u"Excel Dosyası (*.xls *.XLS *.xlsx *.XLSX)"_s);
+    const QString name =
+        platform::FileDialog::openFileName(this, QString(), u"Excel Dosyası (*.xls *.XLS *.xlsx *.XLSX)"_s);
     if (name.isEmpty())
         return;
     m_fileName->setText(name);
@@ -145,8 +144,8 @@ void StudentImportWindow::transfer()
         const office::Workbook workbook = office::readWorkbook(name);
         const StudentImportPlan plan = checkImportBoxes(boxes(), workbook);
         importStudents(workbook.sheet(plan.sheet), plan, m_students, [this](const QString& numberText) {
-            return platform::MessageBox::question(this, existingStudentQuestion(numberText))
-                   == platform::MessageBox::Answer::Yes;
+            return platform::MessageBox::question(this, existingStudentQuestion(numberText)) ==
+                   platform::MessageBox::Answer::Yes;
         });
     });
     if (done)

@@ -11,7 +11,7 @@ class QToolButton;
 namespace db {
 class DataModule;
 class Table;
-}
+} // namespace db
 
 namespace app {
 

@@ -39,10 +39,11 @@ QGroupBox* radioGroup(QWidget* parent, const QString& name, const QString& title
 ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent)
 {
     setObjectName(u"ExportPanel"_s);
-    QGroupBox* rg1 = radioGroup(this, u"RG1"_s, u"Veri Transfer Bölümü"_s,
-                                {u"EXCEL Dosyasına"_s, u"Sabit Alan Uzunluklu TXT/DAT Dosyasına "_s}, 1, m_kind);
-    QGroupBox* rg2 = radioGroup(this, u"RG2"_s, u"Transfer Filitresi"_s, {u"Seçilen Sınıf"_s, u"Tüm Sınıflar"_s},
-                                0, m_scope);
+    QGroupBox* rg1 =
+        radioGroup(this, u"RG1"_s, u"Veri Transfer Bölümü"_s,
+                   {u"EXCEL Dosyasına"_s, u"Sabit Alan Uzunluklu TXT/DAT Dosyasına "_s}, 1, m_kind);
+    QGroupBox* rg2 = radioGroup(this, u"RG2"_s, u"Transfer Filitresi"_s,
+                                {u"Seçilen Sınıf"_s, u"Tüm Sınıflar"_s}, 0, m_scope);
 
     m_ilkd = codeBox(u"ilkd"_s);
     m_ilcekd = codeBox(u"ilcekd"_s);

@@ -69,7 +69,8 @@ public:
     {
         if (platform::MessageBox::isTestMode() || total < 50)
             return;
-        m_dialog = std::make_unique<QProgressDialog>(u"Sonuçlar aktarılıyor..."_s, QString(), 0, total, parent);
+        m_dialog =
+            std::make_unique<QProgressDialog>(u"Sonuçlar aktarılıyor..."_s, QString(), 0, total, parent);
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setMinimumDuration(300);
         m_dialog->setAutoClose(false);
@@ -158,8 +159,9 @@ void writeResultWorkbook(const ResultSnapshot& snapshot, const QString& classTex
     writer.writeText(0, 1, classText);
     writer.writeText(0, 3, u"Sınav:"_s);
     if (!snapshot.rows.empty())
-        writer.writeText(0, 4, snapshot.value(0, u"SinavKd"_s).toString() + u'/'
-                                   + snapshot.value(0, u"Sinavadi"_s).toString());
+        writer.writeText(0, 4,
+                         snapshot.value(0, u"SinavKd"_s).toString() + u'/' +
+                             snapshot.value(0, u"Sinavadi"_s).toString());
 
     const int columns = std::min<int>(WorkbookFieldCount, int(snapshot.fields.size()));
     for (int c = 0; c < columns; ++c)
@@ -192,8 +194,8 @@ QString uniqueExportPath(const QString& examCode)
     for (QChar ch : examCode) {
         if (safe.size() >= 30)
             break;
-        if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') || ch == u'-'
-            || ch == u'_')
+        if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') ||
+            ch == u'-' || ch == u'_')
             safe += ch;
     }
     if (safe.isEmpty())
@@ -249,8 +251,8 @@ void writeFileReplacing(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw core::Error(u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path) + u"\r\n"_s
-                          + file.errorString());
+        throw core::Error(u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path) + u"\r\n"_s +
+                          file.errorString());
 }
 
 SelectionProblem runResultTransfer(QWidget* parent, db::Table& results, const TransferRequest& request)
@@ -279,8 +281,9 @@ SelectionProblem runResultTransfer(QWidget* parent, db::Table& results, const Tr
                 throw;
             }
             if (!platform::DocumentOpener::openDocument(path))
-                platform::MessageBox::information(
-                    parent, u"Sonuçlar aktarıldı, ancak dosya açılamadı:\r\n"_s + QDir::toNativeSeparators(path));
+                platform::MessageBox::information(parent,
+                                                  u"Sonuçlar aktarıldı, ancak dosya açılamadı:\r\n"_s +
+                                                      QDir::toNativeSeparators(path));
             return;
         }
 

@@ -18,9 +18,17 @@ class Table;
 namespace dorvika::exports {
 
 /// `RG1` "Veri Transfer Bölümü".
-enum class TransferKind { Excel = 0, Text = 1 };
+enum class TransferKind
+{
+    Excel = 0,
+    Text = 1
+};
 /// `RG2` "Transfer Filitresi".
-enum class TransferScope { SelectedBranch = 0, AllClasses = 1 };
+enum class TransferScope
+{
+    SelectedBranch = 0,
+    AllClasses = 1
+};
 
 /// What the export panel of the reading window holds when "Transfere Başla" is pressed.
 struct TransferRequest
@@ -37,7 +45,13 @@ struct TransferRequest
 };
 
 /// The first missing selection, in the order the user is told about it.
-enum class SelectionProblem { None, NoClass, NoExam, NoBranch };
+enum class SelectionProblem
+{
+    None,
+    NoClass,
+    NoExam,
+    NoBranch
+};
 
 SelectionProblem checkSelection(const TransferRequest& request);
 /// The message for a missing selection ("Öncelikle Sınıf Seçiniz." ...); empty for None.

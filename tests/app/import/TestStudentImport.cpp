@@ -1,10 +1,10 @@
 #include "app/import/StudentImport.h"
 #include "app/import/StudentImportWindow.h"
 #include "app/import/WorkbookPreview.h"
-#include "data/Field.h"
-#include "data/Query.h"
 #include "data/CommonTables.h"
 #include "data/DataModule.h"
+#include "data/Field.h"
+#include "data/Query.h"
 #include "data/Table.h"
 #include "office/WorkbookReader.h"
 #include "office/XlsxWriter.h"
@@ -41,15 +41,17 @@ struct Students
     {
         MessageBox::setTestMode(true);
         MessageBox::clearShown();
-        if (!dm.base.open(dir.path(), {u"Togrenci"_s}, db::DataModule::OpenDiscipline::StopAtFirstFailure).empty())
+        if (!dm.base.open(dir.path(), {u"Togrenci"_s}, db::DataModule::OpenDiscipline::StopAtFirstFailure)
+                 .empty())
             qFatal("data module did not open");
     }
 
     void add(int no, const QString& ad, const QString& tc = {}, const QByteArray& photo = {})
     {
-        dm.database().execSql(u"INSERT INTO Ogrenci (OgrNo, Ad, Soyad, Sinif, Sube, TCkimlik, RESIMJPG)"
-                              u" VALUES (:n, :a, 'Eski', '1', 'X', :t, :p)"_s,
-                              {{u"n"_s, no}, {u"a"_s, ad}, {u"t"_s, tc}, {u"p"_s, photo.isEmpty() ? QVariant() : photo}});
+        dm.database().execSql(
+            u"INSERT INTO Ogrenci (OgrNo, Ad, Soyad, Sinif, Sube, TCkimlik, RESIMJPG)"
+            u" VALUES (:n, :a, 'Eski', '1', 'X', :t, :p)"_s,
+            {{u"n"_s, no}, {u"a"_s, ad}, {u"t"_s, tc}, {u"p"_s, photo.isEmpty() ? QVariant() : photo}});
         dm.Togrenci.refresh();
     }
 
@@ -114,10 +116,9 @@ app::StudentImportBoxes columnsAtoE(const QString& first, const QString& last, c
 void fill(app::StudentImportWindow& w, const QString& file, const app::StudentImportBoxes& b)
 {
     w.findChild<QLineEdit*>(u"Filename"_s)->setText(file);
-    const std::pair<const char*, QString> boxes[] = {{"Sayfa", b.Sayfa},   {"BasSatir", b.BasSatir},
-                                                     {"SonSatir", b.SonSatir}, {"OgrNo", b.OgrNo},
-                                                     {"OgrAd", b.OgrAd}, {"OgrSoyad", b.OgrSoyad},
-                                                     {"Sinif", b.Sinif}, {"Sube", b.Sube}};
+    const std::pair<const char*, QString> boxes[] = {
+        {"Sayfa", b.Sayfa}, {"BasSatir", b.BasSatir}, {"SonSatir", b.SonSatir}, {"OgrNo", b.OgrNo},
+        {"OgrAd", b.OgrAd}, {"OgrSoyad", b.OgrSoyad}, {"Sinif", b.Sinif},       {"Sube", b.Sube}};
     for (const auto& [name, text] : boxes)
         w.findChild<QLineEdit*>(QLatin1String(name))->setText(text);
 }
@@ -179,24 +180,26 @@ void TestStudentImport::existingNumberAskedOverWholeTable()
     QCOMPARE(s.dm.Togrenci.recordCount(), 0);
 
     // Numbers stored as text this time: "101" imports as 101 all the same.
-    const QString path = s.workbook(
-        u"liste.xlsx"_s,
-        {{u"101"_s, u"Yeni"_s, u"Ad"_s, u"8"_s, u"B"_s}, {u"102"_s, u"Yok"_s, u"Say"_s, u"8"_s, u"B"_s},
-         {u"103"_s, u"Üçüncü"_s, u"Öğrenci"_s, u"8"_s, u"C"_s}},
-        /*numbersAsNumbers=*/false);
+    const QString path = s.workbook(u"liste.xlsx"_s,
+                                    {{u"101"_s, u"Yeni"_s, u"Ad"_s, u"8"_s, u"B"_s},
+                                     {u"102"_s, u"Yok"_s, u"Say"_s, u"8"_s, u"B"_s},
+                                     {u"103"_s, u"Üçüncü"_s, u"Öğrenci"_s, u"8"_s, u"C"_s}},
+                                    /*numbersAsNumbers=*/false);
     MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     MessageBox::setNextAnswer(MessageBox::Answer::No);
     const office::Workbook wb = office::readWorkbook(path);
-    const app::StudentImportResult result = app::importStudents(
-        wb.sheet(0), app::checkImportBoxes(columnsAtoE(u"2"_s, u"4"_s), wb), s.dm.Togrenci,
-        [](const QString& text) {
-            return MessageBox::question(nullptr, app::existingStudentQuestion(text)) == MessageBox::Answer::Yes;
-        });
+    const app::StudentImportResult result =
+        app::importStudents(wb.sheet(0), app::checkImportBoxes(columnsAtoE(u"2"_s, u"4"_s), wb),
+                            s.dm.Togrenci, [](const QString& text) {
+                                return MessageBox::question(nullptr, app::existingStudentQuestion(text)) ==
+                                       MessageBox::Answer::Yes;
+                            });
     QCOMPARE(result.overwritten, 1);
     QCOMPARE(result.keptExisting, 1);
     QCOMPARE(result.inserted, 1);
     QCOMPARE(MessageBox::shown().size(), 2);
-    QCOMPARE(MessageBox::shown()[0].text, u"101 Nolu Öğrenci Zaten Mevcut\rBu Kaydı Degiştirmek İstiyormusunuz ?"_s);
+    QCOMPARE(MessageBox::shown()[0].text,
+             u"101 Nolu Öğrenci Zaten Mevcut\rBu Kaydı Degiştirmek İstiyormusunuz ?"_s);
     QCOMPARE(MessageBox::shown()[1].text.left(3), u"102"_s);
 
     // Yes: the four texts change, photo and identity number stay.
@@ -270,7 +273,7 @@ void TestStudentImport::xlsFixtureTexts()
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(s.count(), 4); // the row without a number is skipped
     QCOMPARE(s.value(101, u"Soyad"_s).toString(), u"Işık"_s);
-    QCOMPARE(s.value(101, u"Sinif"_s).toString(), u"8"_s); // a number cell gives its shown text
+    QCOMPARE(s.value(101, u"Sinif"_s).toString(), u"8"_s);  // a number cell gives its shown text
     QCOMPARE(s.value(102, u"Ad"_s).toString(), u"Çağrı"_s); // number stored as text
     QCOMPARE(s.value(103, u"Ad"_s).toString(), u"İsmail Hakkı Abdurra"_s); // cut to 20
     QCOMPARE(s.value(104, u"Sube"_s).toString(), u"Ç"_s);

@@ -14,10 +14,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QToolButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -53,23 +53,43 @@ struct Results
             names << it.key();
             params << u':' + it.key();
         }
-        dm.database().execSql(u"INSERT INTO QZWSonuc ("_s + names.join(u", "_s) + u") VALUES ("_s
-                                  + params.join(u", "_s) + u')',
+        dm.database().execSql(u"INSERT INTO QZWSonuc ("_s + names.join(u", "_s) + u") VALUES ("_s +
+                                  params.join(u", "_s) + u')',
                               values);
         dm.TQZWSonuc.refresh();
     }
 
     void addThree()
     {
-        add({{u"SinavKd"_s, u"D1"_s}, {u"Sinavadi"_s, u"Deneme 1"_s}, {u"SinavTar"_s, u"2026-05-10"_s},
-             {u"Sinif"_s, u"8"_s}, {u"Sube"_s, u"A"_s}, {u"OgrNo"_s, 12}, {u"Tckimlik"_s, u"12345678901"_s},
-             {u"OgrAd"_s, u"Ayşe"_s}, {u"OgrSoyad"_s, u"Işık"_s}, {u"KT"_s, u"A"_s},
-             {u"TCevap"_s, u"abc d*"_s}, {u"TD"_s, 3}, {u"TN"_s, 2.75}, {u"QZWPuan"_s, 345.678}});
-        add({{u"SinavKd"_s, u"D1"_s}, {u"Sinavadi"_s, u"Deneme 1"_s}, {u"Sinif"_s, u"8"_s}, {u"Sube"_s, u"b"_s},
-             {u"OgrNo"_s, 12345}, {u"OgrAd"_s, u"Mehmet Ali"_s}, {u"OgrSoyad"_s, u"Bahadır Karamanoğlu"_s},
-             {u"TCevap"_s, u"çğış"_s}, {u"ingCevap"_s, u"abcdeabcdeabcdeabcdeabcdeXYZWV"_s}});
-        add({{u"SinavKd"_s, u"D2"_s}, {u"Sinif"_s, u"8"_s}, {u"Sube"_s, u"A"_s}, {u"OgrNo"_s, 7},
-             {u"OgrAd"_s, u"Başka"_s}, {u"OgrSoyad"_s, u"Sınav"_s}});
+        add({{u"SinavKd"_s, u"D1"_s},
+             {u"Sinavadi"_s, u"Deneme 1"_s},
+             {u"SinavTar"_s, u"2026-05-10"_s},
+             {u"Sinif"_s, u"8"_s},
+             {u"Sube"_s, u"A"_s},
+             {u"OgrNo"_s, 12},
+             {u"Tckimlik"_s, u"12345678901"_s},
+             {u"OgrAd"_s, u"Ayşe"_s},
+             {u"OgrSoyad"_s, u"Işık"_s},
+             {u"KT"_s, u"A"_s},
+             {u"TCevap"_s, u"abc d*"_s},
+             {u"TD"_s, 3},
+             {u"TN"_s, 2.75},
+             {u"QZWPuan"_s, 345.678}});
+        add({{u"SinavKd"_s, u"D1"_s},
+             {u"Sinavadi"_s, u"Deneme 1"_s},
+             {u"Sinif"_s, u"8"_s},
+             {u"Sube"_s, u"b"_s},
+             {u"OgrNo"_s, 12345},
+             {u"OgrAd"_s, u"Mehmet Ali"_s},
+             {u"OgrSoyad"_s, u"Bahadır Karamanoğlu"_s},
+             {u"TCevap"_s, u"çğış"_s},
+             {u"ingCevap"_s, u"abcdeabcdeabcdeabcdeabcdeXYZWV"_s}});
+        add({{u"SinavKd"_s, u"D2"_s},
+             {u"Sinif"_s, u"8"_s},
+             {u"Sube"_s, u"A"_s},
+             {u"OgrNo"_s, 7},
+             {u"OgrAd"_s, u"Başka"_s},
+             {u"OgrSoyad"_s, u"Sınav"_s}});
     }
 
     static TransferRequest request(TransferKind kind, TransferScope scope)
@@ -139,13 +159,17 @@ void TestResultExport::textFileByteForByte()
 
     // Ayşe Işık: Turkish capitals in Windows-1254, district "123" cut to "12", an empty
     // institution code as nine spaces, number "12" padded, eleven-digit identity number.
-    const QByteArray first = padded("AY\xDE" "E I\xDE" "IK", 25) + "0612" + QByteArray(9, ' ') + "8A" + "12  "
-                             + "12345678901" + "A" + padded("ABC D*", 25) + QByteArray(100, ' ') + "\r\n";
+    const QByteArray first = padded("AY\xDE"
+                                    "E I\xDE"
+                                    "IK",
+                                    25) +
+                             "0612" + QByteArray(9, ' ') + "8A" + "12  " + "12345678901" + "A" +
+                             padded("ABC D*", 25) + QByteArray(100, ' ') + "\r\n";
     // A name of 30 letters cut at 25, lower-case branch raised, number 12345 cut to "1234", no
     // identity number and no booklet (spaces), answers upper-cased with Turkish rules and cut.
-    const QByteArray second = QByteArray("MEHMET AL\xDD BAHADIR KARAMA") + "0612" + QByteArray(9, ' ') + "8B"
-                              + "1234" + QByteArray(11, ' ') + " " + padded("\xC7\xD0I\xDE", 25)
-                              + QByteArray(75, ' ') + "ABCDEABCDEABCDEABCDEABCDE" + "\r\n";
+    const QByteArray second = QByteArray("MEHMET AL\xDD BAHADIR KARAMA") + "0612" + QByteArray(9, ' ') +
+                              "8B" + "1234" + QByteArray(11, ' ') + " " + padded("\xC7\xD0I\xDE", 25) +
+                              QByteArray(75, ' ') + "ABCDEABCDEABCDEABCDEABCDE" + "\r\n";
     QCOMPARE(first.size(), 183);
     QCOMPARE(second.size(), 183);
     QCOMPARE(readFile(path), first + second);
@@ -284,8 +308,13 @@ void TestResultExport::workbookReadsBackCellByCell()
     Results r;
     r.addThree();
     // Text that looks like a formula or a number must stay text.
-    r.add({{u"SinavKd"_s, u"D1"_s}, {u"Sinavadi"_s, u"Deneme 1"_s}, {u"Sube"_s, u"A"_s}, {u"OgrNo"_s, 99},
-           {u"OgrAd"_s, u"=1+1"_s}, {u"OgrSoyad"_s, u"+90"_s}, {u"Tckimlik"_s, u"01234567890"_s},
+    r.add({{u"SinavKd"_s, u"D1"_s},
+           {u"Sinavadi"_s, u"Deneme 1"_s},
+           {u"Sube"_s, u"A"_s},
+           {u"OgrNo"_s, 99},
+           {u"OgrAd"_s, u"=1+1"_s},
+           {u"OgrSoyad"_s, u"+90"_s},
+           {u"Tckimlik"_s, u"01234567890"_s},
            {u"TopYuzde"_s, 55.5}});
     dorvika::exports::runResultTransfer(nullptr, r.dm.TQZWSonuc,
                                         Results::request(TransferKind::Excel, TransferScope::AllClasses));
@@ -328,7 +357,8 @@ void TestResultExport::workbookReadsBackCellByCell()
                 QVERIFY2(cell.type == office::Cell::Type::Date && cell.date == f.asDate(), qPrintable(where));
                 ++dates;
             } else {
-                QVERIFY2(cell.type == office::Cell::Type::Number && std::abs(cell.number - f.asFloat()) < 1e-9,
+                QVERIFY2(cell.type == office::Cell::Type::Number &&
+                             std::abs(cell.number - f.asFloat()) < 1e-9,
                          qPrintable(where));
                 ++numbers;
             }
@@ -386,7 +416,8 @@ void TestResultExport::panelDefaultsAndCodes()
     dorvika::exports::ExportPanel panel;
     QCOMPARE(panel.kind(), TransferKind::Text);
     QCOMPARE(panel.scope(), TransferScope::SelectedBranch);
-    QCOMPARE(panel.findChild<QRadioButton*>(u"RG1_1"_s)->text(), u"Sabit Alan Uzunluklu TXT/DAT Dosyasına "_s);
+    QCOMPARE(panel.findChild<QRadioButton*>(u"RG1_1"_s)->text(),
+             u"Sabit Alan Uzunluklu TXT/DAT Dosyasına "_s);
     QTest::keyClicks(panel.findChild<QLineEdit*>(u"ilcekd"_s), u"iz"_s);
     QTest::keyClicks(panel.findChild<QLineEdit*>(u"Okulkd"_s), u"ab12"_s);
     panel.findChild<QRadioButton*>(u"RG1_0"_s)->setChecked(true);
