@@ -133,6 +133,7 @@ private slots:
     void textFileByteForByte();
     void textFileFollowsScope_data();
     void textFileFollowsScope();
+    void textFileFollowsTableOrder();
     void textFileNames_data();
     void textFileNames();
     void cancelledSaveWritesNothing();
@@ -200,6 +201,23 @@ void TestResultExport::textFileFollowsScope()
     const QByteArray bytes = readFile(path);
     QCOMPARE(bytes.size(), lines * 183);
     QCOMPARE(bytes.count("\r\n"), lines);
+}
+
+void TestResultExport::textFileFollowsTableOrder()
+{
+    Results r;
+    r.addThree();
+    // After a ranking the table runs in ascending score order; the file follows it.
+    r.dm.TQZWSonuc.setIndexName(u"QZWPuan"_s);
+    const QString path = r.dir.filePath(u"sirali.txt"_s);
+    platform::FileDialog::setNextFileName(path);
+    dorvika::exports::runResultTransfer(nullptr, r.dm.TQZWSonuc,
+                                        Results::request(TransferKind::Text, TransferScope::AllClasses));
+    const QByteArray bytes = readFile(path);
+    QCOMPARE(bytes.size(), 2 * 183);
+    QVERIFY(bytes.startsWith("MEHMET"));
+    QCOMPARE(bytes.mid(183, 4), QByteArray("AY\xDE"
+                                           "E"));
 }
 
 void TestResultExport::textFileNames_data()
