@@ -7,6 +7,7 @@
 #include "data/ui/LookupPicker.h"
 #include "data/ui/TableModel.h"
 #include "dorvika/TDM.h"
+#include "dorvika/exports/ExportPanel.h"
 #include "dorvika/manual/SnvOgr.h"
 #include "dorvika/ranking/Ranking.h"
 #include "dorvika/reading/ReadingWidgets.h"
@@ -216,6 +217,11 @@ void TSnvOku::buildControls()
         tuning->addWidget(box, t++, 1);
     }
     steps->addLayout(tuning);
+    auto* exportPanel = new exports::ExportPanel(this);
+    exportPanel->setObjectName(u"ExportPanel"_s);
+    connect(exportPanel, &exports::ExportPanel::transferRequested, this,
+            [this, exportPanel] { transfer(exportPanel->request()); });
+    steps->addWidget(exportPanel);
     steps->addStretch();
     panel->addLayout(steps, 0, 0, 2, 1);
 
@@ -695,6 +701,30 @@ void TSnvOku::RzBitBtn7Click()
     cameraOff();
     if (platform::guarded(this, [this] { rankExamResults(m_dm.TQZWSonuc, m_examCode); }))
         MessageBox::information(this, rankingDoneMessage());
+}
+
+void TSnvOku::transfer(exports::TransferRequest request)
+{
+    stopReading(); // the camera stays on
+    request.classValue = classValue();
+    request.classText = m_class->currentText();
+    request.examCode = m_examCode;
+    request.branch = m_branchChosen ? m_branch : QString();
+    switch (exports::runResultTransfer(this, m_dm.TQZWSonuc, request)) {
+    case exports::SelectionProblem::NoClass:
+        m_class->setFocus();
+        break;
+    case exports::SelectionProblem::NoExam:
+        if (isVisible())
+            m_exam->showPopup();
+        break;
+    case exports::SelectionProblem::NoBranch:
+        if (isVisible())
+            m_sube->showPopup();
+        break;
+    case exports::SelectionProblem::None:
+        break;
+    }
 }
 
 void TSnvOku::done(int result)

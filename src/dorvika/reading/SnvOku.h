@@ -20,6 +20,10 @@ class FrameSource;
 struct SheetRead;
 } // namespace omr
 
+namespace dorvika::exports {
+struct TransferRequest;
+}
+
 namespace db::ui {
 class LookupPicker;
 class TableModel;
@@ -99,6 +103,8 @@ private:
     void lockFilters();
     void applyResultsFilter();
     void showError(const QString& message);
+    /// "Transfere Başla" of the export panel.
+    void transfer(exports::TransferRequest request);
 
     TDM& m_dm;
     ReaderVariables m_reader;

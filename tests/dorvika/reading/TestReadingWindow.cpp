@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QLabel>
 #include <QSpinBox>
+#include <QToolButton>
 #include <QTest>
 
 #include <memory>
@@ -128,6 +129,7 @@ private slots:
     void aFailingTickShowsItsErrorAndReadingGoesOn();
     void rankingSwitchesTheCameraOffAndRanks();
     void sourceDialogOffersTheImageFolder();
+    void exportPanelTransfersTheExam();
 };
 
 void TestReadingWindow::thresholdsComeFromTheSettings()
@@ -433,6 +435,25 @@ void TestReadingWindow::sourceDialogOffersTheImageFolder()
     QCOMPARE(t.w.readingState(), State::Reading);
     t.w.Timer1Timer();
     QCOMPARE(t.f.resultCount(), 1);
+}
+
+void TestReadingWindow::exportPanelTransfersTheExam()
+{
+    Window t;
+    t.scoreDirectly(1234, u"D1"_s);
+    t.scoreDirectly(4711, u"D1"_s);
+    auto* start = child<QToolButton>(&t.w, u"RzToolButton1"_s);
+    start->click();
+    QCOMPARE(MessageBox::lastText(), u"Öncelikle Sınıf Seçiniz."_s);
+
+    t.start(u"8"_s, u"D1"_s, u"A"_s);
+    const QString chosen = QDir(t.photos.path()).filePath(u"sonuc"_s);
+    platform::FileDialog::setNextFileName(chosen);
+    start->click();
+    QCOMPARE(t.w.readingState(), State::CameraOn); // reading stops, the camera stays on
+    QFile written(chosen + u".txt"_s);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll().count("\r\n"), 2);
 }
 
 QTEST_MAIN(TestReadingWindow)
