@@ -221,9 +221,9 @@ void TSnvOku::buildControls()
     exportPanel->setObjectName(u"ExportPanel"_s);
     connect(exportPanel, &exports::ExportPanel::transferRequested, this,
             [this, exportPanel] { transfer(exportPanel->request()); });
-    steps->addWidget(exportPanel);
     steps->addStretch();
-    panel->addLayout(steps, 0, 0, 2, 1);
+    panel->addLayout(steps, 0, 0);
+    panel->addWidget(exportPanel, 1, 0, 1, 2);
 
     // Pictures.
     auto* pictures = new QVBoxLayout;
@@ -234,7 +234,7 @@ void TSnvOku::buildControls()
     pictures->addWidget(m_live, 0, Qt::AlignHCenter);
     pictures->addWidget(m_sheet, 0, Qt::AlignHCenter);
     pictures->addStretch();
-    panel->addLayout(pictures, 0, 1, 2, 1);
+    panel->addLayout(pictures, 0, 1);
 
     // Counts of the last sheet.
     auto* counts = new QGridLayout;
