@@ -468,7 +468,7 @@ void TSnvOku::applyResultsFilter()
     });
 }
 
-bool TSnvOku::checkSelection(bool needBranch, bool branchListOnMissing)
+bool TSnvOku::checkSelection(bool needBranch)
 {
     if (classValue() == u"0"_s) {
         MessageBox::information(this, noClassMessage());
@@ -484,7 +484,7 @@ bool TSnvOku::checkSelection(bool needBranch, bool branchListOnMissing)
     if (needBranch && !m_branchChosen) {
         MessageBox::information(this, noBranchMessage());
         if (isVisible())
-            (branchListOnMissing ? m_sube : m_exam)->showPopup();
+            m_sube->showPopup();
         return false;
     }
     return true;

@@ -97,7 +97,7 @@ private:
     void cameraOff();
     /// False (message shown, focus or list opened) when the class, the exam or, with `needBranch`, the branch is
     /// missing.
-    bool checkSelection(bool needBranch, bool branchListOnMissing = true);
+    bool checkSelection(bool needBranch);
     void openManualEntry(bool change);
     QString classValue() const;
     void lockFilters();
