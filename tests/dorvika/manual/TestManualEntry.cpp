@@ -65,6 +65,7 @@ private slots:
     void refusals_data();
     void refusals();
     void lowerCaseBookletIsUpperCase();
+    void blankBookletIsGuessed();
     void changeOpensWithTheStoredAnswers();
     void cancelWritesNothing();
     void readingWindowOpensItAndShowsTheScore();
@@ -139,6 +140,22 @@ void TestManualEntry::lowerCaseBookletIsUpperCase()
     QCOMPARE(row.value(u"KT"_s).toString(), u"B"_s);
     QCOMPARE(row.value(u"FD"_s).toInt(), 25);
     QCOMPARE(row.value(u"FDCevap"_s).toString(), e.key("FenB"));
+}
+
+void TestManualEntry::blankBookletIsGuessed()
+{
+    Entry e;
+    e.window.prepareNew();
+    e.pick(9870);
+    e.booklet(QString());
+    e.type(0, e.key("TurkceB"));
+    e.type(3, e.key("SosB"));
+    e.save();
+    QCOMPARE(e.window.result(), int(QDialog::Accepted));
+    QCOMPARE(e.reader.OkunanKT, u"B"_s);
+    const QVariantMap row = e.f.resultRow(u"D1"_s, 9870);
+    QCOMPARE(row.value(u"KT"_s).toString(), u"B"_s);
+    QCOMPARE(row.value(u"SD"_s).toInt(), 25);
 }
 
 void TestManualEntry::changeOpensWithTheStoredAnswers()

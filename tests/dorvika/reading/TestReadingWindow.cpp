@@ -130,6 +130,7 @@ private slots:
     void rankingSwitchesTheCameraOffAndRanks();
     void sourceDialogOffersTheImageFolder();
     void exportPanelTransfersTheExam();
+    void aTickNeverReEnters();
 };
 
 void TestReadingWindow::thresholdsComeFromTheSettings()
@@ -454,6 +455,49 @@ void TestReadingWindow::exportPanelTransfersTheExam()
     QFile written(chosen + u".txt"_s);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll().count("\r\n"), 2);
+}
+
+namespace {
+
+// A source whose picture is taken while a nested loop delivers the next timeout (as a modal box would).
+class ReEnteringSource final : public omr::FrameSource
+{
+public:
+    dorvika::TSnvOku* window = nullptr;
+    omr::Frame frame;
+    mutable int calls = 0;
+
+    bool start(QString*) override { return m_active = true; }
+    void stop() override { m_active = false; }
+    bool isActive() const override { return m_active; }
+    omr::Frame latestFrame() const override
+    {
+        if (++calls == 1)
+            window->Timer1Timer();
+        return frame;
+    }
+
+private:
+    bool m_active = false;
+};
+
+} // namespace
+
+void TestReadingWindow::aTickNeverReEnters()
+{
+    Window t;
+    auto source = std::make_unique<ReEnteringSource>();
+    source->window = &t.w;
+    const sheets::SheetContent content = contentFor(1234, 91);
+    source->frame = omr::Frame(sheets::photograph(sheets::renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 91), {}, 91));
+    ReEnteringSource* raw = source.get();
+    t.w.setFrameSource(std::move(source));
+    pickClass(t.w, u"8"_s);
+    pickExam(t.w, u"D1"_s);
+    t.w.BaslaClick();
+    t.w.Timer1Timer();
+    QCOMPARE(raw->calls, 1); // the nested tick returned at once
+    QCOMPARE(t.f.resultCount(), 1);
 }
 
 QTEST_MAIN(TestReadingWindow)
