@@ -47,10 +47,7 @@ std::optional<QString> acceptedBookletText(const QString& typed)
 
 TSnvOgr::TSnvOgr(TDM& dm, ReaderVariables& reader, std::function<void(const HesaplaResult&)> onScored,
                  QWidget* parent)
-    : QDialog(parent),
-      m_dm(dm),
-      m_reader(reader),
-      m_onScored(std::move(onScored))
+    : QDialog(parent), m_dm(dm), m_reader(reader), m_onScored(std::move(onScored))
 {
     setObjectName(u"SnvOgr"_s);
     setWindowTitle(QString());
@@ -175,7 +172,8 @@ void TSnvOgr::BtnKaydetClick()
     const std::optional<QString> kt = acceptedBookletText(m_booklet->currentText());
     if (!kt) {
         platform::MessageBox::information(
-            this, u"Kitapçık Türü A veya B Olmalıdır.\nBoş, Z veya * yazılırsa kitapçık türü cevaplardan bulunur."_s);
+            this,
+            u"Kitapçık Türü A veya B Olmalıdır.\nBoş, Z veya * yazılırsa kitapçık türü cevaplardan bulunur."_s);
         m_booklet->setFocus();
         return;
     }

@@ -33,8 +33,8 @@ public:
 
     /// "Yeni Kayıt": nothing picked, empty answers, booklet "A".
     void prepareNew();
-    /// "Değiştir": student, booklet and stored answers of the current result row. False (window not to be shown)
-    /// when there is no result row.
+    /// "Değiştir": student, booklet and stored answers of the current result row. False (window not to be
+    /// shown) when there is no result row.
     bool prepareChange();
 
     /// `OgrNoCombo` picked: the name labels follow the current student.
@@ -58,8 +58,8 @@ private:
     std::array<QLineEdit*, kSubjectCount> m_answers{};
 };
 
-/// The booklet text as the scoring takes it: a lower-case "a" or "b" upper-cased; empty optional when the text
-/// is none of "A", "B", "Z", "*" or blank (typed answers would be dropped silently for any other text).
+/// The booklet text as the scoring takes it: a lower-case "a" or "b" upper-cased; empty optional when the
+/// text is none of "A", "B", "Z", "*" or blank (typed answers would be dropped silently for any other text).
 std::optional<QString> acceptedBookletText(const QString& typed);
 
 } // namespace dorvika

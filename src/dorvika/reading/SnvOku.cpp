@@ -47,11 +47,21 @@ const std::array<QString, kSubjectCount + 1> kRowCaptions{u"Türkçe"_s, u"Matem
                                                           u"Sosyal"_s, u"İngilizce"_s, u"Toplam"_s};
 const std::array<QString, kSubjectCount> kAnswerHeads{u"Türkçe"_s, u"Matematik"_s, u"Fen /\nH.Bilgisi"_s,
                                                       u"Sosyal"_s, u"İngilizce"_s};
-const std::array<QString, kSubjectCount> kKeyFieldsA{u"TurkceA"_s, u"MatA"_s, u"FenA"_s, u"SosA"_s, u"ingA"_s};
+const std::array<QString, kSubjectCount> kKeyFieldsA{u"TurkceA"_s, u"MatA"_s, u"FenA"_s, u"SosA"_s,
+                                                     u"ingA"_s};
 
-QString noClassMessage() { return u"Öncelikle Sınıf Seçiniz."_s; }
-QString noExamMessage() { return u"Öncelikle Sınav Seçiniz."_s; }
-QString noBranchMessage() { return u"Öncelikle Sınavını Okuyacagımız Şubeyi Seçiniz."_s; }
+QString noClassMessage()
+{
+    return u"Öncelikle Sınıf Seçiniz."_s;
+}
+QString noExamMessage()
+{
+    return u"Öncelikle Sınav Seçiniz."_s;
+}
+QString noBranchMessage()
+{
+    return u"Öncelikle Sınavını Okuyacagımız Şubeyi Seçiniz."_s;
+}
 
 // A value typed or picked by the user enters a filter as a quoted literal with its quotes doubled.
 QString quoted(const QString& value)
@@ -89,17 +99,19 @@ QPushButton* button(const QString& name, const QString& caption, QWidget* parent
 
 QString readingTipsText()
 {
-    return u"UYARILAR\nSorunsuz ve Doğru Okuma Yapmak İçin Lütfen Aşagıdaki\n1. Form Çıktılarının Temiz Olmasına Özen "
-           u"Gösteriniz  Aksi\nTakdirde ilgili Formlar Okunamıyabilir.\n2. Formları Yerleştirirken Dıştaki Dikdörtgen "
-           u"Alanlanın Kamera\nTarafından Ortalı Bir Şekilde Yerleştirilmesi Gerekmektedir.\n3. Formların Okunması "
-           u"Esnasında Aşırı Işık ve Az Işıkdan Kaçınınız\nFormların Üzerine Direk Gölge Düşmesi Durumunda Okuma "
+    return u"UYARILAR\nSorunsuz ve Doğru Okuma Yapmak İçin Lütfen Aşagıdaki\n1. Form Çıktılarının Temiz "
+           u"Olmasına Özen "
+           u"Gösteriniz  Aksi\nTakdirde ilgili Formlar Okunamıyabilir.\n2. Formları Yerleştirirken Dıştaki "
+           u"Dikdörtgen "
+           u"Alanlanın Kamera\nTarafından Ortalı Bir Şekilde Yerleştirilmesi Gerekmektedir.\n3. Formların "
+           u"Okunması "
+           u"Esnasında Aşırı Işık ve Az Işıkdan Kaçınınız\nFormların Üzerine Direk Gölge Düşmesi Durumunda "
+           u"Okuma "
            u"Hatalı Olabilir."_s;
 }
 
 TSnvOku::TSnvOku(TDM& dm, QWidget* parent)
-    : QDialog(parent),
-      m_dm(dm),
-      m_lastRead(std::make_unique<omr::SheetRead>())
+    : QDialog(parent), m_dm(dm), m_lastRead(std::make_unique<omr::SheetRead>())
 {
     setObjectName(u"SnvOku"_s);
     setWindowTitle(u"SINAV OKUMA"_s);
@@ -130,10 +142,11 @@ void TSnvOku::buildControls()
 
     // Steps 1 to 4.
     auto* steps = new QVBoxLayout;
-    steps->addWidget(namedLabel(u"RzLabel1"_s,
-                                u"Lütfen Okuma İşlemine Başlamak İçin \nAşagıda Numaralandırılmış  \nAdımları "
-                                u"Sırasıyla Yapınız."_s,
-                                this));
+    steps->addWidget(
+        namedLabel(u"RzLabel1"_s,
+                   u"Lütfen Okuma İşlemine Başlamak İçin \nAşagıda Numaralandırılmış  \nAdımları "
+                   u"Sırasıyla Yapınız."_s,
+                   this));
     steps->addWidget(namedLabel(u"RzLabel2"_s, u"1. Lütfen Sınav Yapacagınız Sınıfı Seçiniz."_s, this));
     m_class = new QComboBox(this);
     m_class->setObjectName(u"SinifCombo"_s);
@@ -209,10 +222,10 @@ void TSnvOku::buildControls()
     m_minOkuma = spinner(u"MinOkuma"_s, 0, 100, 10, this);
     m_ciftFark = spinner(u"CiftFark"_s, 0, 100, 3, this);
     int t = 0;
-    for (auto [caption, box] : {std::pair{u"KONTRAST DEĞERİ:"_s, m_contrast}, std::pair{u"Yatay Okuma Alanı"_s, m_dKaydir},
-                                std::pair{u"Dikey Okuma Alanı"_s, m_yKaydir},
-                                std::pair{u"Minimum Okuma Değeri "_s, m_minOkuma},
-                                std::pair{u"Çift İşaret Fark Değeri "_s, m_ciftFark}}) {
+    for (auto [caption, box] :
+         {std::pair{u"KONTRAST DEĞERİ:"_s, m_contrast}, std::pair{u"Yatay Okuma Alanı"_s, m_dKaydir},
+          std::pair{u"Dikey Okuma Alanı"_s, m_yKaydir}, std::pair{u"Minimum Okuma Değeri "_s, m_minOkuma},
+          std::pair{u"Çift İşaret Fark Değeri "_s, m_ciftFark}}) {
         tuning->addWidget(new QLabel(caption, this), t, 0);
         tuning->addWidget(box, t++, 1);
     }
@@ -285,15 +298,16 @@ void TSnvOku::buildControls()
 
     m_grid = new QTableView(this);
     m_grid->setObjectName(u"RxDBGrid1"_s);
-    m_model = new db::ui::TableModel(&m_dm.TQZWSonuc, {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"OgrAd"_s, u"OgrSoyad"_s},
-                                     this);
+    m_model = new db::ui::TableModel(&m_dm.TQZWSonuc,
+                                     {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"OgrAd"_s, u"OgrSoyad"_s}, this);
     m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
     connect(sync, &db::ui::CursorSync::error, this, &TSnvOku::showError);
-    // The grid's own captions; the header keeps its own model so the shared table's field names stay as they are.
+    // The grid's own captions; the header keeps its own model so the shared table's field names stay as they
+    // are.
     auto* heads2 = new QStandardItemModel(0, 5, this);
     heads2->setHorizontalHeaderLabels({u"NO"_s, u"SNF"_s, u"ŞUBE"_s, u"ADI"_s, u"SOYADI"_s});
     m_grid->horizontalHeader()->setModel(heads2);
@@ -305,12 +319,14 @@ void TSnvOku::buildControls()
     auto* gridRow = new QHBoxLayout;
     gridRow->addWidget(m_grid, 1);
     auto* actions = new QVBoxLayout;
-    const std::pair<QString, QString> actionButtons[] = {
-        {u"RzBitBtn3"_s, u"Değiştir"_s},          {u"RzBitBtn4"_s, u"Yeni Kayıt"_s},
-        {u"RzBitBtn5"_s, u"Öğrenci\nSilme"_s},     {u"RzBitBtn6"_s, u"Tümünü\nSİL"_s},
-        {u"RzBitBtn7"_s, u"Puanları\nDerecelendir"_s}};
-    void (TSnvOku::*handlers[])() = {&TSnvOku::RzBitBtn3Click, &TSnvOku::RzBitBtn4Click, &TSnvOku::RzBitBtn5Click,
-                                      &TSnvOku::RzBitBtn6Click, &TSnvOku::RzBitBtn7Click};
+    const std::pair<QString, QString> actionButtons[] = {{u"RzBitBtn3"_s, u"Değiştir"_s},
+                                                         {u"RzBitBtn4"_s, u"Yeni Kayıt"_s},
+                                                         {u"RzBitBtn5"_s, u"Öğrenci\nSilme"_s},
+                                                         {u"RzBitBtn6"_s, u"Tümünü\nSİL"_s},
+                                                         {u"RzBitBtn7"_s, u"Puanları\nDerecelendir"_s}};
+    void (TSnvOku::*handlers[])() = {&TSnvOku::RzBitBtn3Click, &TSnvOku::RzBitBtn4Click,
+                                     &TSnvOku::RzBitBtn5Click, &TSnvOku::RzBitBtn6Click,
+                                     &TSnvOku::RzBitBtn7Click};
     for (size_t i = 0; i < std::size(actionButtons); ++i) {
         QPushButton* b = button(actionButtons[i].first, actionButtons[i].second, this);
         connect(b, &QPushButton::clicked, this, handlers[i]);
@@ -650,16 +666,23 @@ void TSnvOku::openManualEntry(bool change)
         return;
     stopReading();
     m_sheet->clear();
-    auto* window = new TSnvOgr(m_dm, m_reader, [this](const HesaplaResult& r) { showScored(r); }, this);
+    auto* window = new TSnvOgr(
+        m_dm, m_reader, [this](const HesaplaResult& r) { showScored(r); }, this);
     const bool ready = change ? window->prepareChange() : (window->prepareNew(), true);
     if (ready)
         window->exec();
     delete window;
 }
 
-void TSnvOku::RzBitBtn3Click() { openManualEntry(true); }
+void TSnvOku::RzBitBtn3Click()
+{
+    openManualEntry(true);
+}
 
-void TSnvOku::RzBitBtn4Click() { openManualEntry(false); }
+void TSnvOku::RzBitBtn4Click()
+{
+    openManualEntry(false);
+}
 
 void TSnvOku::RzBitBtn5Click()
 {
@@ -669,7 +692,8 @@ void TSnvOku::RzBitBtn5Click()
     db::Table& results = m_dm.TQZWSonuc;
     if (!results.isOpen() || results.isEmpty())
         return;
-    const QString question = results.field(u"OgrAd").asString() + u' ' + results.field(u"OgrSoyad").asString() +
+    const QString question = results.field(u"OgrAd").asString() + u' ' +
+                             results.field(u"OgrSoyad").asString() +
                              u" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"_s;
     if (MessageBox::question(this, question) != MessageBox::Answer::Yes)
         return;

@@ -42,7 +42,12 @@ class TSnvOku final : public QDialog
 {
     Q_OBJECT
 public:
-    enum class ReadingState { CameraOff, CameraOn, Reading };
+    enum class ReadingState
+    {
+        CameraOff,
+        CameraOn,
+        Reading
+    };
 
     TSnvOku(TDM& dm, QWidget* parent = nullptr);
     ~TSnvOku() override;
@@ -95,8 +100,8 @@ private:
     void stopReading();
     /// Reading and camera off, live picture cleared.
     void cameraOff();
-    /// False (message shown, focus or list opened) when the class, the exam or, with `needBranch`, the branch is
-    /// missing.
+    /// False (message shown, focus or list opened) when the class, the exam or, with `needBranch`, the branch
+    /// is missing.
     bool checkSelection(bool needBranch);
     void openManualEntry(bool change);
     QString classValue() const;

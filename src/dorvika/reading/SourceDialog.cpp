@@ -33,8 +33,8 @@ std::unique_ptr<omr::FrameSource> chooseFrameSource(QWidget* parent)
     auto* pick = new QPushButton(u"Klasör Seç..."_s, &dialog);
     pick->setObjectName(u"PickFolder"_s);
     QObject::connect(pick, &QPushButton::clicked, &dialog, [&] {
-        const QString chosen =
-            platform::FileDialog::existingFolder(&dialog, u"Form Resimlerinin Bulunduğu Klasörü Seçiniz"_s, folder);
+        const QString chosen = platform::FileDialog::existingFolder(
+            &dialog, u"Form Resimlerinin Bulunduğu Klasörü Seçiniz"_s, folder);
         if (chosen.isEmpty())
             return;
         folder = chosen;
@@ -50,7 +50,8 @@ std::unique_ptr<omr::FrameSource> chooseFrameSource(QWidget* parent)
         if (row < 0)
             return;
         if (sources[row].kind == omr::FrameSourceInfo::Kind::ImageFolder && folder.isEmpty()) {
-            platform::MessageBox::information(&dialog, u"Lütfen Form Resimlerinin Bulunduğu Klasörü Seçiniz."_s);
+            platform::MessageBox::information(&dialog,
+                                              u"Lütfen Form Resimlerinin Bulunduğu Klasörü Seçiniz."_s);
             return;
         }
         dialog.accept();

@@ -152,8 +152,8 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet)
         db::Database::Transaction transaction = database.transaction();
         if (existing) {
             params.insert(u"rowid"_s, *existing);
-            database.execSql(u"UPDATE QZWSonuc SET "_s + assignments.join(u", "_s) + u" WHERE rowid = :rowid"_s,
-                             params);
+            database.execSql(
+                u"UPDATE QZWSonuc SET "_s + assignments.join(u", "_s) + u" WHERE rowid = :rowid"_s, params);
             result.rowId = *existing;
         } else {
             database.execSql(u"INSERT INTO QZWSonuc ("_s + columns.join(u", "_s) + u") VALUES ("_s +
@@ -167,8 +167,8 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet)
     results.refresh();
     results.moveToRowId(result.rowId);
 
-    result.studentText = u"No: "_s + sheet.OkunanOgrNo + u'\n' + u"Ad Soyad: "_s + students.field(u"Ad").asString() +
-                         u' ' + students.field(u"Soyad").asString();
+    result.studentText = u"No: "_s + sheet.OkunanOgrNo + u'\n' + u"Ad Soyad: "_s +
+                         students.field(u"Ad").asString() + u' ' + students.field(u"Soyad").asString();
     try {
         result.photo = db::GetJpegImageFromBlobField(students.field(u"RESIMJPG")).image;
     } catch (const core::Error& e) {

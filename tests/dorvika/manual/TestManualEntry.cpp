@@ -1,8 +1,8 @@
 // Manual entry and correction of a sheet: typed sheets are scored like camera reads, refusals write nothing.
+#include "data/ui/LookupPicker.h"
 #include "dorvika/manual/SnvOgr.h"
 #include "dorvika/reading/ReadingFixture.h"
 #include "dorvika/reading/SnvOku.h"
-#include "data/ui/LookupPicker.h"
 #include "platform/MessageBox.h"
 #include "support/widgets/ModalDriver.h"
 
@@ -17,8 +17,7 @@ using platform::MessageBox;
 
 namespace {
 
-template <typename T>
-T* child(QWidget* w, const QString& name)
+template <typename T> T* child(QWidget* w, const QString& name)
 {
     T* c = w->findChild<T*>(name);
     if (!c)
@@ -88,7 +87,8 @@ void TestManualEntry::newSheetIsScoredLikeACameraRead()
     QCOMPARE(e.window.result(), int(QDialog::Accepted));
     QCOMPARE(e.scored, 1);
     const QVariantMap row = e.f.resultRow(u"D1"_s, 1234);
-    QCOMPARE(row.value(u"TD"_s).toInt(), 25); // the cancelled question's "*" typed as it stands counts as right
+    QCOMPARE(row.value(u"TD"_s).toInt(),
+             25); // the cancelled question's "*" typed as it stands counts as right
     QCOMPARE(row.value(u"MSS"_s).toInt(), 25);
     QCOMPARE(row.value(u"MD"_s).toInt(), 0);
     QCOMPARE(row.value(u"MN"_s).toDouble(), 0.0);
@@ -164,7 +164,7 @@ void TestManualEntry::changeOpensWithTheStoredAnswers()
     e.window.prepareNew();
     e.pick(305);
     const QString key = e.key("MatA");
-    QString typed = key.toLower(); // letters compare without regard to case
+    QString typed = key.toLower();           // letters compare without regard to case
     typed[0] = key[0] == u'A' ? u'B' : u'A'; // one wrong answer
     e.type(1, typed);
     e.save();

@@ -38,7 +38,7 @@ struct Student
 // Class 8 has branches A and B; student 2222 is in class 7.
 inline const Student kStudents[] = {
     {1234, "8", "A", "AYŞE", "YILMAZ"}, {4711, "8", "A", "MEHMET", "KAYA"}, {305, "8", "B", "İPEK", "ÇELİK"},
-    {9870, "8", "B", "ALİ", "DEMİR"},  {2222, "7", "A", "CAN", "ÖZ"},
+    {9870, "8", "B", "ALİ", "DEMİR"},   {2222, "7", "A", "CAN", "ÖZ"},
 };
 
 inline QString fourDigits(int number)

@@ -1,8 +1,8 @@
 // Shows the reading window on a fresh programme folder, fed once a second by a folder of generated sheet
 // photos, for looking at it on a desktop: reading_window_demo [seconds] [screenshot.png]
+#include "data/ui/LookupPicker.h"
 #include "dorvika/reading/ReadingFixture.h"
 #include "dorvika/reading/SnvOku.h"
-#include "data/ui/LookupPicker.h"
 #include "omr/FrameSources.h"
 
 #include <QApplication>

@@ -22,8 +22,8 @@ const std::array<QString, 5> kPercent{u"TYuzde"_s, u"MYuzde"_s, u"Fyuzde"_s, u"S
 // Returns false when nothing was stored.
 bool readAndScore(Fixture& f, const omr::Frame& frame, const QString& exam, omr::SheetRead* readOut = nullptr)
 {
-    const omr::SheetRead read =
-        omr::readSheet(frame, omr::DorvikaPipelineParameters(), omr::FiveSubjectSheetLayout(), kThresholds, {});
+    const omr::SheetRead read = omr::readSheet(frame, omr::DorvikaPipelineParameters(),
+                                               omr::FiveSubjectSheetLayout(), kThresholds, {});
     if (readOut)
         *readOut = read;
     if (!read.accepted || !read.numberReadable || read.OkunanOgrNo == u"0"_s)
@@ -111,7 +111,8 @@ TEST_P(PhotoToResultRow, EveryStoredValueMatchesTheMarkedSheet)
         const std::string where = std::string(scene.name) + " sheet " + std::to_string(index + 1);
         omr::SheetRead read;
         ASSERT_TRUE(readAndScore(f, source.latestFrame(), u"D1"_s, &read))
-            << where << ": " << qPrintable(omr::rejectionText(read.rejection)) << " number " << qPrintable(read.OkunanOgrNo);
+            << where << ": " << qPrintable(omr::rejectionText(read.rejection)) << " number "
+            << qPrintable(read.OkunanOgrNo);
         const sheets::ExpectedRead truth = sheets::expectedRead(contents[static_cast<size_t>(index)]);
         const dorvika::SheetInput marked{truth.number, truth.booklet, truth.answers};
         expectRowEquals(f.resultRow(u"D1"_s, numbers[index]), dorvika::scoreSheet(exam, marked), where);
@@ -184,12 +185,14 @@ cv::Mat halfVisibleSheet()
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameWithoutSheet,
-                         ::testing::Values(Reject{"covered_camera", [] { return sheets::coveredCamera(640, 480, 1); }},
+                         ::testing::Values(Reject{"covered_camera",
+                                                  [] { return sheets::coveredCamera(640, 480, 1); }},
                                            Reject{"empty_desk", [] { return sheets::emptyDesk({}, 2); }},
                                            Reject{"half_visible_sheet", halfVisibleSheet}),
                          [](const ::testing::TestParamInfo<Reject>& p) { return std::string(p.param.name); });
 
-// --- Hesapla and the table -------------------------------------------------------------------------------------
+// --- Hesapla and the table
+// -------------------------------------------------------------------------------------
 
 dorvika::ReaderVariables sheetOf(int number, const QString& kt, const QString& turkish)
 {

@@ -1,9 +1,9 @@
 // The reading window offscreen, fed by a folder of generated sheet photos; ticks are called directly.
 #include "data/ui/LookupPicker.h"
+#include "dorvika/ranking/Ranking.h"
 #include "dorvika/reading/ReadingFixture.h"
 #include "dorvika/reading/ReadingWidgets.h"
 #include "dorvika/reading/SnvOku.h"
-#include "dorvika/ranking/Ranking.h"
 #include "omr/FolderFrameSource.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -11,12 +11,12 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QLabel>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -489,7 +489,8 @@ void TestReadingWindow::aTickNeverReEnters()
     auto source = std::make_unique<ReEnteringSource>();
     source->window = &t.w;
     const sheets::SheetContent content = contentFor(1234, 91);
-    source->frame = omr::Frame(sheets::photograph(sheets::renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 91), {}, 91));
+    source->frame = omr::Frame(
+        sheets::photograph(sheets::renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 91), {}, 91));
     ReEnteringSource* raw = source.get();
     t.w.setFrameSource(std::move(source));
     pickClass(t.w, u"8"_s);
