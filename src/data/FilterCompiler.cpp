@@ -234,6 +234,13 @@ private:
 
 } // namespace
 
+QString quotedLiteral(const QString& value)
+{
+    QString escaped = value;
+    escaped.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + escaped + u'\'';
+}
+
 QString likeToGlob(const QString& pattern)
 {
     QString out;

@@ -30,6 +30,9 @@ CompiledFilter compileFilter(const QString& text, const std::vector<FieldDef>& f
 /// Translates a LIKE pattern (% and _) to a GLOB pattern with GLOB's own wildcards escaped.
 QString likeToGlob(const QString& pattern);
 
+/// A value as a filter literal: in quotes, embedded quotes doubled ("O'Brien" -> "'O''Brien'").
+QString quotedLiteral(const QString& value);
+
 /// "A;B" -> {"A","B"} (blanks trimmed, empty parts dropped).
 QStringList splitFieldList(const QString& fields);
 

@@ -1,5 +1,7 @@
 #include "app/templates/TemplateStore.h"
 
+#include "data/FilterCompiler.h"
+
 #include "data/Dataset.h"
 #include "data/Field.h"
 #include "data/Table.h"
@@ -30,9 +32,7 @@ bool SaveReportToBlobField(db::Field& field, const report::Report& report)
 
 QString kindFilter(const QString& kindCode)
 {
-    QString quoted = kindCode;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QStringLiteral("FLAG ='") + quoted + QLatin1Char('\'');
+    return QStringLiteral("FLAG =") + db::quotedLiteral(kindCode);
 }
 
 void filterToKind(db::Table& rapor, const QString& kindCode)

@@ -1,5 +1,7 @@
 #include "dorvika/exams/ExamList.h"
 
+#include "data/FilterCompiler.h"
+
 #include "app/common/DatasetGrid.h"
 #include "app/common/EditHelpers.h"
 #include "data/Field.h"
@@ -75,7 +77,7 @@ void ExamList::classPicked(int index)
             exams.setFiltered(false);
             return;
         }
-        exams.setFilter(u"Sinif ='"_s + value + u'\'');
+        exams.setFilter(u"Sinif ="_s + db::quotedLiteral(value));
         exams.setFiltered(true);
     });
 }

@@ -1,5 +1,7 @@
 #include "dorvika/exports/ResultExport.h"
 
+#include "data/FilterCompiler.h"
+
 #include "core/Error.h"
 #include "core/FixedWidthResultLine.h"
 #include "data/Field.h"
@@ -25,13 +27,6 @@ using namespace Qt::StringLiterals;
 namespace dorvika::exports {
 
 namespace {
-
-QString quoted(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', u"''"_s);
-    return u'\'' + v + u'\'';
-}
 
 bool isNumeric(db::FType type)
 {
@@ -118,9 +113,9 @@ QString selectionMessage(SelectionProblem problem)
 
 QString resultsFilter(const TransferRequest& request)
 {
-    QString filter = u"SinavKd ="_s + quoted(request.examCode);
+    QString filter = u"SinavKd ="_s + db::quotedLiteral(request.examCode);
     if (request.scope == TransferScope::SelectedBranch)
-        filter += u" And Sube ="_s + quoted(request.branch);
+        filter += u" And Sube ="_s + db::quotedLiteral(request.branch);
     return filter;
 }
 

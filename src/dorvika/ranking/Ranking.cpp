@@ -1,5 +1,7 @@
 #include "dorvika/ranking/Ranking.h"
 
+#include "data/FilterCompiler.h"
+
 #include "data/Database.h"
 #include "data/Query.h"
 #include "data/Table.h"
@@ -47,13 +49,6 @@ void rankGroup(std::vector<RankedRow*>& group, int RankedRow::*rank)
     }
 }
 
-QString quotedLiteral(const QString& text)
-{
-    QString escaped = text;
-    escaped.replace(u'\'', u"''"_s);
-    return u'\'' + escaped + u'\'';
-}
-
 } // namespace
 
 void rankRows(std::vector<RankedRow>& rows)
@@ -74,7 +69,7 @@ void rankRows(std::vector<RankedRow>& rows)
 
 void rankExamResults(db::Table& results, const QString& examCode)
 {
-    results.setFilter(u"SinavKd = "_s + quotedLiteral(examCode));
+    results.setFilter(u"SinavKd = "_s + db::quotedLiteral(examCode));
     results.setFiltered(true);
     results.setIndexName(u"QZWPuan"_s);
 

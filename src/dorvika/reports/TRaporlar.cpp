@@ -1,5 +1,7 @@
 #include "dorvika/reports/TRaporlar.h"
 
+#include "data/FilterCompiler.h"
+
 #include "app/templates/ReportButton.h"
 #include "app/templates/TemplateNameEdit.h"
 #include "core/Error.h"
@@ -22,17 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace dorvika::reports {
-
-namespace {
-
-QString quoted(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', u"''"_s);
-    return u'\'' + v + u'\'';
-}
-
-} // namespace
 
 TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     : QDialog(parent), m_dm(dm), m_trm(trm), m_sinif(new QComboBox(this)),
@@ -144,7 +135,7 @@ void TRaporlar::SinifComboChange()
     const QString value = m_sinif->currentData().toString();
     platform::guarded(this, [&] {
         m_dm.TQzwSnv.setFiltered(false);
-        m_dm.TQzwSnv.setFilter(u"Sinif ="_s + quoted(value));
+        m_dm.TQzwSnv.setFilter(u"Sinif ="_s + db::quotedLiteral(value));
         m_dm.TQzwSnv.setFiltered(true);
         m_dm.QSube.close();
         m_dm.QSube.sql() = {u"Select Distinct(Sinif),Sube From Ogrenci Where (sinif=:sinif)"_s};
@@ -170,7 +161,7 @@ void TRaporlar::SubeComboCloseUp()
     const QString branch = m_sube->value().toString();
     platform::guarded(this, [&] {
         m_dm.Togrenci.setFiltered(false);
-        m_dm.Togrenci.setFilter(u"Sube ="_s + quoted(branch));
+        m_dm.Togrenci.setFilter(u"Sube ="_s + db::quotedLiteral(branch));
         m_dm.Togrenci.setFiltered(true);
     });
     m_numara->setCurrentIndex(-1);
