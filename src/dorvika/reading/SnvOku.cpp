@@ -1,5 +1,7 @@
 #include "dorvika/reading/SnvOku.h"
 
+#include "data/FilterCompiler.h"
+
 #include "core/Error.h"
 #include "data/Field.h"
 #include "data/Query.h"
@@ -61,14 +63,6 @@ QString noExamMessage()
 QString noBranchMessage()
 {
     return u"Öncelikle Sınavını Okuyacagımız Şubeyi Seçiniz."_s;
-}
-
-// A value typed or picked by the user enters a filter as a quoted literal with its quotes doubled.
-QString quoted(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', u"''"_s);
-    return u'\'' + v + u'\'';
 }
 
 QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
@@ -426,7 +420,7 @@ void TSnvOku::SinifComboCloseUp()
     m_branchChosen = false;
     const QString value = classValue();
     platform::guarded(this, [&] {
-        m_dm.TQzwSnv.setFilter(u"Sinif ="_s + quoted(value));
+        m_dm.TQzwSnv.setFilter(u"Sinif ="_s + db::quotedLiteral(value));
         m_dm.TQzwSnv.setFiltered(true);
         db::Query& sube = m_dm.QSube;
         sube.close();
@@ -459,7 +453,7 @@ void TSnvOku::SinavComboCloseUp()
     if (isVisible())
         m_sube->showPopup();
     platform::guarded(this, [this] {
-        m_dm.TQZWSonuc.setFilter(u"SinavKd ="_s + quoted(m_examCode));
+        m_dm.TQZWSonuc.setFilter(u"SinavKd ="_s + db::quotedLiteral(m_examCode));
         m_dm.TQZWSonuc.setFiltered(true);
     });
 }
@@ -475,10 +469,10 @@ void TSnvOku::SubeComboCloseUp()
 void TSnvOku::applyResultsFilter()
 {
     platform::guarded(this, [this] {
-        QString filter = u"SinavKd ="_s + quoted(m_examCode);
+        QString filter = u"SinavKd ="_s + db::quotedLiteral(m_examCode);
         if (m_branchChosen && !m_branch.isEmpty())
-            filter += u" And Sube ="_s + quoted(m_branch);
-        filter += u" And Sinif ="_s + quoted(classValue());
+            filter += u" And Sube ="_s + db::quotedLiteral(m_branch);
+        filter += u" And Sinif ="_s + db::quotedLiteral(classValue());
         m_dm.TQZWSonuc.setFilter(filter);
         m_dm.TQZWSonuc.setFiltered(true);
     });
@@ -508,9 +502,9 @@ bool TSnvOku::checkSelection(bool needBranch)
 
 void TSnvOku::lockFilters()
 {
-    QString filter = u"Sinif ="_s + quoted(classValue());
+    QString filter = u"Sinif ="_s + db::quotedLiteral(classValue());
     if (m_branchChosen && !m_branch.isEmpty())
-        filter += u" And Sube="_s + quoted(m_branch);
+        filter += u" And Sube="_s + db::quotedLiteral(m_branch);
     m_dm.Togrenci.setFilter(filter);
     m_dm.Togrenci.setFiltered(true);
 }
