@@ -187,18 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scene{"booklet_unmarked_is_guessed", base(), 0.0, QLatin1Char(' ')}),
     [](const ::testing::TestParamInfo<Scene>& p) { return std::string(p.param.name); });
 
-struct Reject
-{
-    const char* name;
-    cv::Mat (*frame)();
-};
-
-std::ostream& operator<<(std::ostream& os, const Reject& r)
-{
-    return os << r.name;
-}
-
-class Rejected : public ::testing::TestWithParam<Reject>
+class Rejected : public ::testing::TestWithParam<sheets::FrameWithoutSheet>
 {
 };
 
@@ -213,26 +202,9 @@ TEST_P(Rejected, NothingIsRead)
     EXPECT_TRUE(read.annotated.isEmpty());
 }
 
-cv::Mat halfVisibleSheet()
-{
-    sheets::SheetContent content = sheets::randomContent(3);
-    PhotoConditions c;
-    c.visibleFraction = 0.55;
-    return sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, 3), c, 3);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Frames, Rejected,
-    ::testing::Values(Reject{"covered_camera", [] { return sheets::coveredCamera(640, 480, 1); }},
-                      Reject{"empty_dark_desk", [] { return sheets::emptyDesk(base(), 2); }},
-                      Reject{"empty_light_desk", [] {
-                                 PhotoConditions c;
-                                 c.desk = cv::Scalar(200, 205, 210);
-                                 return sheets::emptyDesk(c, 4);
-                             }},
-                      Reject{"half_visible_sheet", halfVisibleSheet},
-                      Reject{"no_picture", [] { return cv::Mat(); }}),
-    [](const ::testing::TestParamInfo<Reject>& p) { return std::string(p.param.name); });
+    Frames, Rejected, ::testing::ValuesIn(sheets::framesWithoutSheet()),
+    [](const ::testing::TestParamInfo<sheets::FrameWithoutSheet>& p) { return std::string(p.param.name); });
 
 TEST(SheetReadingWithoutFlattening, TheCycleAsPrintedFailsOnAGradient)
 {

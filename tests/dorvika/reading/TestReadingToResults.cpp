@@ -148,18 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
                             })}),
     [](const ::testing::TestParamInfo<Scene>& p) { return std::string(p.param.name); });
 
-struct Reject
-{
-    const char* name;
-    cv::Mat (*frame)();
-};
-
-std::ostream& operator<<(std::ostream& os, const Reject& r)
-{
-    return os << r.name;
-}
-
-class FrameWithoutSheet : public ::testing::TestWithParam<Reject>
+class FrameWithoutSheet : public ::testing::TestWithParam<sheets::FrameWithoutSheet>
 {
 };
 
@@ -176,20 +165,18 @@ TEST_P(FrameWithoutSheet, StoresNothing)
     EXPECT_EQ(f.resultCount(), 0);
 }
 
-cv::Mat halfVisibleSheet()
+// The half-visible sheet belongs to a student of the class, so only the frame test keeps it out.
+cv::Mat halfVisibleSheetOfAStudent()
 {
-    const sheets::SheetContent content = contentFor(1234, 3);
-    PhotoConditions c;
-    c.visibleFraction = 0.55;
-    return sheets::photograph(sheets::renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 3), c, 3);
+    return sheets::halfVisibleSheet(contentFor(1234, 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, FrameWithoutSheet,
-                         ::testing::Values(Reject{"covered_camera",
+                         ::testing::Values(sheets::FrameWithoutSheet{"covered_camera",
                                                   [] { return sheets::coveredCamera(640, 480, 1); }},
-                                           Reject{"empty_desk", [] { return sheets::emptyDesk({}, 2); }},
-                                           Reject{"half_visible_sheet", halfVisibleSheet}),
-                         [](const ::testing::TestParamInfo<Reject>& p) { return std::string(p.param.name); });
+                                           sheets::FrameWithoutSheet{"empty_desk", [] { return sheets::emptyDesk({}, 2); }},
+                                           sheets::FrameWithoutSheet{"half_visible_sheet", halfVisibleSheetOfAStudent}),
+                         [](const ::testing::TestParamInfo<sheets::FrameWithoutSheet>& p) { return std::string(p.param.name); });
 
 // --- Hesapla and the table
 // -------------------------------------------------------------------------------------

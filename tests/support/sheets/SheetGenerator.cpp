@@ -416,4 +416,27 @@ ExpectedRead expectedRead(const SheetContent& content)
     return e;
 }
 
+cv::Mat halfVisibleSheet(const SheetContent& content)
+{
+    PhotoConditions c;
+    c.visibleFraction = 0.55;
+    return photograph(renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 3), c, 3);
+}
+
+std::vector<FrameWithoutSheet> framesWithoutSheet()
+{
+    return {
+        {"covered_camera", [] { return coveredCamera(640, 480, 1); }},
+        {"empty_dark_desk", [] { return emptyDesk(PhotoConditions{}, 2); }},
+        {"empty_light_desk",
+         [] {
+             PhotoConditions c;
+             c.desk = cv::Scalar(200, 205, 210);
+             return emptyDesk(c, 4);
+         }},
+        {"half_visible_sheet", [] { return halfVisibleSheet(randomContent(3)); }},
+        {"no_picture", [] { return cv::Mat(); }},
+    };
+}
+
 } // namespace sheets

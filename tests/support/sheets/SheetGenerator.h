@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 /// Seeded generator of answer sheets and of webcam photos of them, driven by a SheetLayout.
@@ -107,5 +108,19 @@ struct ExpectedRead
     std::array<QString, 5> answers;
 };
 ExpectedRead expectedRead(const SheetContent& content);
+
+/// A frame in which no sheet can be read, named for test tables.
+struct FrameWithoutSheet
+{
+    const char* name;
+    cv::Mat (*frame)();
+};
+inline std::ostream& operator<<(std::ostream& os, const FrameWithoutSheet& f) { return os << f.name; }
+
+/// The sheet with `content`, photographed with only 55 % of it in the view.
+cv::Mat halfVisibleSheet(const SheetContent& content);
+
+/// A covered camera, a dark and a light empty desk, a sheet half out of the view and no picture at all.
+std::vector<FrameWithoutSheet> framesWithoutSheet();
 
 } // namespace sheets
