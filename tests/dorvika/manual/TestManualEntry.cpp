@@ -4,6 +4,7 @@
 #include "dorvika/reading/ReadingFixture.h"
 #include "dorvika/reading/SnvOku.h"
 #include "platform/MessageBox.h"
+#include "support/widgets/Controls.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QComboBox>
@@ -14,16 +15,9 @@
 
 using namespace readingtest;
 using platform::MessageBox;
+using testsupport::child;
 
 namespace {
-
-template <typename T> T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("missing control %s", qPrintable(name));
-    return c;
-}
 
 const QString kEdits[] = {u"Tcevap"_s, u"MCevap"_s, u"FCevap"_s, u"SCevap"_s, u"ingCevap"_s};
 

@@ -7,6 +7,7 @@
 #include "omr/FolderFrameSource.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "support/widgets/Controls.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QComboBox>
@@ -22,17 +23,10 @@
 
 using namespace readingtest;
 using platform::MessageBox;
+using testsupport::child;
 using State = dorvika::TSnvOku::ReadingState;
 
 namespace {
-
-template <typename T> T* child(QWidget* w, const QString& name)
-{
-    T* c = w->findChild<T*>(name);
-    if (!c)
-        qFatal("missing control %s", qPrintable(name));
-    return c;
-}
 
 QString labelText(QWidget* w, const QString& name)
 {
