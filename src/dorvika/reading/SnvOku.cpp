@@ -10,6 +10,7 @@
 #include "data/ui/TableModel.h"
 #include "dorvika/TDM.h"
 #include "dorvika/exports/ExportPanel.h"
+#include "dorvika/exports/ResultExport.h"
 #include "dorvika/manual/SnvOgr.h"
 #include "dorvika/ranking/Ranking.h"
 #include "dorvika/reading/ReadingWidgets.h"
@@ -51,19 +52,6 @@ const std::array<QString, kSubjectCount> kAnswerHeads{u"Türkçe"_s, u"Matematik
                                                       u"Sosyal"_s, u"İngilizce"_s};
 const std::array<QString, kSubjectCount> kKeyFieldsA{u"TurkceA"_s, u"MatA"_s, u"FenA"_s, u"SosA"_s,
                                                      u"ingA"_s};
-
-QString noClassMessage()
-{
-    return u"Öncelikle Sınıf Seçiniz."_s;
-}
-QString noExamMessage()
-{
-    return u"Öncelikle Sınav Seçiniz."_s;
-}
-QString noBranchMessage()
-{
-    return u"Öncelikle Sınavını Okuyacagımız Şubeyi Seçiniz."_s;
-}
 
 QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
 {
@@ -480,24 +468,38 @@ void TSnvOku::applyResultsFilter()
 
 bool TSnvOku::checkSelection(bool needBranch)
 {
-    if (classValue() == u"0"_s) {
-        MessageBox::information(this, noClassMessage());
+    using exports::SelectionProblem;
+    SelectionProblem problem = SelectionProblem::None;
+    if (classValue() == u"0"_s)
+        problem = SelectionProblem::NoClass;
+    else if (m_examCode.isEmpty())
+        problem = SelectionProblem::NoExam;
+    else if (needBranch && !m_branchChosen)
+        problem = SelectionProblem::NoBranch;
+    if (problem == SelectionProblem::None)
+        return true;
+    MessageBox::information(this, exports::selectionMessage(problem));
+    pointAtMissing(problem);
+    return false;
+}
+
+void TSnvOku::pointAtMissing(exports::SelectionProblem problem)
+{
+    switch (problem) {
+    case exports::SelectionProblem::NoClass:
         m_class->setFocus();
-        return false;
-    }
-    if (m_examCode.isEmpty()) {
-        MessageBox::information(this, noExamMessage());
+        break;
+    case exports::SelectionProblem::NoExam:
         if (isVisible())
             m_exam->showPopup();
-        return false;
-    }
-    if (needBranch && !m_branchChosen) {
-        MessageBox::information(this, noBranchMessage());
+        break;
+    case exports::SelectionProblem::NoBranch:
         if (isVisible())
             m_sube->showPopup();
-        return false;
+        break;
+    case exports::SelectionProblem::None:
+        break;
     }
-    return true;
 }
 
 void TSnvOku::lockFilters()
@@ -600,7 +602,7 @@ void TSnvOku::Timer1Timer()
             m_reader.OkunanKT = read.OkunanKT;
             // The exam picker may have been moved by another window: score into the chosen exam.
             if (!m_dm.TQzwSnv.locate(u"SinavKd"_s, {QVariant(m_examCode)}))
-                throw core::Error(noExamMessage());
+                throw core::Error(exports::selectionMessage(exports::SelectionProblem::NoExam));
             showScored(Hesapla(m_dm, m_reader));
         }
         m_sheet->setImage(read.annotated.toQImage());
@@ -728,21 +730,7 @@ void TSnvOku::transfer(exports::TransferRequest request)
     request.classText = m_class->currentText();
     request.examCode = m_examCode;
     request.branch = m_branchChosen ? m_branch : QString();
-    switch (exports::runResultTransfer(this, m_dm.TQZWSonuc, request)) {
-    case exports::SelectionProblem::NoClass:
-        m_class->setFocus();
-        break;
-    case exports::SelectionProblem::NoExam:
-        if (isVisible())
-            m_exam->showPopup();
-        break;
-    case exports::SelectionProblem::NoBranch:
-        if (isVisible())
-            m_sube->showPopup();
-        break;
-    case exports::SelectionProblem::None:
-        break;
-    }
+    pointAtMissing(exports::runResultTransfer(this, m_dm.TQZWSonuc, request));
 }
 
 void TSnvOku::done(int result)

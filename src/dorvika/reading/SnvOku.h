@@ -22,7 +22,8 @@ struct SheetRead;
 
 namespace dorvika::exports {
 struct TransferRequest;
-}
+enum class SelectionProblem;
+} // namespace dorvika::exports
 
 namespace db::ui {
 class LookupPicker;
@@ -103,6 +104,8 @@ private:
     /// False (message shown, focus or list opened) when the class, the exam or, with `needBranch`, the branch
     /// is missing.
     bool checkSelection(bool needBranch);
+    /// Puts the focus on the class picker or opens the exam or branch list that is missing.
+    void pointAtMissing(exports::SelectionProblem problem);
     void openManualEntry(bool change);
     QString classValue() const;
     void lockFilters();
