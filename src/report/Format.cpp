@@ -1,8 +1,9 @@
 #include "report/Format.h"
 
+#include "core/DecimalFormat.h"
+
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 
@@ -28,48 +29,10 @@ bool isNumber(const QVariant& v)
 
 QString formatFixed(double value, int decimals, QChar decimalSep)
 {
+    // A report prints nothing for a value that is not a number; the rounding itself is the suite's one rule.
     if (!std::isfinite(value))
         return {};
-    decimals = qBound(0, decimals, 15);
-    // Shortest text that reads back as the same double: the decimal value the user sees.
-    QString s = QString::number(std::fabs(value), 'f', QLocale::FloatingPointShortest);
-    const bool negative = value < 0;
-    qsizetype dot = s.indexOf(u'.');
-    QString intPart = dot < 0 ? s : s.left(dot);
-    QString frac = dot < 0 ? QString() : s.mid(dot + 1);
-    if (frac.size() > decimals) {
-        const bool up = frac.at(decimals) >= u'5'; // half away from zero on the decimal digits
-        frac.truncate(decimals);
-        if (up) {
-            QString digits = intPart + frac;
-            int i = int(digits.size()) - 1;
-            while (i >= 0) {
-                if (digits[i] == u'9') {
-                    digits[i] = u'0';
-                    --i;
-                } else {
-                    digits[i] = QChar(digits[i].unicode() + 1);
-                    break;
-                }
-            }
-            if (i < 0)
-                digits.prepend(u'1');
-            intPart = digits.left(digits.size() - decimals);
-            frac = digits.right(decimals);
-        }
-    }
-    while (frac.size() < decimals)
-        frac += u'0';
-    QString out = intPart;
-    if (decimals > 0)
-        out += decimalSep + frac;
-    bool allZero = true;
-    for (QChar c : out)
-        if (c.isDigit() && c != u'0')
-            allZero = false;
-    if (negative && !allZero)
-        out.prepend(u'-');
-    return out;
+    return core::formatFixed(value, qBound(0, decimals, 15), decimalSep);
 }
 
 QString groupThousands(const QString& plain, QChar decimalSep, QChar thousandSep)

@@ -7,8 +7,8 @@
 
 namespace report {
 
-/// @p value with @p decimals places: the shortest decimal form of the double is rounded half
-/// away from zero (so 2.675 gives "2.68", 0.125 gives "0.13"); never "-0.00".
+/// @p value with @p decimals places (0..15), rounded as core::formatFixed does (so 2.675 gives "2.68",
+/// 0.125 gives "0.13"); never "-0.00". NaN and infinities print empty.
 QString formatFixed(double value, int decimals, QChar decimalSep = QLatin1Char('.'));
 
 /// Groups the integer digits of a plain number text ("1234.50" -> "1,234.50").

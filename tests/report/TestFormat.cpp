@@ -24,6 +24,7 @@ private slots:
         QTest::newRow("no places") << QVariant(12) << "%2.0f" << dot << false << "12";
         QTest::newRow("tie 0.125") << QVariant(0.125) << "%2.2f" << dot << false << "0.13";
         QTest::newRow("tie 70.625") << QVariant(70.625) << "%2.2f" << dot << false << "70.63";
+        QTest::newRow("average just under a tie") << QVariant(70.62499999999999) << "%2.2f" << dot << false << "70.63";
         QTest::newRow("decimal tie 2.675") << QVariant(2.675) << "%2.2f" << dot << false << "2.68";
         QTest::newRow("zero difference") << QVariant(71.00 - 71) << "%2.2f" << dot << false << "0.00";
         QTest::newRow("never minus zero") << QVariant(-0.001) << "%2.2f" << dot << false << "0.00";
