@@ -406,15 +406,7 @@ private:
     // A number, or a date when its cell format shows one.
     Cell numberCell(double v, quint16 xf) const
     {
-        if (xf < m_xfIsDate.size() && m_xfIsDate[xf]) {
-            Cell c;
-            if (serialToDateTime(v, m_dates, &c.date, &c.time)) {
-                c.type = Cell::Type::Date;
-                c.number = v;
-                return c;
-            }
-        }
-        return Cell::fromNumber(v);
+        return numberOrDateCell(v, xf < m_xfIsDate.size() && m_xfIsDate[xf], m_dates);
     }
 
     bool readSheet(quint32 start, BiffScan::SheetCells* sheet)

@@ -136,6 +136,17 @@ bool serialToDateTime(double serial, DateSystem system, QDate* date, QTime* time
     return true;
 }
 
+Cell numberOrDateCell(double value, bool shownAsDate, DateSystem system)
+{
+    Cell c;
+    if (shownAsDate && serialToDateTime(value, system, &c.date, &c.time)) {
+        c.type = Cell::Type::Date;
+        c.number = value;
+        return c;
+    }
+    return Cell::fromNumber(value);
+}
+
 void Sheet::setCell(int row, int col, const Cell& cell)
 {
     const quint64 key = (quint64(row) << 16) | quint64(col);

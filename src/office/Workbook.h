@@ -56,6 +56,10 @@ enum class DateSystem
 /// not finite, beyond the year 9999).
 bool serialToDateTime(double serial, DateSystem system, QDate* date, QTime* time);
 
+/// A number read from a workbook: a Date cell (keeping the serial) when its cell format shows a
+/// date and the serial names one, else a Number cell.
+Cell numberOrDateCell(double value, bool shownAsDate, DateSystem system);
+
 /// A sheet: its name and the cells present, addressed 0-based by row and column.
 class Sheet final
 {

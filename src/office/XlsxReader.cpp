@@ -410,15 +410,8 @@ private:
         const double number = value.trimmed().toDouble(&ok);
         if (!ok)
             return value.trimmed().isEmpty() ? Cell() : Cell::fromText(value);
-        if (style >= 0 && style < m_xfIsDate.size() && m_xfIsDate.at(style)) {
-            Cell c;
-            if (serialToDateTime(number, m_dateSystem, &c.date, &c.time)) {
-                c.type = Cell::Type::Date;
-                c.number = number;
-                return c;
-            }
-        }
-        return Cell::fromNumber(number);
+        return numberOrDateCell(number, style >= 0 && style < m_xfIsDate.size() && m_xfIsDate.at(style),
+                                m_dateSystem);
     }
 
     void readSheet(const QString& part, Sheet& sheet)
