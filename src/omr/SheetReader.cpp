@@ -62,13 +62,7 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
         return read;
     }
 
-    ops::adjustGainOffsetThenWhiteBalance(work, params.GainOffsetPasses, params.AutoWhitePasses);
-    ops::rotate(work, g.skewAngle);
-    // Contrast is taken about the means of the whole rotated picture; only the kept box needs the new values.
-    const cv::Scalar means = cv::mean(work);
-    ops::crop(work, g.box.x1, g.box.y1, g.box.x2, g.box.y2);
-    ops::contrastAbout(work, params.Contrast, means);
-
+    // Only the box decides a rejection: judge it before building the reading image.
     if (g.box.y2 - g.box.y1 <= 0) {
         read.rejection = Rejection::EmptyBox;
         return read;
@@ -77,6 +71,13 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
         read.rejection = Rejection::AspectOutOfRange;
         return read;
     }
+
+    ops::adjustGainOffsetThenWhiteBalance(work, params.GainOffsetPasses, params.AutoWhitePasses);
+    ops::rotate(work, g.skewAngle);
+    // Contrast is taken about the means of the whole rotated picture; only the kept box needs the new values.
+    const cv::Scalar means = cv::mean(work);
+    ops::crop(work, g.box.x1, g.box.y1, g.box.x2, g.box.y2);
+    ops::contrastAbout(work, params.Contrast, means);
 
     read.accepted = true;
     read.rejection = Rejection::None;
