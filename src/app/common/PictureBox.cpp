@@ -80,6 +80,15 @@ db::Picture readPictureShowingError(QWidget* parent, const db::Field& field)
     return {};
 }
 
+db::Picture readPictureQuietly(const db::Field& field)
+{
+    try {
+        return db::GetJpegImageFromBlobField(field);
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
 bool loadPictureFromFile(QWidget* parent, PictureBox* box, db::Field& field)
 {
     const QString path = platform::FileDialog::openFileName(parent, QString(), QString());

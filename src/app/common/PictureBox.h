@@ -49,6 +49,10 @@ QBoxLayout* picturePanel(PictureBox* box, std::initializer_list<QWidget*> button
 /// an empty picture.
 db::Picture readPictureShowingError(QWidget* parent, const db::Field& field);
 
+/// Reads a JPEG blob field into a picture; a blob that is no JPEG gives an empty picture without
+/// a message (views that only show the picture; the editors report it).
+db::Picture readPictureQuietly(const db::Field& field);
+
 /// Asks for a picture file (no filter) and, when one is picked and it loads, stores it into the
 /// blob field at once and shows it. A cancelled dialog changes nothing; a file that cannot be
 /// read as a picture or stored is ignored without a message. True when a picture was taken.

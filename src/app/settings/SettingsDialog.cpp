@@ -20,8 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 using namespace Qt::StringLiterals;
 
 namespace app {
@@ -133,13 +131,8 @@ void SettingsDialog::done(int result)
     // Only "Kaydet" keeps the changes; the main window then shows the row's logo as it stands.
     if (m_settings.isEditing())
         m_settings.cancel();
-    QImage image;
-    try {
-        image = db::GetJpegImageFromBlobField(m_settings.field(u"logo")).image;
-    } catch (const std::exception&) {
-        // Reported when the window opened; the main window shows no logo.
-    }
-    emit logoChanged(image);
+    // A broken logo was reported when the window opened; the main window then shows none.
+    emit logoChanged(readPictureQuietly(m_settings.field(u"logo")).image);
     QDialog::done(result);
 }
 

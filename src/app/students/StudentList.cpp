@@ -20,8 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <exception>
-
 using namespace Qt::StringLiterals;
 
 namespace app {
@@ -86,11 +84,7 @@ StudentList::~StudentList() = default;
 void StudentList::showPhoto()
 {
     // The grid's photo view stays quiet about a broken picture: the editor reports it.
-    try {
-        m_photo->setPicture(db::GetJpegImageFromBlobField(m_students.field(u"RESIMJPG")));
-    } catch (const std::exception&) {
-        m_photo->clearPicture();
-    }
+    m_photo->setPicture(readPictureQuietly(m_students.field(u"RESIMJPG")));
 }
 
 void StudentList::sortByColumn(int column)
