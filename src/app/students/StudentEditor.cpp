@@ -110,14 +110,7 @@ void StudentEditor::save()
         }
         // A number may belong to one student only, on a change as on an add.
         const qint64 ownRow = m_students.state() == db::State::Insert ? -1 : m_students.rowId();
-        m_query.close();
-        m_query.sql().clear();
-        m_query.clearParams();
-        m_query.sql() << u"Select * From Ogrenci Where OgrNo = :OgrNo And REF <> :REF"_s;
-        m_query.setParam(u"OgrNo"_s, typed.toLongLong());
-        m_query.setParam(u"REF"_s, ownRow);
-        m_query.open();
-        if (m_query.recordCount() > 0) {
+        if (studentNumberTaken(m_query, typed.toLongLong(), ownRow)) {
             platform::MessageBox::information(this,
                                               typed + u" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış"_s +
                                                   u'\n' + u"Lütfen Numarayı Kontrol Edip Tekrar Deneyin"_s);
@@ -130,6 +123,18 @@ void StudentEditor::save()
         m_students.post();
         accept();
     });
+}
+
+bool studentNumberTaken(db::Query& query, qint64 number, qint64 ownRef)
+{
+    query.close();
+    query.sql().clear();
+    query.clearParams();
+    query.sql() << u"Select * From Ogrenci Where OgrNo = :OgrNo And REF <> :REF"_s;
+    query.setParam(u"OgrNo"_s, number);
+    query.setParam(u"REF"_s, ownRef);
+    query.open();
+    return query.recordCount() > 0;
 }
 
 void StudentEditor::loadPhoto()

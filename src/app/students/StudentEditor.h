@@ -49,4 +49,8 @@ private:
     PictureBox* m_photo = nullptr;
 };
 
+/// True when another student row (REF other than `ownRef`; -1 for a new row) has the number.
+/// Runs through the shared query, which keeps the statement.
+bool studentNumberTaken(db::Query& query, qint64 number, qint64 ownRef);
+
 } // namespace app
