@@ -174,9 +174,8 @@ QVariant Field::fromStorage(const QVariant& s) const
     return s;
 }
 
-QString Field::asString() const
+QString valueText(const QVariant& v)
 {
-    const QVariant v = value();
     if (isNullValue(v))
         return {};
     switch (v.typeId()) {
@@ -189,6 +188,11 @@ QString Field::asString() const
     default:
         return v.toString();
     }
+}
+
+QString Field::asString() const
+{
+    return valueText(value());
 }
 
 qint64 Field::asLargeInt() const

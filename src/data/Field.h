@@ -68,5 +68,8 @@ private:
 QString cutToLength(const QString& text, int n);
 /// Float display text: up to 15 significant digits, decimal comma, no trailing zeros.
 QString floatText(double value);
+/// Display text of a typed value (as Field::value() gives it): dates "dd.MM.yyyy", floats as floatText,
+/// bytes as UTF-8, NULL empty.
+QString valueText(const QVariant& value);
 
 } // namespace db

@@ -40,16 +40,8 @@ void LookupPicker::reload()
             fields.push_back(m_dataset->fieldIndex(f));
         for (int row = 0; row < m_dataset->recordCount(); ++row) {
             QStringList parts;
-            for (int f : fields) {
-                const Field& field = m_dataset->field(f);
-                const QVariant typed = field.fromStorage(m_dataset->valueAt(row, f));
-                if (typed.typeId() == QMetaType::QDate)
-                    parts << typed.toDate().toString(u"dd.MM.yyyy"_s);
-                else if (typed.typeId() == QMetaType::Double)
-                    parts << floatText(typed.toDouble());
-                else
-                    parts << typed.toString();
-            }
+            for (int f : fields)
+                parts << valueText(m_dataset->field(f).fromStorage(m_dataset->valueAt(row, f)));
             addItem(parts.join(u" - "_s));
         }
     }

@@ -107,14 +107,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const
     const QVariant typed = f.fromStorage(stored);
     if (role == Qt::EditRole)
         return typed;
-    switch (typed.typeId()) {
-    case QMetaType::Double:
-        return floatText(typed.toDouble());
-    case QMetaType::QDate:
-        return typed.toDate().toString(QStringLiteral("dd.MM.yyyy"));
-    default:
-        return typed.toString();
-    }
+    return valueText(typed);
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const
