@@ -1,5 +1,6 @@
 #include "app/import/StudentImportWindow.h"
 
+#include "app/common/EditHelpers.h"
 #include "app/import/WorkbookPreview.h"
 #include "data/DataModule.h"
 #include "data/Table.h"
@@ -60,12 +61,8 @@ StudentImportWindow::StudentImportWindow(db::DataModule& dm, QWidget* parent)
     form->addRow(u"Şube:"_s, m_sube);
     form->addRow(u"Öğrenci No:"_s, m_ogrNo);
 
-    auto* transferButton = new QPushButton(u"Aktar"_s, this);
-    transferButton->setObjectName(u"RzBitBtn1"_s);
-    transferButton->setAutoDefault(false);
-    auto* closeButton = new QPushButton(u"Çıkış"_s, this);
-    closeButton->setObjectName(u"RzBitBtn2"_s);
-    closeButton->setAutoDefault(false);
+    QPushButton* transferButton = makeButton(this, u"RzBitBtn1"_s, u"Aktar"_s);
+    QPushButton* closeButton = makeButton(this, u"RzBitBtn2"_s, u"Çıkış"_s);
     connect(transferButton, &QPushButton::clicked, this, &StudentImportWindow::transfer);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
 

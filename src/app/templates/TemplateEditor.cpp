@@ -1,5 +1,6 @@
 #include "app/templates/TemplateEditor.h"
 
+#include "app/common/EditHelpers.h"
 #include "app/templates/ReportModule.h"
 #include "app/templates/TemplateStore.h"
 #include "core/Error.h"
@@ -42,9 +43,7 @@ TemplateEditor::TemplateEditor(ReportModule& trm, db::Table& rapor, const QStrin
     layout->addWidget(m_edit);
     auto* buttons = new QHBoxLayout;
     auto add = [&](const QString& caption, const QString& objectName, auto slot) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(objectName);
-        b->setAutoDefault(false);
+        QPushButton* b = makeButton(this, objectName, caption);
         buttons->addWidget(b);
         connect(b, &QPushButton::clicked, this, slot);
     };

@@ -1,5 +1,6 @@
 #include "dorvika/manual/SnvOgr.h"
 
+#include "app/common/EditHelpers.h"
 #include "data/Field.h"
 #include "data/Table.h"
 #include "data/ui/LookupPicker.h"
@@ -9,7 +10,6 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -100,22 +100,14 @@ TSnvOgr::TSnvOgr(TDM& dm, ReaderVariables& reader, std::function<void(const Hesa
         form->addWidget(edit, row++, 1);
     }
 
-    auto* save = new QPushButton(u"&Kaydet"_s, this);
-    save->setObjectName(u"BtnKaydet"_s);
-    save->setAutoDefault(false);
-    auto* cancel = new QPushButton(u"&İptal"_s, this);
-    cancel->setObjectName(u"BtnKapat"_s);
-    cancel->setAutoDefault(false);
+    QPushButton* save = app::makeButton(this, u"BtnKaydet"_s, u"&Kaydet"_s);
+    QPushButton* cancel = app::makeButton(this, u"BtnKapat"_s, u"&İptal"_s);
     connect(save, &QPushButton::clicked, this, &TSnvOgr::BtnKaydetClick);
     connect(cancel, &QPushButton::clicked, this, &TSnvOgr::BtnKapatClick);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(app::buttonRow({save, cancel}));
 }
 
 void TSnvOgr::prepareNew()

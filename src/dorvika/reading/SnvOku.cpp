@@ -1,5 +1,6 @@
 #include "dorvika/reading/SnvOku.h"
 
+#include "app/common/EditHelpers.h"
 #include "data/FilterCompiler.h"
 
 #include "core/Error.h"
@@ -67,14 +68,6 @@ QSpinBox* spinner(const QString& name, int low, int high, int value, QWidget* pa
     s->setRange(low, high);
     s->setValue(value);
     return s;
-}
-
-QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -165,16 +158,16 @@ void TSnvOku::buildControls()
     m_basla->setCheckable(true);
     connect(m_basla, &QToolButton::clicked, this, &TSnvOku::BaslaClick);
     step4->addWidget(m_basla);
-    m_camOn = button(u"CamOn"_s, QString(), this);
+    m_camOn = app::makeButton(this, u"CamOn"_s, QString());
     m_camOn->setToolTip(u"Kameranızın Çalışması veya Durdurulması işlemleri İçin Tıklayınız."_s);
     connect(m_camOn, &QPushButton::clicked, this, &TSnvOku::CamOnClick);
     step4->addWidget(m_camOn);
-    QPushButton* settings = button(u"RzBitBtn2"_s, QString(), this);
+    QPushButton* settings = app::makeButton(this, u"RzBitBtn2"_s, QString());
     settings->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
     settings->setToolTip(u"Kameranızın Renk Parlaklık vb Ayarları için Tıklayınız"_s);
     connect(settings, &QPushButton::clicked, this, &TSnvOku::RzBitBtn2Click);
     step4->addWidget(settings);
-    QPushButton* tips = button(u"RzBitBtn1"_s, QString(), this);
+    QPushButton* tips = app::makeButton(this, u"RzBitBtn1"_s, QString());
     tips->setIcon(st->standardIcon(QStyle::SP_MessageBoxWarning));
     tips->setToolTip(u"UYARILAR"_s);
     connect(tips, &QPushButton::clicked, this, &TSnvOku::RzBitBtn1Click);
@@ -310,7 +303,7 @@ void TSnvOku::buildControls()
                                      &TSnvOku::RzBitBtn5Click, &TSnvOku::RzBitBtn6Click,
                                      &TSnvOku::RzBitBtn7Click};
     for (size_t i = 0; i < std::size(actionButtons); ++i) {
-        QPushButton* b = button(actionButtons[i].first, actionButtons[i].second, this);
+        QPushButton* b = app::makeButton(this, actionButtons[i].first, actionButtons[i].second);
         connect(b, &QPushButton::clicked, this, handlers[i]);
         actions->addWidget(b);
     }
