@@ -1,16 +1,15 @@
 #include "app/templates/TemplateList.h"
 
+#include "app/common/DatasetGrid.h"
 #include "app/templates/ReportModule.h"
 #include "app/templates/TemplateEditor.h"
 #include "app/templates/TemplateStore.h"
 #include "data/Field.h"
 #include "data/Table.h"
-#include "data/ui/TableModel.h"
 #include "platform/MessageBox.h"
 #include "report/ReportKind.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
 #include <QToolButton>
@@ -20,20 +19,13 @@ namespace app::templates {
 
 TemplateList::TemplateList(ReportModule& trm, db::Table& rapor, QWidget* parent)
     : QDialog(parent), m_trm(trm), m_rapor(rapor),
-      m_model(new db::ui::TableModel(&rapor, {QStringLiteral("FLAG"), QStringLiteral("AD")}, this)),
-      m_grid(new QTableView(this))
+      m_grid(makeDatasetGrid(this, QString(), &rapor, {QStringLiteral("FLAG"), QStringLiteral("AD")}))
 {
     setObjectName(QStringLiteral("Rapor"));
     setWindowTitle(QStringLiteral("Rapor"));
     resize(560, 380);
-    m_grid->setModel(m_model);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
-    connect(sync, &db::ui::CursorSync::error, this,
-            [this](const QString& message) { platform::MessageBox::warning(this, message); });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { pick(); });
     m_grid->installEventFilter(this); // Enter picks before the grid sees it
 

@@ -7,9 +7,6 @@ class QToolButton;
 
 namespace db {
 class Table;
-namespace ui {
-class TableModel;
-}
 } // namespace db
 
 namespace app::templates {
@@ -44,7 +41,6 @@ private:
 
     ReportModule& m_trm;
     db::Table& m_rapor;
-    db::ui::TableModel* m_model;
     QTableView* m_grid;
 };
 
