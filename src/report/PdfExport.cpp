@@ -14,6 +14,8 @@
 
 #include <tiffio.h>
 
+#include <cstdio>
+
 namespace report {
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes)
@@ -66,8 +68,8 @@ void writeTiff(const QImage& source, const QString& path)
     TIFFClose(tif);
     if (!ok)
         throw core::Error(QStringLiteral("TIFF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
-    QFile::remove(path);
-    if (!QFile::rename(tmp.fileName(), path))
+    // rename() replaces the old file in one step: a failed write never leaves the user without it.
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         throw core::Error(QStringLiteral("Dosya yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
     tmp.setAutoRemove(false);
 }

@@ -74,6 +74,19 @@ private slots:
             QVERIFY(readAll(f).startsWith(magic));
     }
 
+    void tiffReplacesAnOlderFile()
+    {
+        const QString older = m_dir.filePath(QStringLiteral("eski_1.tif"));
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("eski");
+        file.close();
+        const QStringList files =
+            exportImages(prepared(), m_dir.filePath(QStringLiteral("eski.tif")), QStringLiteral("tif"), 50);
+        QCOMPARE(files.first(), older);
+        QVERIFY(readAll(older).startsWith(QByteArray("II*\0", 4)));
+    }
+
     void pageImageHasInkInTheHeader()
     {
         const PreparedReport p = prepared();
