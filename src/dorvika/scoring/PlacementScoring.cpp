@@ -1,29 +1,11 @@
 #include "dorvika/scoring/PlacementScoring.h"
 
+#include "core/AnswerMarking.h"
+
 namespace dorvika {
 namespace {
 
 using namespace Qt::StringLiterals;
-
-// Case folding of answers and keys is ASCII only: a Turkish locale would turn "I" into "ı".
-QChar asciiUpper(QChar c)
-{
-    return c >= u'a' && c <= u'z' ? QChar(c.unicode() - 32) : c;
-}
-
-QChar asciiLower(QChar c)
-{
-    return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
-}
-
-int agreements(const QString& key, const QString& answers)
-{
-    int count = 0;
-    for (qsizetype i = 0; i < key.size() && i < answers.size(); ++i)
-        if (asciiUpper(key.at(i)) == asciiUpper(answers.at(i)))
-            ++count;
-    return count;
-}
 
 // The guess joins the subjects in the order Turkish, social studies, mathematics, science, English.
 constexpr std::array<int, kSubjectCount> kGuessOrder{0, 3, 1, 2, 4};
@@ -32,7 +14,8 @@ constexpr std::array<int, kSubjectCount> kGuessOrder{0, 3, 1, 2, 4};
 
 QString GuessBookletType(const QString& keyA, const QString& keyB, const QString& answers)
 {
-    return agreements(keyA, answers) < agreements(keyB, answers) ? u"B"_s : u"A"_s;
+    const std::array<QString, 2> keys{keyA, keyB};
+    return core::bestMatchingKey(keys, answers) == 1 ? u"B"_s : u"A"_s;
 }
 
 SubjectScore scoreSubject(const QString& answers, const QString& key, int DY)
@@ -40,26 +23,11 @@ SubjectScore scoreSubject(const QString& answers, const QString& key, int DY)
     SubjectScore s;
     s.DCevap = key;
     s.answersAsRead = answers;
-    QString scored = answers;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const QChar k = key.at(i);
-        const bool present = i < scored.size();
-        const QChar a = present ? scored.at(i) : QChar();
-        if (present && asciiUpper(a) == asciiUpper(k)) {
-            ++s.D;
-            scored[i] = asciiUpper(a);
-            s.Sonuc += u'D';
-        } else if (k == u'*') {
-            s.Sonuc += u'*';
-        } else if (!present || a == u' ') {
-            s.Sonuc += u'B';
-        } else {
-            ++s.Y;
-            scored[i] = asciiLower(a);
-            s.Sonuc += u'Y';
-        }
-    }
-    s.Cevap = scored;
+    const core::MarkedAnswers marked = core::markAnswers(answers, key);
+    s.Cevap = marked.answers;
+    s.Sonuc = marked.marks;
+    s.D = marked.right;
+    s.Y = marked.wrong;
     s.N = DY > 0 ? s.D - static_cast<double>(s.Y) / DY : static_cast<double>(s.D);
     if (s.N < 0)
         s.N = 0;
