@@ -39,16 +39,21 @@ MarkedAnswers markAnswers(const QString& answers, const QString& key)
     return m;
 }
 
+int agreementCount(const QString& key, const QString& answers)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < key.size() && i < answers.size(); ++i)
+        if (asciiUpper(key.at(i)) == asciiUpper(answers.at(i)))
+            ++count;
+    return count;
+}
+
 int bestMatchingKey(std::span<const QString> keys, const QString& answers)
 {
     int best = -1;
     int bestCount = -1;
     for (size_t k = 0; k < keys.size(); ++k) {
-        const QString& key = keys[k];
-        int count = 0;
-        for (qsizetype i = 0; i < key.size() && i < answers.size(); ++i)
-            if (asciiUpper(key.at(i)) == asciiUpper(answers.at(i)))
-                ++count;
+        const int count = agreementCount(keys[k], answers);
         if (count > bestCount) {
             bestCount = count;
             best = static_cast<int>(k);

@@ -23,6 +23,10 @@ struct MarkedAnswers
 /// question is blank. Answers beyond the key's length are kept but not marked; the answers are never padded.
 MarkedAnswers markAnswers(const QString& answers, const QString& key);
 
+/// Positions at which the key and the answers hold the same letter (upper-cased comparison); positions beyond
+/// either string never agree.
+int agreementCount(const QString& key, const QString& answers);
+
 /// Index of the key that agrees with the answers on most positions (upper-cased comparison, positions beyond the
 /// answers never agree); a tie goes to the earliest key, and 0 when nothing agrees. -1 for no keys.
 int bestMatchingKey(std::span<const QString> keys, const QString& answers);

@@ -3,19 +3,21 @@
 #include "core/AnswerMarking.h"
 
 namespace dorvika {
-namespace {
 
 using namespace Qt::StringLiterals;
 
-// The guess joins the subjects in the order Turkish, social studies, mathematics, science, English.
-constexpr std::array<int, kSubjectCount> kGuessOrder{0, 3, 1, 2, 4};
-
-} // namespace
-
-QString GuessBookletType(const QString& keyA, const QString& keyB, const QString& answers)
+QString GuessBookletType(const std::array<QString, kSubjectCount>& keyA, const std::array<QString, kSubjectCount>& keyB,
+                         const std::array<QString, kSubjectCount>& answers)
 {
-    const std::array<QString, 2> keys{keyA, keyB};
-    return core::bestMatchingKey(keys, answers) == 1 ? u"B"_s : u"A"_s;
+    // Each subject's key is compared with that subject's answers only: the camera reads 25 answers per subject
+    // whatever the key length, so joining the subjects first would compare later subjects at shifted positions.
+    int countA = 0;
+    int countB = 0;
+    for (size_t s = 0; s < kSubjectCount; ++s) {
+        countA += core::agreementCount(keyA[s], answers[s]);
+        countB += core::agreementCount(keyB[s], answers[s]);
+    }
+    return countA < countB ? u"B"_s : u"A"_s;
 }
 
 SubjectScore scoreSubject(const QString& answers, const QString& key, int DY)
@@ -44,16 +46,7 @@ ScoreOutcome scoreSheet(const ExamDefinition& exam, const SheetInput& sheet,
         kt = kt.toUpper();
 
     if (kt == u"Z"_s || kt.trimmed().isEmpty() || kt == u"*"_s) {
-        QString joinedA;
-        QString joinedB;
-        QString joinedAnswers;
-        for (int s : kGuessOrder) {
-            const QString& answers = sheet.answers[static_cast<size_t>(s)];
-            joinedA += exam.keyA[static_cast<size_t>(s)].left(answers.size());
-            joinedB += exam.keyB[static_cast<size_t>(s)].left(answers.size());
-            joinedAnswers += answers;
-        }
-        kt = GuessBookletType(joinedA, joinedB, joinedAnswers);
+        kt = GuessBookletType(exam.keyA, exam.keyB, sheet.answers);
         out.bookletGuessed = true;
     }
     if (kt == u"B"_s) {

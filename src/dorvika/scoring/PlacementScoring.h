@@ -82,8 +82,10 @@ ScoreOutcome scoreSheet(const ExamDefinition& exam, const SheetInput& sheet,
                         const std::optional<std::array<StoredSubject, kSubjectCount>>& stored = std::nullopt);
 
 /// Booklet of a sheet whose mark is missing or unclear: "B" when more answers agree with key B than with key A,
-/// else "A" (a tie gives "A").
-QString GuessBookletType(const QString& keyA, const QString& keyB, const QString& answers);
+/// else "A" (a tie gives "A"). Agreements are counted per subject, each key against its own subject's answers
+/// at the same positions, and summed over the five subjects.
+QString GuessBookletType(const std::array<QString, kSubjectCount>& keyA, const std::array<QString, kSubjectCount>& keyB,
+                         const std::array<QString, kSubjectCount>& answers);
 
 /// Scores one subject's answers against a key (the per-subject step of scoreSheet).
 SubjectScore scoreSubject(const QString& answers, const QString& key, int DY);

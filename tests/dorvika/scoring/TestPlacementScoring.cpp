@@ -181,23 +181,39 @@ INSTANTIATE_TEST_SUITE_P(Table, Booklet,
                                            BookletCase{"double_mark", "*", "B", true}, BookletCase{"Z", "Z", "B", true}),
                          [](const ::testing::TestParamInfo<BookletCase>& p) { return std::string(p.param.name); });
 
-TEST(GuessBooklet, TieGivesAAndCaseIsIgnored)
+std::array<QString, kSubjectCount> firstSubjectOnly(const QString& text)
 {
-    EXPECT_EQ(GuessBookletType(s("AB"), s("BA"), s("AA")), s("A"));
-    EXPECT_EQ(GuessBookletType(s("ab"), s("cd"), s("CD")), s("B"));
-    EXPECT_EQ(GuessBookletType(s("ABC"), s("ABD"), s("AB")), s("A")); // answers shorter: no position beyond
+    return {text, QString(), QString(), QString(), QString()};
 }
 
-TEST(GuessBooklet, SubjectsJoinInTheOrderTurkishSocialMathsScienceEnglish)
+TEST(GuessBooklet, TieGivesAAndCaseIsIgnored)
 {
-    // Turkish keys have 20 questions but 25 answers were read: its last five answers line up with the next
-    // joined key piece. In the order T, S, M, F, ing that is social studies' key A → A wins; in scoring order
-    // it would be mathematics' key B.
+    EXPECT_EQ(GuessBookletType(firstSubjectOnly(s("AB")), firstSubjectOnly(s("BA")), firstSubjectOnly(s("AA"))), s("A"));
+    EXPECT_EQ(GuessBookletType(firstSubjectOnly(s("ab")), firstSubjectOnly(s("cd")), firstSubjectOnly(s("CD"))), s("B"));
+    // Answers shorter than the keys: only the positions both have count (A 2, B 2: a tie).
+    EXPECT_EQ(GuessBookletType(firstSubjectOnly(s("ABC")), firstSubjectOnly(s("ABD")), firstSubjectOnly(s("AB"))), s("A"));
+    // A key shorter than the answers: the answers past the key's end count for neither booklet (A 1, B 2).
+    EXPECT_EQ(GuessBookletType(firstSubjectOnly(s("AB")), firstSubjectOnly(s("ABCC")), firstSubjectOnly(s("ACCC"))), s("B"));
+}
+
+TEST(GuessBooklet, EachSubjectIsComparedWithItsOwnKey)
+{
+    // 20-question keys, 25 answers read per subject, Turkish left blank, every other subject answered from
+    // booklet B: per subject B agrees 20 times and A never (the keys differ at every position), so B it is,
+    // 80 to 0. Joining the subjects first would line the social-studies answers up five places late, where
+    // they agree with key A at every second position and never with key B.
+    const QString keyA = s("ABCDABCDABCDABCDABCD");
+    const QString keyB = s("BADCBADCBADCBADCBADC");
     ExamDefinition exam;
-    exam.keyA = {repeat('A', 20), repeat('B', 25), repeat('C', 25), repeat('A', 25), repeat('C', 25)};
-    exam.keyB = {repeat('A', 20), repeat('A', 25), repeat('C', 25), repeat('B', 25), repeat('C', 25)};
-    SheetInput sheet{s("4"), QString(), {repeat('A', 25), repeat(' ', 25), repeat(' ', 25), repeat(' ', 25), repeat(' ', 25)}};
-    EXPECT_EQ(scoreSheet(exam, sheet).KT, s("A"));
+    exam.keyA = {keyA, keyA, keyA, keyA, keyA};
+    exam.keyB = {keyB, keyB, keyB, keyB, keyB};
+    const QString answered = keyB + repeat(' ', 5);
+    SheetInput sheet{s("4"), QString(), {repeat(' ', 25), answered, answered, answered, answered}};
+    const ScoreOutcome r = scoreSheet(exam, sheet);
+    EXPECT_EQ(r.KT, s("B"));
+    EXPECT_TRUE(r.bookletGuessed);
+    EXPECT_EQ(r.TopD, 80);
+    EXPECT_EQ(r.TopY, 0);
 }
 
 TEST(ScoreSheet, BWithoutAnyBKeyFallsBackToA)
