@@ -383,8 +383,8 @@ Tables compose(const Tables& current, const Tables& next)
 // White-balance table for the image as `current` maps it; false when there is no near-white pixel.
 // Near white in HSL terms: lightness (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3,
 // i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a grey, whose saturation is 0). The means are taken over every
-// fourth pixel of every fourth row: the same white level to a fraction of a grey step (tens of thousands of paper
-// pixels still count), at a sixteenth of the cost; the reading image gets three passes per frame.
+// near-white pixel: a sample of them moves the white level enough to change bubble counts. The loop has no
+// branch, so the compiler keeps it in vector registers.
 bool whiteBalanceTables(const cv::Mat& image, const Tables& current, Tables& out)
 {
     std::array<int64_t, 3> sums{};
@@ -392,13 +392,14 @@ bool whiteBalanceTables(const cv::Mat& image, const Tables& current, Tables& out
     const uchar* t0 = current[0].data();
     const uchar* t1 = current[1].data();
     const uchar* t2 = current[2].data();
-    for (int y = 0; y < image.rows; y += 4) {
+    for (int y = 0; y < image.rows; ++y) {
         const uchar* p = image.ptr<uchar>(y);
+        // One row of 255s sums below 2^32 for any width up to 16 million pixels.
         uint32_t sb = 0;
         uint32_t sg = 0;
         uint32_t sr = 0;
         uint32_t n = 0;
-        for (int x = 0; x < image.cols; x += 4, p += 12) {
+        for (int x = 0; x < image.cols; ++x, p += 3) {
             const int b = t0[p[0]];
             const int g = t1[p[1]];
             const int r = t2[p[2]];

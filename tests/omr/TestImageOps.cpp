@@ -79,6 +79,22 @@ TEST(ImageOps, WhiteBalanceUsesNearWhitePixels)
     EXPECT_EQ(none.at<cv::Vec3b>(1, 1), cv::Vec3b(90, 90, 90));
 }
 
+TEST(ImageOps, WhiteBalanceMeanTakesEveryNearWhitePixel)
+{
+    // Three near-white greys in a 2×2 picture, in different rows and columns: mean (200 + 240 + 240) / 3 = 680/3,
+    // so every channel is multiplied by 255 · 3 / 680 = 1.125. A mean over a sample of the pixels would find
+    // another white level.
+    cv::Mat m(2, 2, CV_8UC3);
+    m.at<cv::Vec3b>(0, 0) = {200, 200, 200};
+    m.at<cv::Vec3b>(0, 1) = {240, 240, 240};
+    m.at<cv::Vec3b>(1, 0) = {240, 240, 240};
+    m.at<cv::Vec3b>(1, 1) = {110, 110, 110}; // too dark to count
+    ops::whiteBalanceAutoWhite(m);
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 0), cv::Vec3b(225, 225, 225));
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 1), cv::Vec3b(255, 255, 255)); // 270, clamped
+    EXPECT_EQ(m.at<cv::Vec3b>(1, 1), cv::Vec3b(124, 124, 124)); // 123.75
+}
+
 TEST(ImageOps, ContrastAboutTheChannelMean)
 {
     cv::Mat m(1, 2, CV_8UC3);
