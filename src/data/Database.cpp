@@ -145,15 +145,11 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
                 createTable(def);
         }
         runMigrations(migrations, fresh);
+        // A damaged table must not keep the others closed: its failure is reported when it is opened.
         for (const TableDef& def : m_tables) {
-            checkColumns(def);
-            for (const IndexDef& idx : def.indexes) {
-                QStringList cols;
-                for (const QString& f : idx.fields)
-                    cols << quoteName(f);
-                execSql(u"CREATE "_s + (idx.unique ? u"UNIQUE "_s : QString()) + u"INDEX IF NOT EXISTS "_s +
-                        quoteName(sqlIndexName(def.name, idx.name)) + u" ON "_s + quoteName(def.name) +
-                        u" ("_s + cols.join(u", "_s) + u')');
+            try {
+                prepareTable(def);
+            } catch (const core::Error&) {
             }
         }
         tx.commit();
@@ -173,6 +169,7 @@ void Database::close()
         m_handle = nullptr;
     }
     m_transactionDepth = 0;
+    m_preparedTables.clear();
 }
 
 bool Database::isOpen() const
@@ -276,6 +273,22 @@ void Database::createTable(const TableDef& def)
             ins.bind(i + 1, i < int(row.size()) ? row[size_t(i)] : QVariant());
         ins.run();
     }
+}
+
+void Database::prepareTable(const TableDef& def)
+{
+    if (m_preparedTables.contains(foldName(def.name)))
+        return;
+    checkColumns(def);
+    for (const IndexDef& idx : def.indexes) {
+        QStringList cols;
+        for (const QString& f : idx.fields)
+            cols << quoteName(f);
+        execSql(u"CREATE "_s + (idx.unique ? u"UNIQUE "_s : QString()) + u"INDEX IF NOT EXISTS "_s +
+                quoteName(sqlIndexName(def.name, idx.name)) + u" ON "_s + quoteName(def.name) + u" ("_s +
+                cols.join(u", "_s) + u')');
+    }
+    m_preparedTables.insert(foldName(def.name));
 }
 
 void Database::checkColumns(const TableDef& def)

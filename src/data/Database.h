@@ -2,6 +2,7 @@
 
 #include "data/FieldDef.h"
 
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -31,8 +32,9 @@ struct Migration
 using Params = QVariantMap;
 
 /// One SQLite database file of a programme. Opening creates the folder, the file and every
-/// missing table (with its indexes and preset rows), then runs pending migrations and checks
-/// that every existing table has the columns of its definition.
+/// missing table (with its indexes and preset rows) and runs pending migrations; each table's
+/// columns are checked against its definition when the table is prepared (a table component does
+/// that when it opens), so one damaged table leaves the others usable.
 class Database final
 {
 public:
@@ -43,7 +45,7 @@ public:
 
     /// Opens <dataDir>/<fileName> (creating both when missing) for the given tables.
     /// Throws core::Error with a Turkish text when the folder or file cannot be created or read,
-    /// when a migration fails (nothing of it kept) or when a table's columns do not match.
+    /// or when a migration fails (nothing of it kept).
     void open(const QString& dataDir, const QString& fileName, const std::vector<TableDef>& tables,
               const std::vector<Migration>& migrations = {});
     void close();
@@ -56,6 +58,9 @@ public:
     const TableDef* tableDef(const QString& name) const;
     /// The SQLite name of a per-table index ("Ogrenci", "IDXNO" -> "Ogrenci__IDXNO"); empty when unknown.
     QString sqlIndexName(const QString& table, const QString& index) const;
+    /// Checks that the table's columns match its definition and creates its missing indexes; done
+    /// once per opening of the file. Throws core::Error naming the missing and extra columns.
+    void prepareTable(const TableDef& def);
     /// Schema version stored in the file (0 before any migration).
     int schemaVersion() const;
 
@@ -99,6 +104,7 @@ private:
     sqlite3* m_handle = nullptr;
     QString m_filePath;
     std::vector<TableDef> m_tables;
+    QSet<QString> m_preparedTables; // folded names
     int m_transactionDepth = 0;
     int m_savepointSerial = 0;
     quint64 m_changes = 0;

@@ -84,6 +84,7 @@ void Table::open()
         throw core::Error(u"“"_s + name() + u"” açılamadı: veritabanı açık değil."_s);
     if (!m_db.hasTable(m_def.name))
         throw core::Error(u"“"_s + m_def.name + u"” tablosu bulunamadı."_s);
+    m_db.prepareTable(m_def);
     m_statements->clear();
     m_rowCache.clear();
     m_state = State::Browse;

@@ -95,6 +95,60 @@ TEST(DataModule, TheTwoOpenDisciplines)
     }
 }
 
+TEST(DataModule, ADamagedTableFailsWhenItOpens)
+{
+    // One table with a column the programme does not know: the tables before it open, the failure names it.
+    struct Case
+    {
+        const char* table;
+        const char* component;
+        QStringList openAfterStop;
+        QStringList closedAfterStop;
+    };
+    const Case cases[] = {
+        {"RAPOR", "TRapor", {u"TAyar"_s, u"Togrenci"_s}, {u"TRapor"_s, u"TFrekans"_s}},
+        {"QZWFrekans", "TFrekans", {u"TAyar"_s, u"Togrenci"_s, u"TRapor"_s}, {u"TFrekans"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        QTemporaryDir dir;
+        const QString data = dir.filePath(u"Data"_s);
+        {
+            auto dm = makeModule();
+            ASSERT_TRUE(dm->open(data, order, db::DataModule::OpenDiscipline::StopAtFirstFailure).empty());
+            dm->database().execSql(u"ALTER TABLE "_s + QLatin1String(c.table) + u" ADD COLUMN Fazla TEXT"_s);
+        }
+        const QString expected = u"“"_s + QLatin1String(c.table) +
+                                 u"” tablosunun alanları programın beklediği alanlarla uyuşmuyor. Fazla alanlar: Fazla."_s;
+        {
+            auto dm = makeModule();
+            QStringList shown;
+            const auto f = dm->open(data, order, db::DataModule::OpenDiscipline::StopAtFirstFailure,
+                                    [&](const QString& m) { shown << m; });
+            ASSERT_EQ(f.size(), 1u);
+            EXPECT_EQ(f[0].component, QLatin1String(c.component));
+            EXPECT_EQ(shown, QStringList{expected});
+            for (const QString& name : c.openAfterStop)
+                EXPECT_TRUE(dm->dataset(name)->isOpen()) << name.toStdString();
+            for (const QString& name : c.closedAfterStop)
+                EXPECT_FALSE(dm->dataset(name)->isOpen()) << name.toStdString();
+            // The healthy tables work: a row written before the damaged table is read back.
+            db::Table& ayar = dm->tableRef(u"TAyar"_s);
+            ayar.append();
+            ayar.field(u"MinOkuma"_s).setValue(7);
+            ayar.post();
+            EXPECT_EQ(ayar.recordCount(), 1);
+        }
+        {
+            auto dm = makeModule();
+            const auto f = dm->open(data, order, db::DataModule::OpenDiscipline::GuardEachTable);
+            ASSERT_EQ(f.size(), 1u);
+            for (const QString& name : order)
+                EXPECT_EQ(dm->dataset(name)->isOpen(), name != QLatin1String(c.component)) << name.toStdString();
+        }
+    }
+}
+
 TEST(DataModule, UnreadableFileIsReportedOnceAndNothingOpens)
 {
     QTemporaryDir dir;

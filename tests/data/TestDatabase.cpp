@@ -64,16 +64,18 @@ TEST(Database, MismatchedColumnsGiveATurkishErrorNamingThem)
         d.open(dir.path(), u"x.sqlite"_s, {});
         d.execSql(u"CREATE TABLE Ogrenci (OgrNo INTEGER, Ad TEXT, Fazla TEXT)"_s);
     }
+    // The file opens; the damaged table fails when it is prepared for use, and the file stays open.
     db::Database d;
+    d.open(dir.path(), u"x.sqlite"_s, {db::tables::ogrenci()});
     try {
-        d.open(dir.path(), u"x.sqlite"_s, {db::tables::ogrenci()});
+        d.prepareTable(db::tables::ogrenci());
         FAIL() << "no error";
     } catch (const core::Error& e) {
         EXPECT_TRUE(e.message().contains(u"“Ogrenci” tablosunun alanları"_s)) << e.message();
         EXPECT_TRUE(e.message().contains(u"Soyad"_s));
         EXPECT_TRUE(e.message().contains(u"Fazla"_s));
     }
-    EXPECT_FALSE(d.isOpen());
+    EXPECT_TRUE(d.isOpen());
 }
 
 TEST(Database, FileThatIsNoDatabaseFailsWithAClearText)
