@@ -303,7 +303,8 @@ void TUpdateFrm::HttpWork(qint64 received, qint64 total)
     const QString text = transferStatusText(received, total);
     if (PDosya->value() <= 1 && total > 0)
         setMaximum(int(std::min<qint64>(total, INT_MAX)));
-    setIntProgress(int(std::min<qint64>(received, INT_MAX)));
+    // Without a declared length the bar keeps its maximum of 1: the received bytes fill it.
+    setIntProgress(int(std::min<qint64>(received, FMaximum)));
     SyncStatus(text);
 }
 

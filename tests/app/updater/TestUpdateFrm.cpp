@@ -331,6 +331,7 @@ void TestUpdateFrm::newerVersionInstallsFilesAndProgramme()
     const auto* label = window.findChild<QLabel*>(u"LDosya"_s);
     const auto* current = window.findChild<QProgressBar*>(u"PDosya"_s);
     QList<int> maxima; // the declared length, or 1 when the server declares none
+    QList<int> positions; // every file's bar ends full, also without a declared length
     const auto* overall = window.findChild<QProgressBar*>(u"PGenel"_s);
     QStringList shownFiles;
     for (int step = 0; step < 6 && m_terminated == 0; ++step) {
@@ -344,9 +345,11 @@ void TestUpdateFrm::newerVersionInstallsFilesAndProgramme()
             shownFiles << label->text();
             QVERIFY(QTest::qWaitFor([&] { return window.downloadState() != app::dsBusy; }, 5000));
             maxima << current->maximum();
+            positions << current->value();
         }
     }
     QCOMPARE(maxima, (QList<int>{int(a.size()), 1, int(programme.size())}));
+    QCOMPARE(positions, (QList<int>{int(a.size()), 1, int(programme.size())}));
     QCOMPARE(shownFiles, (QStringList{u"a.dll"_s, u"sub\\deep\\b.dat"_s,
                                       u"Programın son hali indirilirken lütfen bekleyiniz."_s}));
     QCOMPARE(overall->value(), 2);
