@@ -262,8 +262,10 @@ public:
                 break;
             }
         }
-        for (quint16 id : m_xfFormats)
+        for (quint16 id : m_xfFormats) {
             m_xfIsDate.append(isDateFormat(id, m_formats.value(id)));
+            m_xfNumberFormat.append(m_formats.contains(id) ? m_formats.value(id) : builtInNumberFormat(id));
+        }
         if (!readSharedStrings(sst))
             return out;
         for (const SheetStart& start : sheetStarts) {
@@ -406,7 +408,9 @@ private:
     // A number, or a date when its cell format shows one.
     Cell numberCell(double v, quint16 xf) const
     {
-        return numberOrDateCell(v, xf < m_xfIsDate.size() && m_xfIsDate[xf], m_dates);
+        if (xf >= m_xfIsDate.size())
+            return numberOrDateCell(v, false, m_dates);
+        return numberOrDateCell(v, m_xfIsDate[xf], m_dates, m_xfNumberFormat[xf]);
     }
 
     bool readSheet(quint32 start, BiffScan::SheetCells* sheet)
@@ -521,6 +525,7 @@ private:
     QHash<quint16, QString> m_formats;
     QList<quint16> m_xfFormats;
     QList<bool> m_xfIsDate;
+    QList<QString> m_xfNumberFormat; // format code per cell format; empty for General
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "office/Workbook.h"
 
 #include "core/Error.h"
+#include "office/NumberFormat.h"
 
 #include <cmath>
 
@@ -61,6 +62,13 @@ QString Cell::formattedText(QChar decimalPoint) const
     }
     }
     return QString();
+}
+
+QString Cell::displayText(QChar decimalPoint) const
+{
+    if (type != Type::Number || numberFormat.isEmpty())
+        return formattedText(decimalPoint);
+    return formatNumber(number, numberFormat, decimalPoint, decimalPoint == u',' ? u'.' : u',');
 }
 
 bool operator==(const Cell& a, const Cell& b)
@@ -136,7 +144,7 @@ bool serialToDateTime(double serial, DateSystem system, QDate* date, QTime* time
     return true;
 }
 
-Cell numberOrDateCell(double value, bool shownAsDate, DateSystem system)
+Cell numberOrDateCell(double value, bool shownAsDate, DateSystem system, const QString& numberFormat)
 {
     Cell c;
     if (shownAsDate && serialToDateTime(value, system, &c.date, &c.time)) {
@@ -144,7 +152,10 @@ Cell numberOrDateCell(double value, bool shownAsDate, DateSystem system)
         c.number = value;
         return c;
     }
-    return Cell::fromNumber(value);
+    c = Cell::fromNumber(value);
+    if (!shownAsDate)
+        c.numberFormat = numberFormat;
+    return c;
 }
 
 void Sheet::setCell(int row, int col, const Cell& cell)

@@ -26,6 +26,7 @@ struct Cell
     QDate date;        // Date; null for a time of day alone
     QTime time;        // Date; null when the value has no time part
     bool boolean = false;
+    QString numberFormat; // Number: the format code of its cell format; empty for General
 
     static Cell fromText(const QString& text);
     static Cell fromNumber(double value);
@@ -36,6 +37,10 @@ struct Cell
     /// The text the cell shows: numbers in general form with `decimalPoint`, dates as
     /// "dd.mm.yyyy" (with " hh:mm:ss" when there is a time), booleans "TRUE"/"FALSE".
     QString formattedText(QChar decimalPoint = u',') const;
+    /// The text a spreadsheet shows: as formattedText, but a number with its number format
+    /// ("1.234,50" for "#,##0.00", "12%" for "0%"); grouping with '.' beside a ',' decimal point
+    /// and ',' beside a '.'. A preview shows this; an import takes the value (formattedText).
+    QString displayText(QChar decimalPoint = u',') const;
 
     friend bool operator==(const Cell& a, const Cell& b);
 };
@@ -57,8 +62,8 @@ enum class DateSystem
 bool serialToDateTime(double serial, DateSystem system, QDate* date, QTime* time);
 
 /// A number read from a workbook: a Date cell (keeping the serial) when its cell format shows a
-/// date and the serial names one, else a Number cell.
-Cell numberOrDateCell(double value, bool shownAsDate, DateSystem system);
+/// date and the serial names one, else a Number cell keeping its format code.
+Cell numberOrDateCell(double value, bool shownAsDate, DateSystem system, const QString& numberFormat = QString());
 
 /// A sheet: its name and the cells present, addressed 0-based by row and column.
 class Sheet final

@@ -315,8 +315,10 @@ private:
         }
         checkXml(x, m_stylesPart);
         m_xfIsDate.reserve(xfFormats.size());
-        for (int id : xfFormats)
+        for (int id : xfFormats) {
             m_xfIsDate.append(isDateFormat(id, codes.value(id)));
+            m_xfNumberFormat.append(codes.contains(id) ? codes.value(id) : builtInNumberFormat(id));
+        }
     }
 
     // Text of an <si> or <is> element: its <t> and the <t> of its runs; phonetic runs skipped.
@@ -410,8 +412,9 @@ private:
         const double number = value.trimmed().toDouble(&ok);
         if (!ok)
             return value.trimmed().isEmpty() ? Cell() : Cell::fromText(value);
-        return numberOrDateCell(number, style >= 0 && style < m_xfIsDate.size() && m_xfIsDate.at(style),
-                                m_dateSystem);
+        if (style < 0 || style >= m_xfIsDate.size())
+            return numberOrDateCell(number, false, m_dateSystem);
+        return numberOrDateCell(number, m_xfIsDate.at(style), m_dateSystem, m_xfNumberFormat.at(style));
     }
 
     void readSheet(const QString& part, Sheet& sheet)
@@ -493,6 +496,7 @@ private:
     QString m_stylesPart;
     QStringList m_sharedStrings;
     QList<bool> m_xfIsDate;
+    QList<QString> m_xfNumberFormat; // format code per cell format; empty for General
     DateSystem m_dateSystem = DateSystem::From1900;
     qint64 m_cellCount = 0;
 };

@@ -30,6 +30,8 @@ private slots:
     void dateFormats();
     void formattedText_data();
     void formattedText();
+    void numberFormats_data();
+    void numberFormats();
     void handMadeXlsx();
     void handMadeXlsx1904();
     void refusedFiles_data();
@@ -136,6 +138,47 @@ void TestWorkbook::formattedText()
     QCOMPARE(cell.formattedText(), text);
 }
 
+void TestWorkbook::numberFormats_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("two decimals") << 3.14159 << u"0.00"_s << u"3,14"_s;
+    QTest::newRow("decimal half away from zero") << 2.675 << u"0.00"_s << u"2,68"_s;
+    QTest::newRow("whole number rounds") << 2.5 << u"0"_s << u"3"_s;
+    QTest::newRow("thousands") << 1234567.0 << u"#,##0"_s << u"1.234.567"_s;
+    QTest::newRow("below a thousand") << 123.0 << u"#,##0"_s << u"123"_s;
+    QTest::newRow("negative thousands") << -123456.0 << u"#,##0"_s << u"-123.456"_s;
+    QTest::newRow("thousands and decimals") << -1234.5 << u"#,##0.00"_s << u"-1.234,50"_s;
+    QTest::newRow("percent") << 0.5 << u"0%"_s << u"50%"_s;
+    QTest::newRow("percent with decimals") << 0.12345 << u"0.00%"_s << u"12,35%"_s;
+    QTest::newRow("negative section") << -1500.0 << u"#,##0 ;(#,##0)"_s << u"(1.500)"_s;
+    QTest::newRow("positive beside a negative section") << 1500.0 << u"#,##0 ;(#,##0)"_s << u"1.500 "_s;
+    QTest::newRow("zero section text") << 0.0 << u"0;-0;\"yok\""_s << u"yok"_s;
+    QTest::newRow("colour") << 2.0 << u"[Red]0.0"_s << u"2,0"_s;
+    QTest::newRow("quoted unit") << 2500.0 << u"#,##0 \"TL\""_s << u"2.500 TL"_s;
+    QTest::newRow("leading zeros") << 7.0 << u"000"_s << u"007"_s;
+    QTest::newRow("no integer digit") << 0.5 << u"#.00"_s << u",50"_s;
+    QTest::newRow("rounds to zero without sign") << -0.001 << u"0.00"_s << u"0,00"_s;
+    QTest::newRow("exponent: general form") << 12345.0 << u"0.00E+00"_s << u"12345"_s;
+    QTest::newRow("General") << 1.5 << u"General"_s << u"1,5"_s;
+    QTest::newRow("no format") << 1.5 << QString() << u"1,5"_s;
+}
+
+void TestWorkbook::numberFormats()
+{
+    QFETCH(double, value);
+    QFETCH(QString, code);
+    QFETCH(QString, shown);
+    QCOMPARE(office::formatNumber(value, code), shown);
+    Cell cell = Cell::fromNumber(value);
+    cell.numberFormat = code;
+    QCOMPARE(cell.displayText(), shown);
+    // Beside a '.' decimal point the thousands are grouped with ','.
+    if (code == u"#,##0.00"_s)
+        QCOMPARE(cell.displayText(u'.'), u"-1,234.50"_s);
+}
+
 void TestWorkbook::handMadeXlsx()
 {
     const QString path = m_tmp.filePath(u"hand.xlsx"_s);
@@ -153,6 +196,8 @@ void TestWorkbook::handMadeXlsx()
     QCOMPARE(s.cell(1, 1), Cell::fromDate(QDate(2024, 2, 29)));
     QCOMPARE(s.cell(1, 2), Cell::fromDate(QDate(2024, 2, 29), QTime(18, 0)));
     QCOMPARE(s.cell(1, 3), Cell::fromNumber(7)); // a quoted "No " is not a date
+    QCOMPARE(s.cell(1, 3).displayText(), u"No 7"_s); // shown with its format, imported as 7
+    QCOMPARE(s.cell(1, 3).formattedText(), u"7"_s);
     QCOMPARE(s.cell(1, 4), Cell::fromDate(QDate(), QTime(12, 0)));
     QCOMPARE(s.cell(2, 0), Cell::fromNumber(1.5)); // no r: first column of the row after row 2
     QCOMPARE(s.cell(2, 1), Cell::fromText(u"içeri"_s));

@@ -32,7 +32,7 @@ void WorkbookPreview::showSheet(const office::Sheet& sheet)
     clearContents();
     sheet.forEachCell([this](int row, int col, const office::Cell& cell) {
         if (row < Rows && col < Columns)
-            setItem(row, col, new QTableWidgetItem(cell.formattedText()));
+            setItem(row, col, new QTableWidgetItem(cell.displayText()));
     });
     setUpdatesEnabled(true);
 }

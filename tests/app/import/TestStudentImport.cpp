@@ -144,6 +144,7 @@ private slots:
     void brokenWorkbookImportsNothing();
     void noFileNamed();
     void previewShowsSheetRowsUnderTheirNumbers();
+    void previewShowsNumbersAsFormattedButImportTakesTheValue();
     void openedModallyAndClosedByTransfer();
 };
 
@@ -400,6 +401,40 @@ void TestStudentImport::previewShowsSheetRowsUnderTheirNumbers()
     QCOMPARE(grid->textAt(2, 3), u"Işık"_s);
     QCOMPARE(grid->textAt(4, 1), u"103"_s);
     QVERIFY(grid->textAt(5, 1).isEmpty());
+}
+
+void TestStudentImport::previewShowsNumbersAsFormattedButImportTakesTheValue()
+{
+    // One student row whose cells carry number formats: the preview shows what the spreadsheet
+    // shows, the transfer takes the number itself ("101,00" would be no student number).
+    const auto formatted = [](double value, const QString& code) {
+        office::Cell c = office::Cell::fromNumber(value);
+        c.numberFormat = code;
+        return c;
+    };
+    office::Workbook wb;
+    office::Sheet& sheet = wb.addSheet(u"Liste"_s);
+    sheet.setCell(1, 0, formatted(101, u"0.00"_s));
+    sheet.setCell(1, 1, office::Cell::fromText(u"Ali"_s));
+    sheet.setCell(1, 2, office::Cell::fromText(u"Kaya"_s));
+    sheet.setCell(1, 3, formatted(8, u"0\. \s\ı\n\ı\f"_s));
+    sheet.setCell(1, 4, office::Cell::fromText(u"A"_s));
+    sheet.setCell(1, 5, formatted(1234.5, u"#,##0.00"_s));
+    sheet.setCell(1, 6, formatted(0.125, u"0%"_s));
+
+    app::WorkbookPreview grid;
+    grid.showSheet(sheet);
+    QCOMPARE(grid.textAt(2, 1), u"101,00"_s);
+    QCOMPARE(grid.textAt(2, 4), u"8. sınıf"_s);
+    QCOMPARE(grid.textAt(2, 6), u"1.234,50"_s);
+    QCOMPARE(grid.textAt(2, 7), u"13%"_s); // 12.5 rounds half away from zero
+
+    Students s;
+    const app::StudentImportResult result =
+        app::importStudents(sheet, app::checkImportBoxes(columnsAtoE(u"2"_s, u"2"_s), wb), s.dm.Togrenci, {});
+    QCOMPARE(result.inserted, 1);
+    QCOMPARE(s.value(101, u"Ad"_s).toString(), u"Ali"_s);
+    QCOMPARE(s.value(101, u"Sinif"_s).toString(), u"8"_s);
 }
 
 void TestStudentImport::openedModallyAndClosedByTransfer()
