@@ -189,3 +189,50 @@ TEST_F(FieldTest, CurrencyIsRoundedToFourDecimals)
     t.post();
     EXPECT_DOUBLE_EQ(t.field(u"Fiyat"_s).asFloat(), 12.3457);
 }
+
+// ---- integer ranges ---------------------------------------------------------------------------------
+
+struct RangeCase
+{
+    const char* name;
+    const char* field;
+    qint64 value;
+    bool accepted;
+};
+
+class IntegerRange : public ::testing::TestWithParam<RangeCase>
+{
+};
+
+TEST_P(IntegerRange, BoundsOfSmallintAndInteger)
+{
+    QTemporaryDir dir;
+    db::TableDef def;
+    def.name = u"Sayilar"_s;
+    def.fields = {db::typedField(u"K"_s, db::FType::Smallint), db::typedField(u"N"_s, db::FType::Integer)};
+    db::Database database;
+    database.open(dir.path(), u"s.sqlite"_s, {def});
+    db::Table t(database, def, u"TSayilar"_s);
+    t.open();
+    t.append();
+    db::Field& f = t.field(QString::fromLatin1(GetParam().field));
+    if (GetParam().accepted) {
+        f.setValue(GetParam().value);
+        t.post();
+        EXPECT_EQ(t.field(QString::fromLatin1(GetParam().field)).asLargeInt(), GetParam().value);
+    } else {
+        EXPECT_THROW(f.setValue(GetParam().value), core::Error);
+        EXPECT_TRUE(f.isNull());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Field, IntegerRange,
+                         ::testing::Values(RangeCase{"smallint_top", "K", 32767, true},
+                                           RangeCase{"smallint_bottom", "K", -32768, true},
+                                           RangeCase{"smallint_above", "K", 32768, false},
+                                           RangeCase{"smallint_below", "K", -32769, false},
+                                           RangeCase{"integer_top", "N", 2147483647, true},
+                                           RangeCase{"integer_bottom", "N", -2147483648LL, true},
+                                           RangeCase{"integer_above", "N", 2147483648LL, false},
+                                           RangeCase{"integer_below", "N", -2147483649LL, false}),
+                         [](const auto& row) { return std::string(row.param.name); });

@@ -501,3 +501,108 @@ TEST_F(TableTest, ManyLocatePostPairsStayCorrect)
     EXPECT_EQ(t.field(u"Toplam"_s).asInt(), 120); // i % 50 == 0 on even i only
     EXPECT_EQ(t.recNo(), 1);
 }
+
+// ---- rows that move ---------------------------------------------------------------------------------
+
+namespace {
+
+QString adWithKod(db::Database& database, const QString& kod)
+{
+    db::Query q(database);
+    q.setSql(u"SELECT Ad FROM People WHERE Kod = :k"_s);
+    q.setParam(u"k"_s, kod);
+    q.open();
+    QStringList out;
+    for (int r = 0; r < q.recordCount(); ++r)
+        out << q.valueAt(r, 0).toString();
+    return out.join(u',');
+}
+
+} // namespace
+
+TEST_F(TableTest, AfterADeleteLocateAndEditReachTheRowThatMovedUp)
+{
+    fillFive(); // e, d, c, b, a in insertion order
+    auto t = openPeople();
+    ASSERT_TRUE(t->locate(u"Ad"_s, {u"d"_s}));
+    t->remove(); // c, b and a move up one place
+    ASSERT_EQ(t->field(u"Ad"_s).asString(), u"c"_s);
+    t->edit();
+    t->field(u"Kod"_s).setString(u"k1"_s);
+    t->post();
+    EXPECT_EQ(adWithKod(m_db, u"k1"_s), u"c"_s);
+
+    ASSERT_TRUE(t->locate(u"Ad"_s, {u"b"_s}));
+    EXPECT_EQ(t->recNo(), 3);
+    t->edit();
+    t->field(u"Kod"_s).setString(u"k2"_s);
+    t->post();
+    EXPECT_EQ(adWithKod(m_db, u"k2"_s), u"b"_s);
+
+    // Deleting the first row moves every row; the last is still reached by locate.
+    t->first();
+    t->remove();
+    ASSERT_TRUE(t->locate(u"No"_s, {10}));
+    EXPECT_EQ(t->field(u"Ad"_s).asString(), u"a"_s);
+    t->edit();
+    t->field(u"Kod"_s).setString(u"k3"_s);
+    t->post();
+    EXPECT_EQ(adWithKod(m_db, u"k3"_s), u"a"_s);
+    EXPECT_EQ(names(*t), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+}
+
+TEST_F(TableTest, PostingAFieldTheFilterUsesReappliesTheFilter)
+{
+    fillFive();
+    auto t = openPeople();
+    t->setFilter(u"Sinif ='8'"_s);
+    t->setFiltered(true);
+    ASSERT_EQ(names(*t), (QStringList{u"e"_s, u"d"_s, u"b"_s}));
+    ASSERT_TRUE(t->locate(u"Ad"_s, {u"d"_s}));
+    t->edit();
+    t->field(u"Sinif"_s).setString(u"7"_s);
+    t->post();
+    EXPECT_EQ(t->recordCount(), 2);
+    EXPECT_NE(t->field(u"Ad"_s).asString(), u"d"_s);
+    EXPECT_EQ(names(*t), (QStringList{u"e"_s, u"b"_s}));
+    t->setFiltered(false);
+    ASSERT_TRUE(t->locate(u"Ad"_s, {u"d"_s}));
+    EXPECT_EQ(t->field(u"Sinif"_s).asString(), u"7"_s);
+}
+
+TEST_F(TableTest, LocateUnderAFilterSkipsAnEarlierMatchOutsideIt)
+{
+    fillFive();
+    auto t = openPeople();
+    // Branch A: e (class 8) comes first in order, c (class 7) is the only one the filter shows.
+    t->setFilter(u"Sinif ='7'"_s);
+    t->setFiltered(true);
+    t->last();
+    ASSERT_TRUE(t->locate(u"Sube"_s, {u"A"_s}));
+    EXPECT_EQ(t->field(u"Ad"_s).asString(), u"c"_s);
+    EXPECT_EQ(t->recNo(), 1);
+    t->edit();
+    t->field(u"Kod"_s).setString(u"k7"_s);
+    t->post();
+    EXPECT_EQ(adWithKod(m_db, u"k7"_s), u"c"_s);
+}
+
+TEST_F(TableTest, DateLiteralsInFiltersAreDayFirst)
+{
+    addPerson(u"nisan"_s, u"8"_s, u"A"_s, 1);
+    addPerson(u"mart"_s, u"8"_s, u"A"_s, 2);
+    m_db.execSql(u"UPDATE People SET Tarih = '2024-04-03' WHERE Ad = 'nisan'"_s);
+    m_db.execSql(u"UPDATE People SET Tarih = '2024-03-04' WHERE Ad = 'mart'"_s);
+    auto t = openPeople();
+    t->setFiltered(true);
+    const std::pair<QString, QStringList> cases[] = {
+        {u"Tarih ='03.04.2024'"_s, {u"nisan"_s}},
+        {u"Tarih ='04.03.2024'"_s, {u"mart"_s}},
+        {u"Tarih >= '01.04.2024'"_s, {u"nisan"_s}},
+        {u"Tarih < '10.03.2024'"_s, {u"mart"_s}},
+    };
+    for (const auto& [filter, expected] : cases) {
+        t->setFilter(filter);
+        EXPECT_EQ(names(*t), expected) << filter;
+    }
+}
