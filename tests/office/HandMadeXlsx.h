@@ -92,13 +92,14 @@ const QByteArray SharedStrings = R"(<?xml version="1.0" encoding="UTF-8"?>
 <si><r><rPr><b/></rPr><t xml:space="preserve">Ay</t></r><r><t>şe </t></r><rPh sb="0" eb="1"><t>PHONETIC</t></rPh></si>
 <si><t>a_x000D_b_x005F_x000D_</t></si>
 <si><t>12</t></si>
+<si><t>son_x0041_</t></si>
 </sst>)";
 
 // Row 1: shared strings, rich text; row 2: numbers, dates by built-in and custom formats,
 // a number with a non-date custom format; row 3 without r attributes; row 5: other types.
 const QByteArray Sheet1 = R"(<?xml version="1.0" encoding="UTF-8"?>
 <worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><dimension ref="A1:B2"/><sheetData>
-<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c></row>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c><c r="E1" t="s"><v>4</v></c></row>
 <row r="2"><c r="A2"><v>12</v></c><c r="B2" s="1"><v>45351</v></c><c r="C2" s="2"><v>45351.75</v></c><c r="D2" s="3"><v>7</v></c><c r="E2" s="1"><v>0.5</v></c></row>
 <row><c><v>1.5</v></c><c t="inlineStr"><is><t>iç</t><r><t>eri</t></r></is></c><c s="1"/></row>
 <row r="5"><c r="A5" t="str"><f>A2&amp;"x"</f><v>12x</v></c><c r="B5" t="b"><v>1</v></c><c r="C5" t="e"><v>#DIV/0!</v></c><c r="D5"><f>A2*2</f><v>24</v></c><c r="AA5" t="d"><v>2024-02-29T10:30:00</v></c></row>

@@ -92,6 +92,11 @@ void TestWorkbook::dateFormats_data()
     QTest::newRow("built-in decimals") << 2 << QString() << false;
     QTest::newRow("built-in date") << 14 << QString() << true;
     QTest::newRow("built-in time") << 21 << QString() << true;
+    QTest::newRow("built-in date and time") << 22 << QString() << true;
+    QTest::newRow("built-in fraction before the dates") << 13 << QString() << false;
+    QTest::newRow("built-in after the dates") << 23 << QString() << false;
+    QTest::newRow("built-in mm:ss.0") << 47 << QString() << true;
+    QTest::newRow("built-in exponent after the times") << 48 << QString() << false;
     QTest::newRow("built-in mm:ss") << 45 << QString() << true;
     QTest::newRow("custom date") << 164 << u"dd.mm.yyyy"_s << true;
     QTest::newRow("escaped dashes") << 165 << u"yyyy\\-mm\\-dd"_s << true;
@@ -191,6 +196,7 @@ void TestWorkbook::handMadeXlsx()
     QCOMPARE(s.cell(0, 1), Cell::fromText(u"Ayşe "_s)); // runs joined, phonetic run left out
     QCOMPARE(s.cell(0, 2), Cell::fromText(u"a\rb_x000D_"_s));
     QCOMPARE(s.cell(0, 3), Cell::fromText(u"12"_s));
+    QCOMPARE(s.cell(0, 4), Cell::fromText(u"sonA"_s)); // an escape that ends the text
     QCOMPARE(s.cell(1, 0), Cell::fromNumber(12));
     QCOMPARE(s.formattedText(3, 0), s.formattedText(0, 1)); // text "12" and number 12 show alike
     QCOMPARE(s.cell(1, 1), Cell::fromDate(QDate(2024, 2, 29)));

@@ -74,6 +74,8 @@ QList<Sheet> TestXlsReader::sheets()
                   + formulaNumber(2, 0, 0, 24) + formulaString(2, 1, u"12x"_s)       // formulas
                   + formulaNumber(2, 2, 1, 45351)                                    // a date formula
                   + boolErr(3, 0, 1, false) + boolErr(3, 1, 0x07, true)              // TRUE, #DIV/0!
+                  + formulaBoolOrError(3, 2, 1, 1) + formulaBoolOrError(3, 3, 2, 0x24) // formula TRUE, #NUM!
+                  + formulaBoolOrError(3, 4, 1, 0)                                    // formula FALSE
                   + number(255, 200, 0, -2.5);
     Sheet chart{u"Grafik"_s, 2, QByteArray()};
     Sheet second{u"İkinci"_s, 0, rkInteger(4, 4, 0, -7)};
@@ -102,10 +104,13 @@ void TestXlsReader::readsCellsOfEveryKind()
     QCOMPARE(s.cell(2, 2), Cell::fromDate(QDate(2024, 2, 29)));
     QCOMPARE(s.cell(3, 0), Cell::fromBool(true));
     QCOMPARE(s.cell(3, 1), Cell::fromText(u"#DIV/0!"_s));
+    QCOMPARE(s.cell(3, 2), Cell::fromBool(true));
+    QCOMPARE(s.cell(3, 3), Cell::fromText(u"#NUM!"_s));
+    QCOMPARE(s.cell(3, 4), Cell::fromBool(false));
     QCOMPARE(s.cell(255, 200), Cell::fromNumber(-2.5));
     QCOMPARE(s.lastRow(), 255);
     QCOMPARE(s.lastCol(), 200);
-    QCOMPARE(s.cellCount(), 13);
+    QCOMPARE(s.cellCount(), 16);
     QCOMPARE(wb.sheet(1).name(), u"İkinci"_s);
     QCOMPARE(wb.sheet(1).cell(4, 4), Cell::fromNumber(-7));
 }

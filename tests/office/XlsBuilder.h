@@ -117,6 +117,19 @@ inline QByteArray formulaString(int row, int col, const QString& cached)
     return record(0x0006, b) + record(0x0207, unicodeString(cached));
 }
 
+// A formula whose cached result is a boolean (kind 1) or an error code (kind 2): the value sits in the
+// third byte of the result, the others stay 0.
+inline QByteArray formulaBoolOrError(int row, int col, quint8 kind, quint8 value)
+{
+    QByteArray b = cellHead(row, col, 0);
+    b.append(char(kind)).append(char(0)).append(char(value)).append(QByteArray(3, '\0'));
+    put16(b, 0xFFFF);
+    put16(b, 0);
+    put32(b, 0);
+    put16(b, 0);
+    return record(0x0006, b);
+}
+
 inline QByteArray boolErr(int row, int col, quint8 value, bool isError)
 {
     QByteArray b = cellHead(row, col, 0);
