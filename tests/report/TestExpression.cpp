@@ -75,6 +75,12 @@ private slots:
         QTest::newRow("unknown name is null") << "Yok" << "";
         QTest::newRow("nested brackets") << "[Net] + [Sorgu.Net]" << "14";
         QTest::newRow("unary minus") << "-Net + 10" << "3";
+        QTest::newRow("less or equal at the bound") << "Net <= 7" << "True";
+        QTest::newRow("less or equal below") << "Net <= 6" << "False";
+        QTest::newRow("less than at the bound") << "Net < 7" << "False";
+        QTest::newRow("greater or equal at the bound") << "Net >= 7" << "True";
+        QTest::newRow("greater than at the bound") << "Net > 7" << "False";
+        QTest::newRow("not equal") << "Net <> 7" << "False";
         QTest::newRow("and/or") << "(Net > 1) and not (Net > 10)" << "True";
     }
     void values()

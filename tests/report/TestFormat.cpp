@@ -20,6 +20,10 @@ private slots:
         QTest::newRow("two places") << QVariant(6.333) << "%2.2f" << dot << false << "6.33";
         QTest::newRow("thousands") << QVariant(1234.5) << "%2.2n" << dot << false << "1,234.50";
         QTest::newRow("thousands with comma") << QVariant(1234567.5) << "%2.2n" << comma << false << "1.234.567,50";
+        QTest::newRow("negative thousands") << QVariant(-123456.0) << "%2.0n" << comma << false << "-123.456";
+        QTest::newRow("negative thousands with places") << QVariant(-1234567.5) << "%2.2n" << dot << false << "-1,234,567.50";
+        QTest::newRow("negative below a thousand") << QVariant(-123.0) << "%2.0n" << comma << false << "-123";
+        QTest::newRow("negative float picture") << QVariant(-123456.0) << "#,##0" << dot << false << "-123,456";
         QTest::newRow("decimal comma") << QVariant(12.5) << "%2.2f" << comma << false << "12,50";
         QTest::newRow("no places") << QVariant(12) << "%2.0f" << dot << false << "12";
         QTest::newRow("tie 0.125") << QVariant(0.125) << "%2.2f" << dot << false << "0.13";

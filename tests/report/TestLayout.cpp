@@ -197,6 +197,70 @@ private slots:
         }
     }
 
+    void pageFooterTotalsPerPageWhenRowsExactlyFillAPage()
+    {
+        // Body 297 - 10 - 10 = 277 mm: page header 7 and page footer 10 leave 260 mm, exactly 26 rows of 10.
+        MemoryDataSource src = classList(30, 1);
+        Report r;
+        r.pages[0].bands.append(band(BandKind::PageHeader, QStringLiteral("PageHeader1"), 7,
+                                     {memo(QStringLiteral("PH"), {0, 0, 190, 6}, QStringLiteral("Sayfa [Page]"))}));
+        Band data = band(BandKind::MasterData, QStringLiteral("MasterData1"), 10,
+                         {memo(QStringLiteral("No"), {0, 0, 20, 6}, QStringLiteral("[Sorgu.OgrNo]"))});
+        data.dataset = QStringLiteral("Sorgu");
+        r.pages[0].bands.append(data);
+        r.pages[0].bands.append(band(BandKind::PageFooter, QStringLiteral("PageFooter1"), 10,
+                                     {memo(QStringLiteral("PF"), {0, 0, 190, 6},
+                                           QStringLiteral("[SUM(Sorgu.OgrNo)] [COUNT(MasterData1)]"))}));
+        const PreparedReport p = prepareReport(r, {{QStringLiteral("Sorgu"), &src}});
+        QCOMPARE(p.pages.size(), 2);
+        QCOMPARE(p.pages[0].bandTexts(QStringLiteral("MasterData1")).size(), 26);
+        QCOMPARE(p.pages[1].bandTexts(QStringLiteral("MasterData1")).value(0).value(0), QStringLiteral("27"));
+        // 1 + ... + 26 = 351 on page 1; 27 + 28 + 29 + 30 = 114 on page 2.
+        QCOMPARE(p.pages[0].bandTexts(QStringLiteral("PageFooter1")), QList<QStringList>{strings({"351 26"})});
+        QCOMPARE(p.pages[1].bandTexts(QStringLiteral("PageFooter1")), QList<QStringList>{strings({"114 4"})});
+        for (const PreparedPage& page : p.pages) {
+            double footerTop = -1;
+            for (const PlacedBand& b : page.bands)
+                if (b.kind == BandKind::PageFooter)
+                    footerTop = b.rect.top();
+            QCOMPARE(footerTop, 277.0); // 297 - 10 margin - 10 footer
+            for (const PlacedBand& b : page.bands)
+                if (b.kind == BandKind::MasterData)
+                    QVERIFY2(b.rect.bottom() <= footerTop + 1e-6, qPrintable(QString::number(b.rect.bottom())));
+        }
+    }
+
+    void groupAggregatesMinAndRunningTotal()
+    {
+        // Puan = 50 + no · 1.25: A 51.25, 52.5; B 53.75, 55; C 56.25, 57.5.
+        MemoryDataSource src = classList(2);
+        Report r = classListReport();
+        dataBand(r).groups[0].footer.objects[0].text =
+            QStringLiteral("[MIN(Sorgu.Puan)] [SUM(Sorgu.Puan)] [SUM(Sorgu.Puan, MasterData1, 2)]");
+        r.findObject(QStringLiteral("Toplam"))->text = QStringLiteral("[MIN(Sorgu.Puan)] [MAX(Sorgu.Puan)]");
+        const PreparedReport p = prepareReport(r, {{QStringLiteral("Sorgu"), &src}});
+        QCOMPARE(textsOf(p, QStringLiteral("GroupFooter1")),
+                 strings({"51.25 103.75 103.75", "53.75 108.75 212.5", "56.25 113.75 326.25"}));
+        QCOMPARE(textsOf(p, QStringLiteral("Summary1")), strings({"51.25 57.5"}));
+    }
+
+    void keepTogetherCountsTheGroupHeader()
+    {
+        // One row of 112 mm per branch. Body 277 - title 12 - page header 8 - page footer 6 = 251 mm; group A
+        // takes 8 + 112 + 8 = 128, leaving 123: group B's rows and footer (120) would fit, with its header (128)
+        // it does not, so B starts page 2.
+        MemoryDataSource src = classList(1, 2);
+        Report r = classListReport();
+        Band& data = dataBand(r);
+        data.height = 112;
+        data.groups[0].header.keepTogether = true;
+        const PreparedReport p = prepareReport(r, {{QStringLiteral("Sorgu"), &src}});
+        QCOMPARE(p.pages.size(), 2);
+        QCOMPARE(p.pages[0].bandTexts(QStringLiteral("GroupHeader1")), QList<QStringList>{strings({"Şube A"})});
+        QCOMPARE(p.pages[1].bandTexts(QStringLiteral("GroupHeader1")), QList<QStringList>{strings({"Şube B"})});
+        QCOMPARE(p.pages[1].bandTexts(QStringLiteral("MasterData1")).size(), 1);
+    }
+
     void hostHookRunsPerObjectAndMovesCursors()
     {
         MemoryDataSource src = classList(2, 1);
