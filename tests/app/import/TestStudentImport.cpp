@@ -145,6 +145,8 @@ private slots:
     void noFileNamed();
     void previewShowsSheetRowsUnderTheirNumbers();
     void previewShowsNumbersAsFormattedButImportTakesTheValue();
+    void textsAreCutEachToItsOwnField();
+    void withoutAQuestionAnExistingStudentIsKept();
     void openedModallyAndClosedByTransfer();
 };
 
@@ -417,7 +419,7 @@ void TestStudentImport::previewShowsNumbersAsFormattedButImportTakesTheValue()
     sheet.setCell(1, 0, formatted(101, u"0.00"_s));
     sheet.setCell(1, 1, office::Cell::fromText(u"Ali"_s));
     sheet.setCell(1, 2, office::Cell::fromText(u"Kaya"_s));
-    sheet.setCell(1, 3, formatted(8, u"0\. \s\ı\n\ı\f"_s));
+    sheet.setCell(1, 3, formatted(8, u"0\". sınıf\""_s));
     sheet.setCell(1, 4, office::Cell::fromText(u"A"_s));
     sheet.setCell(1, 5, formatted(1234.5, u"#,##0.00"_s));
     sheet.setCell(1, 6, formatted(0.125, u"0%"_s));
@@ -435,6 +437,41 @@ void TestStudentImport::previewShowsNumbersAsFormattedButImportTakesTheValue()
     QCOMPARE(result.inserted, 1);
     QCOMPARE(s.value(101, u"Ad"_s).toString(), u"Ali"_s);
     QCOMPARE(s.value(101, u"Sinif"_s).toString(), u"8"_s);
+}
+
+void TestStudentImport::textsAreCutEachToItsOwnField()
+{
+    // Name and surname hold 20 characters, class and branch 10.
+    office::Workbook wb;
+    office::Sheet& sheet = wb.addSheet(u"Liste"_s);
+    sheet.setCell(0, 0, office::Cell::fromNumber(77));
+    sheet.setCell(0, 1, office::Cell::fromText(u"AyşegülNurİpekSerapX"_s + u"fazla"_s));
+    sheet.setCell(0, 2, office::Cell::fromText(u"ÇelikbilekoğluUzunso"_s + u"yadı"_s));
+    sheet.setCell(0, 3, office::Cell::fromText(u"12345678901234"_s));
+    sheet.setCell(0, 4, office::Cell::fromText(u"ABCDEFGHIJKL"_s));
+    Students s;
+    app::importStudents(sheet, app::checkImportBoxes(columnsAtoE(u"1"_s, u"1"_s), wb), s.dm.Togrenci, {});
+    QCOMPARE(s.value(77, u"Ad"_s).toString(), u"AyşegülNurİpekSerapX"_s);
+    QCOMPARE(s.value(77, u"Soyad"_s).toString(), u"ÇelikbilekoğluUzunso"_s);
+    QCOMPARE(s.value(77, u"Sinif"_s).toString(), u"1234567890"_s);
+    QCOMPARE(s.value(77, u"Sube"_s).toString(), u"ABCDEFGHIJ"_s);
+}
+
+void TestStudentImport::withoutAQuestionAnExistingStudentIsKept()
+{
+    Students s;
+    s.add(101, u"Eski1"_s);
+    const QString path = s.workbook(u"liste.xlsx"_s, {{u"101"_s, u"Yeni"_s, u"Ad"_s, u"8"_s, u"B"_s},
+                                                      {u"102"_s, u"İkinci"_s, u"Öğrenci"_s, u"8"_s, u"B"_s}});
+    const office::Workbook wb = office::readWorkbook(path);
+    const app::StudentImportResult result =
+        app::importStudents(wb.sheet(0), app::checkImportBoxes(columnsAtoE(u"2"_s, u"3"_s), wb), s.dm.Togrenci, {});
+    QCOMPARE(result.keptExisting, 1);
+    QCOMPARE(result.overwritten, 0);
+    QCOMPARE(result.inserted, 1);
+    QCOMPARE(s.value(101, u"Ad"_s).toString(), u"Eski1"_s);
+    QCOMPARE(s.value(101, u"Soyad"_s).toString(), u"Eski"_s);
+    QCOMPARE(s.value(102, u"Ad"_s).toString(), u"İkinci"_s);
 }
 
 void TestStudentImport::openedModallyAndClosedByTransfer()

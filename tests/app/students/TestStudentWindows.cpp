@@ -328,13 +328,16 @@ void TestStudentWindows::untouchedPhotoStoredAgainAsJpeg()
     Fixture f;
     QImage image(24, 24, QImage::Format_RGB32);
     image.fill(Qt::yellow);
-    f.addStudent(9, u"A"_s, u"B"_s, db::encodeJpeg(image, 50));
+    const QByteArray original = db::encodeJpeg(image, 50);
+    f.addStudent(9, u"A"_s, u"B"_s, original);
     f.dm.Togrenci.edit();
     app::StudentEditor editor(f.dm);
     editor.show();
     click(&editor, u"RzBitBtn1"_s);
+    // The photo was decoded into a plain picture, so it is encoded afresh (quality 90), not kept byte for byte.
     const QByteArray stored = f.stored(9, u"RESIMJPG"_s).toByteArray();
     QVERIFY(db::looksLikeJpeg(stored));
+    QVERIFY(stored != original);
     QCOMPARE(QImage::fromData(stored).size(), QSize(24, 24));
 }
 
