@@ -1,5 +1,6 @@
 // The exact procedures of the reading cycle: peak search, crop box, aspect test, bubble centres, readers.
 #include "omr/BubbleReaders.h"
+#include "omr/SheetLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +137,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"difference_below_ciftfark_is_double", {50, 52, 0, 0}, "ABCD", 10, 3, '*'},
                       ChoiceCase{"difference_equal_ciftfark_darker_wins", {50, 53, 0, 0}, "ABCD", 10, 3, 'B'},
                       ChoiceCase{"difference_equal_ciftfark_first_darker", {53, 50, 0, 0}, "ABCD", 10, 3, 'A'},
+                      ChoiceCase{"ciftfark_0_equal_counts_later_letter", {40, 40, 0, 0}, "ABCD", 10, 0, 'B'},
+                      ChoiceCase{"ciftfark_0_three_equal_counts_last_letter", {40, 40, 40, 0}, "ABCD", 10, 0, 'C'},
+                      ChoiceCase{"ciftfark_0_lighter_later_keeps_first", {41, 40, 0, 0}, "ABCD", 10, 0, 'A'},
                       ChoiceCase{"booklet_first", {80, 0, 0, 0}, "A  B", 10, 3, 'A'},
                       ChoiceCase{"booklet_fourth", {0, 0, 0, 80}, "A  B", 10, 3, 'B'},
                       ChoiceCase{"booklet_middle_is_space", {0, 80, 0, 0}, "A  B", 10, 3, ' '},
@@ -205,6 +209,94 @@ TEST(StudentNumber, ConversionAndReadability)
         bool ok = !readable;
         EXPECT_EQ(studentNumberText(read, &ok), text) << qPrintable(read);
         EXPECT_EQ(ok, readable) << qPrintable(read);
+    }
+}
+
+// The five-subject sheet as printed, every position written out in percent of the crop box.
+struct LayoutBlockCase
+{
+    const char* target;
+    BlockRole role;
+    std::vector<double> columnPercents;
+    std::vector<double> rowPercents;
+    const char* letters;
+    BubbleReader reader;
+    int count;
+};
+
+const std::vector<double> kQuestionRows{2.07,  5.92,  10.06, 13.91, 17.75, 21.6,  25.74, 29.59, 33.43,
+                                        37.57, 41.42, 45.56, 49.7,  53.25, 57.4,  61.24, 65.38, 69.23,
+                                        73.37, 77.22, 81.36, 85.5,  89.05, 92.9,  97.04};
+
+TEST(FiveSubjectSheetLayout, BlocksInReadingOrderAtThePrintedPositions)
+{
+    const LayoutBlockCase want[] = {
+        {"OkunanOgrNo", BlockRole::StudentNumber, {5, 8.1, 11.19, 14.29},
+         {2.07, 5.92, 10.06, 13.91, 17.75, 21.6, 25.74, 29.59, 33.43, 37.57}, "0123456789", BubbleReader::DigitColumns, 4},
+        {"OkunanTCevap", BlockRole::Answers, {24.05, 27.14, 30.48, 33.57}, kQuestionRows, "ABCD", BubbleReader::ChoiceRows, 25},
+        {"OkunanMCevap", BlockRole::Answers, {40, 43.1, 46.19, 49.52}, kQuestionRows, "ABCD", BubbleReader::ChoiceRows, 25},
+        {"OkunanFCevap", BlockRole::Answers, {55.95, 59.05, 62.38, 65.48}, kQuestionRows, "ABCD", BubbleReader::ChoiceRows, 25},
+        {"OkunanSCevap", BlockRole::Answers, {72.14, 75.24, 78.57, 81.67}, kQuestionRows, "ABCD", BubbleReader::ChoiceRows, 25},
+        {"OkunanIngCevap", BlockRole::Answers, {88.1, 91.19, 94.52, 97.62}, kQuestionRows, "ABCD", BubbleReader::ChoiceRows, 25},
+        {"OkunanKT", BlockRole::Booklet, {5, 8.1, 11.19, 14.29}, {97.04}, "A  B", BubbleReader::ChoiceRows, 1},
+    };
+    const SheetLayout& layout = FiveSubjectSheetLayout();
+    ASSERT_EQ(layout.blocks.size(), std::size(want));
+    EXPECT_EQ(layout.ColumnPercents.size(), 25u);
+    EXPECT_EQ(layout.RowPercents.size(), 25u);
+    EXPECT_DOUBLE_EQ(layout.ColumnPercents.at(0), 1.67); // printed, never read
+    for (size_t b = 0; b < std::size(want); ++b) {
+        const LayoutBlockCase& w = want[b];
+        const SheetBlock& got = layout.blocks[b];
+        SCOPED_TRACE(w.target);
+        EXPECT_EQ(got.target, QString::fromLatin1(w.target));
+        EXPECT_EQ(got.role, w.role);
+        EXPECT_EQ(got.letters, QString::fromLatin1(w.letters));
+        EXPECT_EQ(got.reader, w.reader);
+        EXPECT_EQ(got.count, w.count);
+        std::vector<double> columns;
+        for (int c : got.columns)
+            columns.push_back(layout.ColumnPercents.at(static_cast<size_t>(c)));
+        std::vector<double> rows;
+        for (int r : got.rows)
+            rows.push_back(layout.RowPercents.at(static_cast<size_t>(r)));
+        EXPECT_EQ(columns, w.columnPercents);
+        EXPECT_EQ(rows, w.rowPercents);
+    }
+}
+
+TEST(FramePipelineParameters, EachProgrammesValues)
+{
+    struct Want
+    {
+        const char* programme;
+        FramePipelineParameters got;
+        int resampleWidth;
+        double angleRange;
+        bool edgeDetect;
+        int cropMargin;
+        int gainPasses;
+        int whitePasses;
+        double contrast;
+        double aspectLow;
+        double aspectHigh;
+    };
+    const Want want[] = {
+        {"Dorvika", DorvikaPipelineParameters(), 0, 30, false, 5, 2, 3, 25, 1.22, 1.35},
+        {"Brevana", BrevanaPipelineParameters(), 250, 75, true, 5, 1, 2, 25, 0.92, 0.99},
+        {"Telmarin", TelmarinPipelineParameters(), 250, 75, true, 3, 1, 2, 20, 0.42, 0.46},
+    };
+    for (const Want& w : want) {
+        SCOPED_TRACE(w.programme);
+        EXPECT_EQ(w.got.SkewResampleWidth, w.resampleWidth);
+        EXPECT_DOUBLE_EQ(w.got.SkewAngleRange, w.angleRange);
+        EXPECT_EQ(w.got.SkewEdgeDetect, w.edgeDetect);
+        EXPECT_EQ(w.got.CropMargin, w.cropMargin);
+        EXPECT_EQ(w.got.GainOffsetPasses, w.gainPasses);
+        EXPECT_EQ(w.got.AutoWhitePasses, w.whitePasses);
+        EXPECT_DOUBLE_EQ(w.got.Contrast, w.contrast);
+        EXPECT_DOUBLE_EQ(w.got.SheetAspectLow, w.aspectLow);
+        EXPECT_DOUBLE_EQ(w.got.SheetAspectHigh, w.aspectHigh);
     }
 }
 

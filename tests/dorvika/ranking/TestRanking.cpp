@@ -149,7 +149,7 @@ void TestRanking::examWithoutRowsWritesNothing()
     dorvika::rankExamResults(f.dm.TQZWSonuc, u"X' Or SinavKd <> '"_s);
     QCOMPARE(f.dm.TQZWSonuc.recordCount(), 0);
     QVERIFY(f.ranks(u"D1"_s, 1).first.isNull());
-    QVERIFY(!dorvika::rankingDoneMessage().isEmpty());
+    QCOMPARE(dorvika::rankingDoneMessage(), u"Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz."_s);
 }
 
 void TestRanking::rankingTwiceGivesTheSameRanks()

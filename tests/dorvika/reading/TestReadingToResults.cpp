@@ -336,3 +336,59 @@ TEST(ResultLabels, NetsWithTwoDecimalsAndTheScoreWithThree)
 }
 
 } // namespace
+
+TEST(Hesapla, EverySubjectWithItsOwnCoefficientComputedByHand)
+{
+    // Four questions "ABCD" per subject, booklet A only, DY 4, and a different coefficient for every subject.
+    Fixture f;
+    db::Table& t = f.dm.TQzwSnv;
+    t.append();
+    t.field(u"SinavKd").setString(u"H1"_s);
+    t.field(u"SinavAdi").setString(u"ELLE"_s);
+    for (const char* key : {"TurkceA", "MatA", "FenA", "SosA", "ingA"})
+        t.field(QString::fromLatin1(key)).setString(u"ABCD"_s);
+    const std::pair<const char*, double> values[] = {{"Taban", 10}, {"TK", 1}, {"MK", 2},
+                                                     {"FK", 3},     {"SK", 5}, {"ingK", 7}};
+    for (const auto& [name, value] : values)
+        t.field(QString::fromLatin1(name)).setFloat(value);
+    t.field(u"DY").setInt(4);
+    t.post();
+    f.position(u"H1"_s, 1234);
+    dorvika::ReaderVariables v = sheetOf(1234, u"A"_s, u"A   "_s);
+    v.answers[1] = u"ABC "_s; // mathematics: 3 right
+    v.answers[2] = u"AB  "_s; // science: 2 right
+    v.answers[3] = u"ABCA"_s; // social studies: 3 right, 1 wrong: 3 - 1/4 = 2.75
+    v.answers[4] = u"BA  "_s; // English: 2 wrong: -0.5, stored as 0
+    dorvika::Hesapla(f.dm, v);
+    const QVariantMap row = f.resultRow(u"H1"_s, 1234);
+    struct Want
+    {
+        const char* prefix;
+        const char* percentField;
+        int D;
+        int Y;
+        double N;
+        double percent;
+        const char* marks;
+    };
+    const Want want[] = {{"T", "TYuzde", 1, 0, 1, 25, "DBBB"},    {"M", "MYuzde", 3, 0, 3, 75, "DDDB"},
+                         {"F", "Fyuzde", 2, 0, 2, 50, "DDBB"},    {"S", "SYuzde", 3, 1, 2.75, 75, "DDDY"},
+                         {"ing", "ingYuzde", 0, 2, 0, 0, "YYBB"}};
+    for (const Want& w : want) {
+        const QString p = QString::fromLatin1(w.prefix);
+        SCOPED_TRACE(w.prefix);
+        EXPECT_EQ(row.value(p + u"SS"_s).toInt(), 4);
+        EXPECT_EQ(row.value(p + u"D"_s).toInt(), w.D);
+        EXPECT_EQ(row.value(p + u"Y"_s).toInt(), w.Y);
+        EXPECT_DOUBLE_EQ(row.value(p + u"N"_s).toDouble(), w.N);
+        EXPECT_DOUBLE_EQ(row.value(QString::fromLatin1(w.percentField)).toDouble(), w.percent);
+        EXPECT_EQ(row.value(p + u"Sonuc"_s).toString(), QString::fromLatin1(w.marks));
+    }
+    EXPECT_EQ(row.value(u"TopSS"_s).toInt(), 20);
+    EXPECT_EQ(row.value(u"TopD"_s).toInt(), 9);
+    EXPECT_EQ(row.value(u"TopY"_s).toInt(), 3);
+    EXPECT_DOUBLE_EQ(row.value(u"TopN"_s).toDouble(), 8.75);
+    EXPECT_DOUBLE_EQ(row.value(u"TopYuzde"_s).toDouble(), 43.75); // 8.75 / 20 · 100, from the nets
+    // 10 + 1·1 + 2·3 + 3·2 + 5·2.75 + 7·0
+    EXPECT_DOUBLE_EQ(row.value(u"QZWPuan"_s).toDouble(), 36.75);
+}

@@ -125,6 +125,8 @@ private slots:
     void sourceDialogOffersTheImageFolder();
     void exportPanelTransfersTheExam();
     void aTickNeverReEnters();
+    void aNumberReadAsZeroIsNeverLookedUp();
+    void manualEntryStopsReadingAndClearsTheSheet();
 };
 
 void TestReadingWindow::thresholdsComeFromTheSettings()
@@ -316,25 +318,28 @@ void TestReadingWindow::deleteOneNeedsABranch()
 void TestReadingWindow::deleteAll_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("yes") << true;
-    QTest::newRow("no") << false;
+    QTest::addColumn<QString>("sube");
+    QTest::newRow("yes") << true << u"A"_s;
+    QTest::newRow("no") << false << u"A"_s;
+    QTest::newRow("yes without a branch") << true << QString(); // the exam is enough
 }
 
 void TestReadingWindow::deleteAll()
 {
     QFETCH(bool, yes);
+    QFETCH(QString, sube);
     Window t;
     t.scoreDirectly(1234, u"D1"_s); // 8/A
     t.scoreDirectly(305, u"D1"_s);  // 8/B
     t.scoreDirectly(2222, u"D2"_s); // another exam
-    t.start(u"8"_s, u"D1"_s, u"A"_s);
+    t.start(u"8"_s, u"D1"_s, sube);
     if (yes)
         MessageBox::setNextAnswer(MessageBox::Answer::Yes);
     t.w.RzBitBtn6Click();
     QCOMPARE(MessageBox::lastText(), u"D1Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"_s);
     QCOMPARE(t.f.resultCount(u"SinavKd = 'D1'"_s), yes ? 0 : 2);
     QCOMPARE(t.f.resultCount(u"SinavKd = 'D2'"_s), 1);
-    QCOMPARE(t.f.dm.TQZWSonuc.recordCount(), yes ? 0 : 1);
+    QCOMPARE(t.f.dm.TQZWSonuc.recordCount(), yes ? 0 : (sube.isEmpty() ? 2 : 1));
 }
 
 void TestReadingWindow::closingLiftsTheFilters()
@@ -398,7 +403,7 @@ void TestReadingWindow::rankingSwitchesTheCameraOffAndRanks()
     t.start(u"8"_s, u"D1"_s);
     t.w.RzBitBtn7Click();
     QCOMPARE(t.w.readingState(), State::CameraOff);
-    QCOMPARE(MessageBox::lastText(), dorvika::rankingDoneMessage());
+    QCOMPARE(MessageBox::lastText(), u"Sınav Tamamlandı RAPORLAR Bölümünden Çıktılarınızı Alabilirsiniz."_s);
     QCOMPARE(t.f.resultCount(u"GnlSira > 0"_s), 2);
 }
 
@@ -494,6 +499,42 @@ void TestReadingWindow::aTickNeverReEnters()
     QCOMPARE(raw->calls, 1); // the nested tick returned at once
     QCOMPARE(t.f.resultCount(), 1);
 }
+
+void TestReadingWindow::aNumberReadAsZeroIsNeverLookedUp()
+{
+    // A class holds a student numbered 0 (an import of blank numbers could make one): a sheet whose number
+    // bubbles read "0000" must not be scored for that student.
+    Window t;
+    t.f.addStudent({0, "8", "A", "SIFIR", "NUMARA"});
+    writePhoto(t.photos.path(), 1, contentFor(0, 61), {}, 61);
+    t.start(u"8"_s, u"D1"_s);
+    t.w.Timer1Timer();
+    QCOMPARE(labelText(&t.w, u"OGR"_s), u"0 Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
+    QCOMPARE(t.f.resultCount(), 0);
+}
+
+void TestReadingWindow::manualEntryStopsReadingAndClearsTheSheet()
+{
+    Window t;
+    writePhoto(t.photos.path(), 1, contentFor(1234, 62), {}, 62);
+    t.start(u"8"_s, u"D1"_s, u"A"_s);
+    QCOMPARE(t.w.readingState(), State::Reading);
+    t.w.Timer1Timer();
+    auto* sheetView = child<dorvika::ImageView>(&t.w, u"ImageEn3"_s);
+    QVERIFY(!sheetView->isEmpty());
+    bool opened = false;
+    testsupport::whenModalOpens([&](QDialog* d) {
+        opened = true;
+        d->reject();
+    });
+    t.w.RzBitBtn4Click();
+    QVERIFY(opened);
+    QVERIFY(sheetView->isEmpty());
+    QVERIFY(t.w.readingState() != State::Reading);
+    QVERIFY(!t.w.timer1().isActive());
+    QVERIFY(t.w.timer2().isActive()); // the camera preview keeps running
+}
+
 
 QTEST_MAIN(TestReadingWindow)
 #include "TestReadingWindow.moc"
