@@ -1,10 +1,13 @@
 #pragma once
 
+#include "report/PageBuilder.h"
 #include "report/PageModel.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace report {
 
@@ -12,8 +15,29 @@ namespace report {
 // place, so a failed export never leaves a broken file over a good one. Failures throw
 // core::Error with a Turkish message.
 
-/// PDF at 1200 dpi, each page in its own size and orientation, fonts embedded.
+/// A PDF at 1200 dpi written page by page (each in its own size and orientation, fonts
+/// embedded) into a temporary file that commit() moves into place.
+class PdfFile final
+{
+public:
+    PdfFile(const QString& path, const QString& title);
+    ~PdfFile(); // without commit() the target is left as it was
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+    void add(const PreparedPage& page);
+    void commit();
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+/// The prepared pages as a PDF (see PdfFile).
 void exportPdf(const PreparedReport& report, const QString& path);
+/// Lays @p report out and paints every page into the PDF as soon as it is laid out, so memory
+/// stays flat however many rows there are. Returns the outcome without pages.
+PreparedReport exportPdf(const Report& report, const DataBindings& data, const QString& path,
+                         PrepareOptions options = {});
 
 /// One image per page: "name.png" for a single page, else "name_1.png", "name_2.png" ...
 /// @p format is "png", "jpg"/"jpeg", "bmp" or "tif"/"tiff". Returns the files written.

@@ -20,6 +20,26 @@ namespace {
 
 constexpr double kEpsilon = 1e-6;
 
+bool needsPageCount(const QList<ReportObject>& objects)
+{
+    for (const ReportObject& o : objects)
+        if (o.kind == ObjectKind::Memo && o.allowExpressions && o.text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+/// True when a memo prints [TotalPages], which takes a counting pass first.
+bool needsPageCount(const Report& report)
+{
+    for (const Page& page : report.pages)
+        if (needsPageCount(page.objects))
+            return true;
+    for (const Band* b : report.allBands())
+        if (needsPageCount(b->objects))
+            return true;
+    return false;
+}
+
 struct Accumulator
 {
     double sum = 0;
@@ -132,8 +152,6 @@ public:
         }
     }
 
-    bool usesTotalPages() const { return m_usesTotalPages; }
-
     PreparedReport run()
     {
         m_out.title = m_report.name;
@@ -151,6 +169,8 @@ public:
         }
         for (const Page& page : m_report.pages)
             runPage(page);
+        flushPage();
+        m_out.pageCount = m_pageNo;
         m_out.warnings = m_warnings;
         return std::move(m_out);
     }
@@ -325,8 +345,6 @@ private:
                     }
                     if (o.kind != ObjectKind::Memo || !o.allowExpressions)
                         continue;
-                    if (o.text.contains(QLatin1String("TotalPages"), Qt::CaseInsensitive))
-                        m_usesTotalPages = true;
                     for (const TextSegment& s : segments(o))
                         forEachAggregate(s.expr, [&](const ExprPtr& node) {
                             AggregateSlot slot;
@@ -559,7 +577,20 @@ private:
     }
 
     // Placing ----------------------------------------------------------------------------
-    PreparedPage& page() { return m_out.pages.last(); }
+    PreparedPage& page() { return m_openPage; }
+
+    /// The page being laid out is finished: it goes to the sink, or is kept.
+    void flushPage()
+    {
+        if (!m_hasPage)
+            return;
+        m_hasPage = false;
+        if (m_options.pageSink)
+            m_options.pageSink(m_openPage, m_pageNo - 1);
+        else
+            m_out.pages.append(std::move(m_openPage));
+        m_openPage = PreparedPage{};
+    }
     bool pageHasContent() const { return m_y > m_bodyTop + kEpsilon; }
 
     void put(const Instance& inst, double y)
@@ -609,7 +640,7 @@ private:
             }
         }
         if (!inst.outline.isEmpty())
-            m_out.outline.append(OutlineEntry{inst.outline, inst.outlineLevel, int(m_out.pages.size()) - 1, m_y});
+            m_out.outline.append(OutlineEntry{inst.outline, inst.outlineLevel, m_pageNo - 1, m_y});
         Instance shown = inst;
         shown.height = h;
         put(shown, m_y);
@@ -624,9 +655,9 @@ private:
 
     void newPage()
     {
-        PreparedPage p;
-        p.size = m_page->size();
-        m_out.pages.append(p);
+        flushPage();
+        m_openPage.size = m_page->size();
+        m_hasPage = true;
         ++m_pageNo;
         m_columnFooterDone = false;
         for (AggregateSlot& s : m_aggregates)
@@ -647,7 +678,7 @@ private:
             m_y += inst.height;
         }
         m_bodyTop = m_y;
-        const double pageBottom = p.size.height() - m_page->margins.bottom();
+        const double pageBottom = m_openPage.size.height() - m_page->margins.bottom();
         m_bottom = pageBottom - (m_pageFooter && m_pageFooter->visible ? m_pageFooter->height : 0)
             - (m_columnFooter && m_columnFooter->visible ? m_columnFooter->height : 0);
     }
@@ -709,11 +740,19 @@ private:
     }
 
     // Walking data -----------------------------------------------------------------------
-    QHash<QString, QVariant> readRow(ReportDataSource* src) const
+    QHash<QString, QVariant> readRow(ReportDataSource* src)
     {
+        auto names = m_rowFields.find(src);
+        if (names == m_rowFields.end()) {
+            QList<std::pair<QString, QString>> pairs;
+            for (const QString& f : src->fieldNames())
+                pairs.append({f, f.toLower()});
+            names = m_rowFields.insert(src, pairs);
+        }
         QHash<QString, QVariant> row;
-        for (const QString& f : src->fieldNames())
-            row.insert(f.toLower(), src->value(f));
+        row.reserve(names->size());
+        for (const auto& [name, lower] : *names)
+            row.insert(lower, src->value(name));
         return row;
     }
 
@@ -877,10 +916,10 @@ private:
     const int m_totalPages;
     QHash<QString, ReportDataSource*> m_sources;
     QHash<QString, QSet<QString>> m_fieldNames;
+    QHash<const ReportDataSource*, QList<std::pair<QString, QString>>> m_rowFields; ///< names as given, lower-cased
     std::unique_ptr<ScriptHost> m_script;
     QHash<QString, QVariant> m_vars;
     QStringList m_warnings;
-    bool m_usesTotalPages = false;
 
     QHash<QString, QList<TextSegment>> m_segments;
     QHash<QString, ExprPtr> m_expressions;
@@ -890,6 +929,8 @@ private:
     QHash<const ReportObject*, int> m_chartOf;
 
     PreparedReport m_out;
+    PreparedPage m_openPage; ///< the page being laid out
+    bool m_hasPage = false;
     const Page* m_page = nullptr;
     const Band* m_pageHeader = nullptr;
     const Band* m_pageFooter = nullptr;
@@ -916,18 +957,13 @@ private:
 
 PreparedReport prepareReport(const Report& report, const DataBindings& data, const PrepareOptions& options)
 {
-    PreparedReport first;
-    bool second = false;
-    {
-        Builder builder(report, data, options, 0);
-        first = builder.run();
-        second = builder.usesTotalPages();
-    }
-    if (!second)
-        return first;
-    // [TotalPages] needs the page count: lay out once more knowing it.
-    Builder builder(report, data, options, int(first.pages.size()));
-    return builder.run();
+    if (!needsPageCount(report))
+        return Builder(report, data, options, 0).run();
+    // [TotalPages] needs the page count: a first pass lays out and only counts the pages.
+    PrepareOptions counting = options;
+    counting.pageSink = [](const PreparedPage&, int) {};
+    const int pages = Builder(report, data, counting, 0).run().pageCount;
+    return Builder(report, data, options, pages).run();
 }
 
 } // namespace report

@@ -22,6 +22,9 @@ struct PrepareOptions
     /// Host hook run for every object before it prints, after its script event; it may
     /// change the instance and move host cursors (a photo looked up by student number).
     std::function<void(const ReportObject& design, ReportObject& instance)> beforePrintObject;
+    /// When set, every page is handed over as soon as it is laid out (0-based index) and not
+    /// kept: PreparedReport::pages stays empty, so memory does not grow with the rows.
+    std::function<void(const PreparedPage& page, int index)> pageSink;
 };
 
 /// Lays the template out over the data into pages. Needs no widgets (a QGuiApplication for

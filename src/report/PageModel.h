@@ -77,7 +77,8 @@ struct OutlineEntry
 struct PreparedReport
 {
     QString title;
-    QList<PreparedPage> pages;
+    QList<PreparedPage> pages; ///< empty when the pages went to a sink
+    int pageCount = 0;
     QList<OutlineEntry> outline;
     QStringList warnings;
 

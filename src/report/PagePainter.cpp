@@ -129,12 +129,20 @@ void PagePainter::paintText(QPainter& painter, const PageItem& item, const QRect
 {
     if (item.lines.isEmpty() || (item.lines.size() == 1 && item.lines[0].isEmpty()))
         return;
-    QFont font = toQFont(item.font);
-    font.setPointSizeF(font.pointSizeF() * m_fontFactor);
-    painter.setFont(font);
-    painter.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
-    const QFontMetricsF fm(font, painter.device());
-    const double lineH = TextMetrics::lineHeight(item.font) * kUnits;
+    // Neighbouring texts mostly share their font: resolving it once saves a font look-up per item.
+    if (!m_font || m_font->spec != item.font || m_font->device != painter.device() || m_font->factor != m_fontFactor) {
+        QFont font = toQFont(item.font);
+        font.setPointSizeF(font.pointSizeF() * m_fontFactor);
+        m_font.emplace(FontState{item.font, painter.device(), m_fontFactor, font, QFontMetricsF(font, painter.device()),
+                                 TextMetrics::lineHeight(item.font) * kUnits});
+    }
+    const QFontMetricsF& fm = m_font->metrics;
+    if (painter.font() != m_font->font)
+        painter.setFont(m_font->font);
+    const QColor color = item.color.isValid() ? item.color : QColor(Qt::black);
+    if (painter.pen().color() != color || painter.pen().style() != Qt::SolidLine)
+        painter.setPen(color);
+    const double lineH = m_font->lineHeight;
     const double pad = TextMetrics::kPadding * kUnits;
 
     painter.save();

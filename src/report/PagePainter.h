@@ -2,11 +2,16 @@
 
 #include "report/PageModel.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QSet>
 
+#include <optional>
+
 class QPainter;
+class QPaintDevice;
 
 namespace report {
 
@@ -25,7 +30,18 @@ private:
     void paintText(QPainter& painter, const PageItem& item, const QRectF& r);
     const QImage& decoded(const QByteArray& bytes);
 
+    struct FontState
+    {
+        FontSpec spec;
+        const QPaintDevice* device;
+        double factor;
+        QFont font;
+        QFontMetricsF metrics;
+        double lineHeight;
+    };
+
     double m_fontFactor = 1;
+    std::optional<FontState> m_font; ///< the last text's font, resolved for the device
     QHash<const char*, QImage> m_images; ///< decoded once per shared buffer
 };
 

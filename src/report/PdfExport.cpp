@@ -2,11 +2,11 @@
 
 #include "core/Error.h"
 #include "report/PagePainter.h"
+#include "report/PageStream.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
@@ -26,19 +26,6 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes)
 }
 
 namespace {
-
-QPageSize pageSizeOf(const PreparedPage& page)
-{
-    const QSizeF s = page.size;
-    // Portrait size plus orientation keeps standard paper names in the PDF.
-    return QPageSize(s.width() <= s.height() ? s : s.transposed(), QPageSize::Millimeter, QString(),
-                     QPageSize::FuzzyMatch);
-}
-
-QPageLayout::Orientation orientationOf(const PreparedPage& page)
-{
-    return page.size.width() > page.size.height() ? QPageLayout::Landscape : QPageLayout::Portrait;
-}
 
 void writeTiff(const QImage& source, const QString& path)
 {
@@ -76,38 +63,56 @@ void writeTiff(const QImage& source, const QString& path)
 
 } // namespace
 
+struct PdfFile::Private
+{
+    explicit Private(const QString& path) : file(path), writer(&file), stream(writer, failure(path)) {}
+    static QString failure(const QString& path)
+    {
+        return QStringLiteral("PDF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path));
+    }
+    QSaveFile file;
+    QPdfWriter writer;
+    PageStream stream;
+};
+
+PdfFile::PdfFile(const QString& path, const QString& title) : d(std::make_unique<Private>(path))
+{
+    if (!d->file.open(QIODevice::WriteOnly))
+        throw core::Error(QStringLiteral("PDF dosyası açılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    d->writer.setResolution(1200);
+    d->writer.setTitle(title);
+    d->writer.setCreator(QStringLiteral("OptikSuite"));
+}
+
+PdfFile::~PdfFile() = default; // an uncommitted file is discarded, the target left as it was
+
+void PdfFile::add(const PreparedPage& page)
+{
+    d->stream.add(page);
+}
+
+void PdfFile::commit()
+{
+    d->stream.finish();
+    if (!d->file.commit())
+        throw core::Error(Private::failure(d->file.fileName()));
+}
+
 void exportPdf(const PreparedReport& report, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw core::Error(QStringLiteral("PDF dosyası açılamadı: %1").arg(QDir::toNativeSeparators(path)));
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setTitle(report.title);
-        writer.setCreator(QStringLiteral("OptikSuite"));
-        if (!report.pages.isEmpty()) {
-            writer.setPageSize(pageSizeOf(report.pages.first()));
-            writer.setPageOrientation(orientationOf(report.pages.first()));
-        }
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw core::Error(QStringLiteral("PDF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
-        PagePainter pagePainter;
-        const double pxPerMm = 1200 / 25.4;
-        for (int i = 0; i < report.pages.size(); ++i) {
-            if (i > 0) {
-                writer.setPageSize(pageSizeOf(report.pages[i]));
-                writer.setPageOrientation(orientationOf(report.pages[i]));
-                writer.newPage();
-            }
-            pagePainter.paint(painter, report.pages[i], pxPerMm);
-        }
-        painter.end();
-    }
-    if (!file.commit())
-        throw core::Error(QStringLiteral("PDF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path)));
+    PdfFile pdf(path, report.title);
+    for (const PreparedPage& page : report.pages)
+        pdf.add(page);
+    pdf.commit();
+}
+
+PreparedReport exportPdf(const Report& report, const DataBindings& data, const QString& path, PrepareOptions options)
+{
+    PdfFile pdf(path, report.name);
+    options.pageSink = [&pdf](const PreparedPage& page, int) { pdf.add(page); };
+    PreparedReport prepared = prepareReport(report, data, options);
+    pdf.commit();
+    return prepared;
 }
 
 QStringList exportImages(const PreparedReport& report, const QString& path, const QString& format, double dpi)

@@ -111,7 +111,9 @@ void exportXlsx(const PreparedReport& report, const QString& path)
 {
     const QString tmp = path + u'.' + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral(".tmp");
     const QByteArray tmpName = QFile::encodeName(tmp);
-    lxw_workbook* workbook = workbook_new(tmpName.constData());
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows go to disk as they are written, top to bottom
+    lxw_workbook* workbook = workbook_new_opt(tmpName.constData(), &options);
     if (!workbook)
         throw core::Error(QStringLiteral("Excel dosyası oluşturulamadı: %1").arg(QDir::toNativeSeparators(path)));
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Rapor");

@@ -33,6 +33,19 @@ const QFontMetricsF& metricsFor(const FontSpec& spec)
     return **it;
 }
 
+/// True when the text fits without measuring it: kerning is off, so its width is at most its
+/// length times the font's widest advance. Only for characters the suite's fonts carry
+/// themselves (Latin, Turkish included): a fallback font's glyphs may be wider.
+bool surelyFits(const QString& text, const QFontMetricsF& fm, double limit)
+{
+    if (double(text.size()) * fm.maxWidth() > limit - 1)
+        return false;
+    for (const QChar c : text)
+        if (c.unicode() >= 0x250)
+            return false;
+    return true;
+}
+
 } // namespace
 
 double TextMetrics::lineHeight(const FontSpec& font)
@@ -57,7 +70,7 @@ QStringList TextMetrics::wrap(const QString& text, const FontSpec& font, double 
     const double limit = widthMm * kUnitsPerMm + 0.01;
     QStringList out;
     for (const QString& para : paragraphs) {
-        if (fm.horizontalAdvance(para) <= limit) {
+        if (surelyFits(para, fm, limit) || fm.horizontalAdvance(para) <= limit) {
             out.append(para);
             continue;
         }

@@ -55,6 +55,80 @@ private slots:
         QVERIFY(meta.contains(QStringLiteral("A4")));
     }
 
+    void streamedPagesAreTheKeptPages_data()
+    {
+        QTest::addColumn<bool>("countsPages");
+        QTest::newRow("with [TotalPages]") << true;
+        QTest::newRow("without") << false;
+    }
+    void streamedPagesAreTheKeptPages()
+    {
+        // Handed to a sink page by page, the report must be the one laid out and kept whole:
+        // the same pages in order, the same texts, outline and page count ("n / N" footers).
+        QFETCH(bool, countsPages);
+        m_src = classList(40);
+        Report r = classListReport();
+        if (!countsPages)
+            r.findBand(QStringLiteral("PageFooter1"))->objects[0].text = QStringLiteral("[Page]");
+        r.findBand(QStringLiteral("MasterData1"))->groups[0].header.outlineText = QStringLiteral("Sorgu.Sube");
+        const PreparedReport kept = prepareReport(r, {{QStringLiteral("Sorgu"), &m_src}});
+        QVERIFY(kept.pages.size() >= 4);
+        QList<QStringList> streamedTexts;
+        QList<int> indexes;
+        PrepareOptions options;
+        options.pageSink = [&](const PreparedPage& page, int index) {
+            streamedTexts.append(page.texts());
+            indexes.append(index);
+        };
+        const PreparedReport streamed = prepareReport(r, {{QStringLiteral("Sorgu"), &m_src}}, options);
+        QVERIFY(streamed.pages.isEmpty());
+        QCOMPARE(streamed.pageCount, int(kept.pages.size()));
+        QCOMPARE(kept.pageCount, int(kept.pages.size()));
+        QCOMPARE(streamedTexts, kept.pageTexts());
+        for (int i = 0; i < indexes.size(); ++i)
+            QCOMPARE(indexes[i], i);
+        QCOMPARE(streamed.outline.size(), 3); // one entry per class, on the page it starts
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(streamed.outline[i].text, kept.outline[i].text);
+            QCOMPARE(streamed.outline[i].page, kept.outline[i].page);
+        }
+        const QString last = QStringLiteral("%1 / %1").arg(kept.pages.size());
+        QCOMPARE(streamedTexts.last().contains(last), countsPages);
+    }
+
+    void streamedPdfHasTheKeptPdfsText()
+    {
+        m_src = classList(40);
+        const Report r = classListReport();
+        const QString keptPath = m_dir.filePath(QStringLiteral("tutulan.pdf"));
+        const QString streamedPath = m_dir.filePath(QStringLiteral("akan.pdf"));
+        const PreparedReport kept = prepareReport(r, {{QStringLiteral("Sorgu"), &m_src}});
+        exportPdf(kept, keptPath);
+        const PreparedReport streamed = exportPdf(r, {{QStringLiteral("Sorgu"), &m_src}}, streamedPath);
+        QCOMPARE(streamed.pageCount, int(kept.pages.size()));
+        QProcess a, b;
+        a.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), keptPath, QStringLiteral("-")});
+        b.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), streamedPath, QStringLiteral("-")});
+        QVERIFY(a.waitForFinished(20000) && b.waitForFinished(20000));
+        const QString text = QString::fromUtf8(b.readAllStandardOutput());
+        QCOMPARE(text, QString::fromUtf8(a.readAllStandardOutput()));
+        QCOMPARE(text.count(u'\f'), kept.pages.size());
+        QVERIFY(text.contains(QStringLiteral("Öğrenci 120")));
+    }
+
+    void streamedPdfFailureLeavesTheOldFile()
+    {
+        // A template error half way through: the earlier PDF stays as it was.
+        const QString path = m_dir.filePath(QStringLiteral("eski.pdf"));
+        exportPdf(prepared(), path);
+        const QByteArray before = readAll(path);
+        m_src = classList(40);
+        Report r = classListReport();
+        r.findBand(QStringLiteral("Summary1"))->objects[0].text = QStringLiteral("[1 +]");
+        QVERIFY_THROWS_EXCEPTION(core::Error, exportPdf(r, {{QStringLiteral("Sorgu"), &m_src}}, path));
+        QCOMPARE(readAll(path), before);
+    }
+
     void imagesOnePerPage_data()
     {
         QTest::addColumn<QString>("format");

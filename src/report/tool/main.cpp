@@ -51,11 +51,10 @@ int main(int argc, char* argv[])
         }
         report::DataBindings bindings;
         bindings.insert(dataset.isEmpty() ? QStringLiteral("Sorgu") : dataset, &data);
-        const report::PreparedReport prepared = report::prepareReport(rep, bindings);
+        const report::PreparedReport prepared = report::exportPdf(rep, bindings, args[2]);
         for (const QString& w : prepared.warnings)
             err << QStringLiteral("uyarı: ") << w << '\n';
-        report::exportPdf(prepared, args[2]);
-        QTextStream(stdout) << prepared.pages.size() << QStringLiteral(" sayfa yazıldı: ") << args[2] << '\n';
+        QTextStream(stdout) << prepared.pageCount << QStringLiteral(" sayfa yazıldı: ") << args[2] << '\n';
     } catch (const core::Error& e) {
         err << e.message() << '\n';
         return 1;

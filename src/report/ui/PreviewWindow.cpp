@@ -2,6 +2,7 @@
 
 #include "report/Export.h"
 #include "report/PagePainter.h"
+#include "report/PageStream.h"
 #include "report/ui/PageSetupDialog.h"
 #include "report/ui/PageView.h"
 #include "platform/FileDialog.h"
@@ -275,27 +276,12 @@ void PreviewWindow::print()
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = m_current;
     }
-    auto layoutFor = [](const PreparedPage& p) {
-        const QSizeF s = p.size;
-        const bool landscape = s.width() > s.height();
-        return QPageLayout(QPageSize(landscape ? s.transposed() : s, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                           landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
-    };
-    printer.setPageLayout(layoutFor(m_prepared.pages[from]));
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        platform::MessageBox::warning(this, QStringLiteral("Yazıcıya bağlanılamadı."));
-        return;
-    }
-    PagePainter pagePainter;
-    for (int i = from; i <= to; ++i) {
-        if (i > from) {
-            printer.setPageLayout(layoutFor(m_prepared.pages[i]));
-            printer.newPage();
-        }
-        pagePainter.paint(painter, m_prepared.pages[i], printer.resolution() / 25.4);
-    }
-    painter.end();
+    platform::guarded(this, [&] {
+        PageStream stream(printer, QStringLiteral("Yazıcıya bağlanılamadı."));
+        for (int i = from; i <= to; ++i)
+            stream.add(m_prepared.pages[i]);
+        stream.finish();
+    });
 }
 
 void PreviewWindow::pageSetup()
