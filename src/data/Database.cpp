@@ -232,6 +232,23 @@ int Database::execSql(const QString& sql, const Params& params)
     return changed;
 }
 
+PreparedStatement::PreparedStatement(Database& database, const QString& sql)
+    : m_database(database), m_statement(std::make_unique<Statement>(database.handle(), sql))
+{
+}
+
+PreparedStatement::~PreparedStatement() = default;
+
+int PreparedStatement::exec(const Params& params)
+{
+    m_statement->reset();
+    detail::bindNamed(*m_statement, params);
+    const int changed = m_statement->run();
+    if (changed > 0)
+        m_database.noteChange();
+    return changed;
+}
+
 qint64 Database::lastInsertRowId() const
 {
     return m_handle ? sqlite3_last_insert_rowid(m_handle) : 0;

@@ -17,6 +17,9 @@ struct sqlite3;
 namespace db {
 
 class Database;
+namespace detail {
+class Statement;
+}
 
 /// One ordered schema step. Steps run, in version order, for every version above the stored
 /// one, all in one transaction; a new database starts at the highest version without running them.
@@ -108,6 +111,25 @@ private:
     int m_transactionDepth = 0;
     int m_savepointSerial = 0;
     quint64 m_changes = 0;
+};
+
+/// A statement compiled once and run many times with new parameters (an UPDATE per row of a
+/// long list). Lives no longer than its database.
+class PreparedStatement final
+{
+public:
+    /// Throws core::Error with the engine's text when the SQL does not compile.
+    PreparedStatement(Database& database, const QString& sql);
+    ~PreparedStatement();
+    PreparedStatement(const PreparedStatement&) = delete;
+    PreparedStatement& operator=(const PreparedStatement&) = delete;
+
+    /// Runs the statement with `params` (as Database::execSql); returns the number of changed rows.
+    int exec(const Params& params);
+
+private:
+    Database& m_database;
+    std::unique_ptr<detail::Statement> m_statement;
 };
 
 /// ASCII-only case folding for table and field names (never Turkish-locale lower-casing).

@@ -59,7 +59,7 @@ struct XlsxWriter::Private
     }
 };
 
-XlsxWriter::XlsxWriter(const QString& path) : d(std::make_unique<Private>())
+XlsxWriter::XlsxWriter(const QString& path, RowOrder order) : d(std::make_unique<Private>())
 {
     d->target = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(d->target);
@@ -70,7 +70,9 @@ XlsxWriter::XlsxWriter(const QString& path) : d(std::make_unique<Private>())
         d->fail(tmp.errorString());
     d->temp = tmp.fileName();
     tmp.close();
-    d->wb = workbook_new(QFile::encodeName(d->temp).constData());
+    lxw_workbook_options options{};
+    options.constant_memory = order == RowOrder::InOrder ? LXW_TRUE : LXW_FALSE;
+    d->wb = workbook_new_opt(QFile::encodeName(d->temp).constData(), &options);
     if (!d->wb) {
         QFile::remove(d->temp);
         d->fail(u"bellek yetmedi"_s);

@@ -17,8 +17,17 @@ namespace office {
 class XlsxWriter final
 {
 public:
+    enum class RowOrder {
+        /// Rows are written top to bottom, sheet after sheet: each finished row goes straight
+        /// to disk, so memory stays flat however many rows there are. Writing into a row
+        /// above the current one throws core::Error.
+        InOrder,
+        /// Cells in any order, all kept in memory until close().
+        Any,
+    };
+
     /// Prepares to write `path`. Throws core::Error when the temporary file cannot be made.
-    explicit XlsxWriter(const QString& path);
+    explicit XlsxWriter(const QString& path, RowOrder order = RowOrder::InOrder);
     ~XlsxWriter(); // an unfinished workbook is discarded, the target left as it was
     XlsxWriter(const XlsxWriter&) = delete;
     XlsxWriter& operator=(const XlsxWriter&) = delete;

@@ -43,6 +43,8 @@ private slots:
     void writerKeepsTextAsText();
     void writerFailureLeavesTargetAlone();
     void writerRefusesBadSheetName();
+    void writerInRowOrderRefusesAnEarlierRow();
+    void writerInAnyOrderKeepsEveryCell();
 
 private:
     QTemporaryDir m_tmp;
@@ -449,6 +451,33 @@ void TestWorkbook::writerRefusesBadSheetName()
     QVERIFY_THROWS_EXCEPTION(core::Error, w.addSheet(QString(32, u'x')));
     w.addSheet(u"Bir"_s);
     QVERIFY_THROWS_EXCEPTION(core::Error, w.addSheet(u"Bir"_s));
+}
+
+void TestWorkbook::writerInRowOrderRefusesAnEarlierRow()
+{
+    // Rows already on disk cannot change: a late write fails loudly instead of vanishing.
+    office::XlsxWriter w(m_tmp.filePath(u"sira.xlsx"_s));
+    w.addSheet(u"Sayfa1"_s);
+    w.writeText(0, 0, u"baş"_s);
+    w.writeText(5, 1, u"beşinci"_s);
+    w.writeText(5, 0, u"aynı satır"_s); // earlier column, same row: still allowed
+    QVERIFY_THROWS_EXCEPTION(core::Error, w.writeText(2, 0, u"geç"_s));
+}
+
+void TestWorkbook::writerInAnyOrderKeepsEveryCell()
+{
+    const QString path = m_tmp.filePath(u"karisik.xlsx"_s);
+    office::XlsxWriter w(path, office::XlsxWriter::RowOrder::Any);
+    w.addSheet(u"Sayfa1"_s);
+    w.writeText(7, 2, u"sonra"_s);
+    w.writeNumber(1, 0, 42);
+    w.writeText(7, 0, u"önce"_s);
+    w.close();
+    const office::Sheet s = office::readWorkbook(path).sheet(0);
+    QCOMPARE(s.cellCount(), 3);
+    QCOMPARE(s.cell(1, 0), Cell::fromNumber(42));
+    QCOMPARE(s.cell(7, 0), Cell::fromText(u"önce"_s));
+    QCOMPARE(s.cell(7, 2), Cell::fromText(u"sonra"_s));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbook)

@@ -7,6 +7,7 @@
 #include "office/Workbook.h"
 
 #include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -107,7 +108,36 @@ StudentImportResult importStudents(const office::Sheet& sheet, const StudentImpo
         }
     } refresh{students};
 
+    // Rows are committed in batches: one transaction per row costs a disk sync each. Whatever
+    // stops the import, the rows before the stopping one stay stored.
+    constexpr int kBatchRows = 500;
+    std::optional<db::Database::Transaction> batch;
+    int inBatch = 0;
+    struct CommitOnStop
+    {
+        std::optional<db::Database::Transaction>& batch;
+        ~CommitOnStop()
+        {
+            try {
+                if (batch)
+                    batch->commit();
+            } catch (...) {
+            }
+        }
+    } commitOnStop{batch};
+    db::PreparedStatement insert(database, u"INSERT INTO \""_s + table +
+                                               u"\" (OgrNo, Ad, Soyad, Sinif, Sube) VALUES (:no, :ad, :soyad, :sinif, :sube)"_s);
+
     for (int row = plan.firstRow; row <= plan.lastRow; ++row) {
+        if (batch && inBatch == kBatchRows) {
+            batch->commit();
+            batch.reset();
+        }
+        if (!batch) {
+            batch.emplace(database);
+            inBatch = 0;
+        }
+        ++inBatch;
         const QString numberText = sheet.formattedText(plan.colNo, row).trimmed();
         if (numberText.isEmpty())
             continue;
@@ -138,13 +168,12 @@ StudentImportResult importStudents(const office::Sheet& sheet, const StudentImpo
                              update);
             ++result.overwritten;
         } else {
-            database.execSql(
-                u"INSERT INTO \""_s + table +
-                    u"\" (OgrNo, Ad, Soyad, Sinif, Sube) VALUES (:no, :ad, :soyad, :sinif, :sube)"_s,
-                values);
+            insert.exec(values);
             ++result.inserted;
         }
     }
+    if (batch)
+        batch->commit();
     return result;
 }
 

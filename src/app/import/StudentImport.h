@@ -65,8 +65,9 @@ struct StudentImportResult
 /// Takes the rows of `plan` over into the students table `students` (`Togrenci`), row by row:
 /// empty number cells are skipped; a number found anywhere in the table (its filter ignored) is
 /// overwritten only when `ask` says so, and then only name, surname, class and branch change.
-/// Texts are cut to their fields. Each row is written on its own in one statement, so rows
-/// before a failure stay stored and the failing row leaves nothing behind. Throws core::Error
+/// Texts are cut to their fields. Each row is written in one statement and the rows are
+/// committed in batches; whatever stops the import, the rows before the stopping one stay
+/// stored and the failing row leaves nothing behind. Throws core::Error
 /// naming the row for a number cell that is not a whole number, and on a database error.
 StudentImportResult importStudents(const office::Sheet& sheet, const StudentImportPlan& plan,
                                    db::Table& students, const OverwriteQuestion& ask);

@@ -98,9 +98,10 @@ void rankExamResults(db::Table& results, const QString& examCode)
     results.checkBrowseMode();
     {
         db::Database::Transaction tx(database);
-        const QString update = u"UPDATE "_s + table + u" SET GnlSira = :g, SubeSira = :s WHERE Ref = :r"_s;
+        db::PreparedStatement update(database,
+                                     u"UPDATE "_s + table + u" SET GnlSira = :g, SubeSira = :s WHERE Ref = :r"_s);
         for (const RankedRow& r : rows)
-            database.execSql(update, {{u"g"_s, r.overall}, {u"s"_s, r.branch}, {u"r"_s, r.ref}});
+            update.exec({{u"g"_s, r.overall}, {u"s"_s, r.branch}, {u"r"_s, r.ref}});
         tx.commit();
     }
     database.noteChange();

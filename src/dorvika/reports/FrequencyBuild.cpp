@@ -45,11 +45,15 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
     const int total = rows.recordCount();
     std::map<std::pair<QString, int>, Counts> table;
     int done = 0;
+    const db::Field* ktField = rows.findField(u"KT"_s);
+    const db::Field* answersField = rows.findField(answerField);
+    const QString keyA = examText(keyField + u'A');
+    const QString keyB = examText(keyField + u'B');
     for (rows.first(); !rows.isEmpty() && !rows.eof(); rows.next()) {
-        const QString kt = rows.field(u"KT"_s).asString();
+        const QString kt = ktField ? ktField->asString() : QString();
         // A booklet without its own key field (empty, C, D) is an empty key.
-        const QString key = (kt == u"A"_s || kt == u"B"_s) ? examText(keyField + kt) : QString();
-        const QString answers = rows.field(answerField).asString();
+        const QString key = kt == u"A"_s ? keyA : kt == u"B"_s ? keyB : QString();
+        const QString answers = answersField ? answersField->asString() : QString();
         for (int i = 0; i < n; ++i) {
             Counts& c = table[{kt, i + 1}];
             if (c.key.isNull())
@@ -97,10 +101,11 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
     {
         auto tx = database.transaction();
         database.execSql(u"DELETE FROM QZWFrekans"_s);
+        db::PreparedStatement insert(
+            database, u"INSERT INTO QZWFrekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,"
+                      u"Ctoplam,DToplam,EToplam,Toplam,BosToplam) VALUES (:kt,:no,:dc,:d,:y,:a,:b,:c,:dd,0,:t,:bos)"_s);
         for (const auto& [id, c] : table) {
-            database.execSql(
-                u"INSERT INTO QZWFrekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,"
-                u"Ctoplam,DToplam,EToplam,Toplam,BosToplam) VALUES (:kt,:no,:dc,:d,:y,:a,:b,:c,:dd,0,:t,:bos)"_s,
+            insert.exec(
                 {{u"kt"_s, id.first},
                  {u"no"_s, id.second},
                  {u"dc"_s, c.key},

@@ -127,7 +127,10 @@ QueryPlan studentExamsQuery(const MenuSelection& s)
 QueryPlan frequencySourceQuery(const MenuSelection& s)
 {
     QueryPlan q;
-    q.lines << u"Select * From QZWSonuc Where SinavKd=:sinavkd"_s;
+    // Only the two columns the counts read, not the result's sixty-odd.
+    const QString subject = subjectValue(s.subjectIndex);
+    q.lines << u"Select KT"_s + (subject.isEmpty() ? QString() : u", "_s + subject + u"Cevap"_s) +
+                   u" From QZWSonuc Where SinavKd=:sinavkd"_s;
     q.params.insert(u"sinavkd"_s, s.examCode);
     addBranch(q, s);
     return q;

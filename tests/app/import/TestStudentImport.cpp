@@ -1,11 +1,13 @@
 #include "app/import/StudentImport.h"
 #include "app/import/StudentImportWindow.h"
 #include "app/import/WorkbookPreview.h"
+#include "core/Error.h"
 #include "data/CommonTables.h"
 #include "data/DataModule.h"
 #include "data/Field.h"
 #include "data/Query.h"
 #include "data/Table.h"
+#include "office/Workbook.h"
 #include "office/WorkbookReader.h"
 #include "office/XlsxWriter.h"
 #include "platform/FileDialog.h"
@@ -138,6 +140,8 @@ private slots:
     void xlsFixtureTexts();
     void xlsSecondSheet();
     void invalidNumberStopsAtItsRow();
+    void stopPastManyRowsKeepsEveryRowBefore_data();
+    void stopPastManyRowsKeepsEveryRowBefore();
     void parseStudentNumber_data();
     void parseStudentNumber();
     void brokenWorkbookImportsNothing_data();
@@ -305,6 +309,39 @@ void TestStudentImport::invalidNumberStopsAtItsRow()
     QCOMPARE(s.count(), 1);
     QCOMPARE(s.value(201, u"Ad"_s).toString(), u"Ali"_s);
     QCOMPARE(s.value(203, u"Ad"_s).toString(), u"<none>"_s);
+}
+
+void TestStudentImport::stopPastManyRowsKeepsEveryRowBefore_data()
+{
+    // Stops on both sides of a batch the import commits at once, and at the very first row.
+    QTest::addColumn<int>("badRow");
+    for (int bad : {0, 1, 499, 500, 501, 1000, 1234})
+        QTest::newRow(qPrintable(QString::number(bad))) << bad;
+}
+
+void TestStudentImport::stopPastManyRowsKeepsEveryRowBefore()
+{
+    QFETCH(int, badRow);
+    Students s;
+    office::Workbook wb;
+    office::Sheet& sheet = wb.addSheet(u"Liste"_s);
+    for (int r = 0; r < 1300; ++r) {
+        sheet.setCell(r, 0, office::Cell::fromText(r == badRow ? u"x%1"_s.arg(r) : QString::number(10000 + r)));
+        sheet.setCell(r, 1, office::Cell::fromText(u"Ad%1"_s.arg(r)));
+    }
+    app::StudentImportPlan plan;
+    plan.lastRow = 1299;
+    plan.colAd = 1;
+    plan.colSoyad = plan.colSinif = plan.colSube = 2;
+    QVERIFY_THROWS_EXCEPTION(core::Error, app::importStudents(sheet, plan, s.dm.Togrenci, {}));
+    QCOMPARE(s.count(), badRow);
+    if (badRow > 0)
+        QCOMPARE(s.value(10000 + badRow - 1, u"Ad"_s).toString(), u"Ad%1"_s.arg(badRow - 1));
+    QCOMPARE(s.value(10000 + badRow + 1, u"Ad"_s).toString(), u"<none>"_s);
+    QCOMPARE(s.dm.Togrenci.recordCount(), badRow); // the shared cursor re-read them
+    // The database is left without an open transaction: a later write stands on its own.
+    s.add(1, u"Sonra"_s);
+    QCOMPARE(s.count(), badRow + 1);
 }
 
 void TestStudentImport::parseStudentNumber_data()
