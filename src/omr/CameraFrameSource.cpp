@@ -1,5 +1,7 @@
 #include "omr/CameraFrameSource.h"
 
+#include "omr/PictureDecoding.h"
+
 #include <QCamera>
 #include <QMediaCaptureSession>
 #include <QMediaDevices>
@@ -107,6 +109,13 @@ Frame CameraFrameSource::latestFrame() const
     }
     if (!frame.isValid())
         return {};
+    // Cameras that send JPEG: decoded straight into B, G, R, without Qt's RGB image between.
+    if (frame.pixelFormat() == QVideoFrameFormat::Format_Jpeg && frame.map(QVideoFrame::ReadOnly)) {
+        const bool decoded = decodeJpeg(frame.bits(0), size_t(frame.mappedBytes(0)), m_decoded);
+        frame.unmap();
+        if (decoded)
+            return Frame(m_decoded);
+    }
     return Frame::fromQImage(frame.toImage());
 }
 

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QVideoFrame>
 
+#include <opencv2/core.hpp>
+
 #include <memory>
 
 class QCamera;
@@ -42,6 +44,7 @@ private:
     std::unique_ptr<QVideoSink> m_sink;
     mutable QMutex m_mutex;
     QVideoFrame m_frame;
+    mutable cv::Mat m_decoded; ///< JPEG camera frames decode into this buffer, kept between frames
 };
 
 } // namespace omr

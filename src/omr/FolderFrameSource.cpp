@@ -1,6 +1,6 @@
 #include "omr/FolderFrameSource.h"
 
-#include <opencv2/imgcodecs.hpp>
+#include "omr/PictureDecoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,13 +77,11 @@ bool FolderFrameSource::prepare(QString* error)
 
 Frame FolderFrameSource::picture(int index) const
 {
-    // Read through QFile so that non-ASCII paths work; decode with OpenCV.
+    // Read through QFile so that non-ASCII paths work.
     QFile file(m_files.at(index));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray bytes = file.readAll();
-    const cv::Mat raw(1, static_cast<int>(bytes.size()), CV_8UC1, const_cast<char*>(bytes.constData()));
-    return Frame(cv::imdecode(raw, cv::IMREAD_COLOR));
+    return decodePicture(file.readAll());
 }
 
 } // namespace omr

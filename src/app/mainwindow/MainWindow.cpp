@@ -18,6 +18,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
+#include <cstdio>
+
 namespace app {
 
 namespace {
@@ -172,6 +175,15 @@ void TMain::showEvent(QShowEvent* event)
 
 void TMain::FormShow()
 {
+    // The start-up benchmark starts the programme with this set: it learns when the window is
+    // up (steady clock, nanoseconds) and the programme leaves before any network or disk work.
+    if (qEnvironmentVariableIsSet("SUITE_STARTUP_PROBE")) {
+        const auto now = std::chrono::steady_clock::now().time_since_epoch();
+        std::printf("shown %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+        return;
+    }
     if (m_config.loadLogo)
         platform::guarded(this, [this] {
             setLogo(QImage());

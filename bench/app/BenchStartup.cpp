@@ -1,0 +1,90 @@
+// Start-up to the main window, measured from the moment the process is spawned until the
+// programme reports its main window shown (SUITE_STARTUP_PROBE), on the offscreen platform.
+// The floor is an empty Qt window started and reported the same way. Goal: 40 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+/// Seconds from spawning @p exe to its "shown" line; negative when it never reported.
+double startOnce(const char* exe)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*e);
+    env.emplace_back("QT_QPA_PLATFORM=offscreen");
+    env.emplace_back("SUITE_STARTUP_PROBE=1");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(exe), nullptr};
+    const auto start = std::chrono::steady_clock::now().time_since_epoch();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        close(out[0]);
+        return -1;
+    }
+    std::string text;
+    char buffer[256];
+    ssize_t n = 0;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long long shown = 0;
+    const size_t at = text.find("shown ");
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "shown %lld", &shown) != 1)
+        return -1;
+    return double(shown - std::chrono::nanoseconds(start).count()) / 1e9;
+}
+
+void startUp(benchmark::State& state, const char* exe)
+{
+    if (!QFileInfo::exists(QString::fromLocal8Bit(exe))) {
+        state.SkipWithError("programme not built");
+        return;
+    }
+    startOnce(exe); // the first start may create the data folder
+    for (auto _ : state) {
+        const double seconds = startOnce(exe);
+        if (seconds < 0) {
+            state.SkipWithError("the programme did not report its window");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(startUp, dorvika, DORVIKA_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK_CAPTURE(startUp, emptyWindowFloor, FLOOR_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
+
+BENCHMARK_MAIN();
