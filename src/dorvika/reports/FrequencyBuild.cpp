@@ -4,7 +4,7 @@
 #include "dorvika/TDM.h"
 
 #include <map>
-#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -18,9 +18,26 @@ struct Counts
     int right = 0, wrong = 0, a = 0, b = 0, c = 0, d = 0, blank = 0;
 };
 
-QString charAt(const QString& s, int i)
+/// One answer against the key, as the counts see it; a missing character (past the end of the
+/// text) is a blank and matches only a missing key character.
+void count(Counts& c, const QString& answers, const QString& key, int i)
 {
-    return i < s.size() ? QString(s.at(i)) : QString();
+    const bool hasAnswer = i < answers.size();
+    const bool hasKey = i < key.size();
+    const QChar a = hasAnswer ? answers.at(i) : QChar();
+    if (hasAnswer && hasKey ? a.toCaseFolded() == key.at(i).toCaseFolded() : hasAnswer == hasKey)
+        ++c.right;
+    else
+        ++c.wrong;
+    switch (a.toUpper().unicode()) {
+    case u'A': ++c.a; break;
+    case u'B': ++c.b; break;
+    case u'C': ++c.c; break;
+    case u'D': ++c.d; break;
+    default: break;
+    }
+    if (!hasAnswer || a.isSpace())
+        ++c.blank;
 }
 
 } // namespace
@@ -43,7 +60,7 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
     openPlan(dm.Query1, frequencySourceQuery(s));
     db::Query& rows = dm.Query1;
     const int total = rows.recordCount();
-    std::map<std::pair<QString, int>, Counts> table;
+    std::map<QString, std::vector<Counts>> table; // booklet -> question (0-based)
     int done = 0;
     const db::Field* ktField = rows.findField(u"KT"_s);
     const db::Field* answersField = rows.findField(answerField);
@@ -54,28 +71,14 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
         // A booklet without its own key field (empty, C, D) is an empty key.
         const QString key = kt == u"A"_s ? keyA : kt == u"B"_s ? keyB : QString();
         const QString answers = answersField ? answersField->asString() : QString();
-        for (int i = 0; i < n; ++i) {
-            Counts& c = table[{kt, i + 1}];
-            if (c.key.isNull())
-                c.key = charAt(key, i).isNull() ? u""_s : charAt(key, i);
-            const QString a = charAt(answers, i);
-            const QString k = charAt(key, i);
-            if (a.compare(k, Qt::CaseInsensitive) == 0)
-                ++c.right;
-            else
-                ++c.wrong;
-            const QString up = a.toUpper();
-            if (up == u"A"_s)
-                ++c.a;
-            else if (up == u"B"_s)
-                ++c.b;
-            else if (up == u"C"_s)
-                ++c.c;
-            else if (up == u"D"_s)
-                ++c.d;
-            if (a.trimmed().isEmpty())
-                ++c.blank;
+        std::vector<Counts>& counts = table[kt];
+        if (counts.empty() && n > 0) {
+            counts.resize(size_t(n));
+            for (int i = 0; i < n; ++i)
+                counts[size_t(i)].key = i < key.size() ? QString(key.at(i)) : u""_s;
         }
+        for (int i = 0; i < n; ++i)
+            count(counts[size_t(i)], answers, key, i);
         ++done;
         if (progress)
             progress(done, total);
@@ -104,20 +107,22 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
         db::PreparedStatement insert(
             database, u"INSERT INTO QZWFrekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,"
                       u"Ctoplam,DToplam,EToplam,Toplam,BosToplam) VALUES (:kt,:no,:dc,:d,:y,:a,:b,:c,:dd,0,:t,:bos)"_s);
-        for (const auto& [id, c] : table) {
-            insert.exec(
-                {{u"kt"_s, id.first},
-                 {u"no"_s, id.second},
-                 {u"dc"_s, c.key},
-                 {u"d"_s, c.right},
-                 {u"y"_s, c.wrong},
-                 {u"a"_s, c.a},
-                 {u"b"_s, c.b},
-                 {u"c"_s, c.c},
-                 {u"dd"_s, c.d},
-                 {u"t"_s, total},
-                 {u"bos"_s, c.blank}});
-        }
+        for (const auto& [kt, counts] : table)
+            for (size_t i = 0; i < counts.size(); ++i) {
+                const Counts& c = counts[i];
+                insert.exec(
+                    {{u"kt"_s, kt},
+                     {u"no"_s, int(i) + 1},
+                     {u"dc"_s, c.key},
+                     {u"d"_s, c.right},
+                     {u"y"_s, c.wrong},
+                     {u"a"_s, c.a},
+                     {u"b"_s, c.b},
+                     {u"c"_s, c.c},
+                     {u"dd"_s, c.d},
+                     {u"t"_s, total},
+                     {u"bos"_s, c.blank}});
+            }
         tx.commit();
     }
 }
