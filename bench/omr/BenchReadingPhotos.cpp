@@ -6,6 +6,7 @@
 // Run: bench_omr_photos --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "omr/Frame.h"
 #include "omr/PictureDecoding.h"
+#include "omr/ReadingThreads.h"
 #include "omr/SheetReader.h"
 #include "sheets/SheetGenerator.h"
 
@@ -94,7 +95,7 @@ BENCHMARK(photoCycle)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMil
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv); // the sheet generator paints text
-    cv::setNumThreads(0);            // one core
+    omr::readOnOneCore(); // as the programmes run it
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

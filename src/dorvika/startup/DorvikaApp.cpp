@@ -13,6 +13,7 @@
 #include "dorvika/reading/SnvOku.h"
 #include "dorvika/reports/DorvikaReports.h"
 #include "dorvika/reports/TRaporlar.h"
+#include "omr/ReadingThreads.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -58,6 +59,7 @@ int runDorvika(int argc, char** argv)
     QApplication::setApplicationName(u"Dorvika"_s);
     QApplication::setApplicationDisplayName(u"BREVANA QZW"_s);
     app::installTurkishTranslations(application);
+    omr::readOnOneCore(); // as the reading benchmarks measure the cycle
 
     app::TMain main(mainWindowConfig());
     TDM dm;
