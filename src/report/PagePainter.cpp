@@ -145,7 +145,21 @@ void PagePainter::paintText(QPainter& painter, const PageItem& item, const QRect
     const double lineH = m_font->lineHeight;
     const double pad = TextMetrics::kPadding * kUnits;
 
-    painter.save();
+    // Clipping costs a saved state and a clip path per text in PDF and print output: a straight
+    // text whose lines fit its box is drawn without one.
+    const QRectF straightInner = r.adjusted(pad, pad, -pad, -pad);
+    QList<double> widths(item.lines.size(), -1);
+    bool clip = item.rotation != 0 || lineH * item.lines.size() > straightInner.height() + 0.01;
+    for (qsizetype i = 0; i < item.lines.size() && !clip; ++i) {
+        const QString& line = item.lines[i];
+        if (item.hAlign == HAlign::Left && TextMetrics::surelyFits(line, fm, straightInner.width()))
+            continue;
+        widths[i] = fm.horizontalAdvance(line);
+        clip = widths[i] > straightInner.width() + 0.01;
+    }
+
+    if (clip)
+        painter.save();
     QRectF box = r;
     if (item.rotation != 0) {
         painter.translate(r.center());
@@ -154,7 +168,8 @@ void PagePainter::paintText(QPainter& painter, const PageItem& item, const QRect
         const QSizeF s = sideways ? r.size().transposed() : r.size();
         box = QRectF(QPointF(-s.width() / 2, -s.height() / 2), s);
     }
-    painter.setClipRect(box.adjusted(-pad, -pad / 2, pad, pad / 2), Qt::IntersectClip);
+    if (clip)
+        painter.setClipRect(box.adjusted(-pad, -pad / 2, pad, pad / 2), Qt::IntersectClip);
     const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
     const double total = lineH * item.lines.size();
     double y = inner.top();
@@ -163,16 +178,18 @@ void PagePainter::paintText(QPainter& painter, const PageItem& item, const QRect
     else if (item.vAlign == VAlign::Bottom)
         y = inner.bottom() - total;
     const double ascent = fm.ascent() * (lineH / qMax(1.0, fm.lineSpacing()));
-    for (const QString& line : item.lines) {
+    for (qsizetype i = 0; i < item.lines.size(); ++i) {
+        const QString& line = item.lines[i];
         double x = inner.left();
         if (item.hAlign != HAlign::Left) {
-            const double w = fm.horizontalAdvance(line);
+            const double w = widths[i] >= 0 ? widths[i] : fm.horizontalAdvance(line);
             x = item.hAlign == HAlign::Center ? inner.left() + (inner.width() - w) / 2 : inner.right() - w;
         }
         painter.drawText(QPointF(x, y + ascent), line);
         y += lineH;
     }
-    painter.restore();
+    if (clip)
+        painter.restore();
 }
 
 QImage renderPageImage(const PreparedPage& page, double dpi)

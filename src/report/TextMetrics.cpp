@@ -33,10 +33,9 @@ const QFontMetricsF& metricsFor(const FontSpec& spec)
     return **it;
 }
 
-/// True when the text fits without measuring it: kerning is off, so its width is at most its
-/// length times the font's widest advance. Only for characters the suite's fonts carry
-/// themselves (Latin, Turkish included): a fallback font's glyphs may be wider.
-bool surelyFits(const QString& text, const QFontMetricsF& fm, double limit)
+} // namespace
+
+bool TextMetrics::surelyFits(const QString& text, const QFontMetricsF& fm, double limit)
 {
     if (double(text.size()) * fm.maxWidth() > limit - 1)
         return false;
@@ -45,8 +44,6 @@ bool surelyFits(const QString& text, const QFontMetricsF& fm, double limit)
             return false;
     return true;
 }
-
-} // namespace
 
 double TextMetrics::lineHeight(const FontSpec& font)
 {

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+class QFontMetricsF;
+
 namespace report {
 
 /// Text measured on one fixed reference device, so preparing, the preview, the printer and
@@ -20,6 +22,11 @@ public:
     static QStringList wrap(const QString& text, const FontSpec& font, double widthMm, bool wordWrap);
     static double lineHeight(const FontSpec& font);
     static double textWidth(const QString& text, const FontSpec& font);
+    /// True when @p text is surely no wider than @p limit (in @p fm's units) without measuring
+    /// it: kerning is off, so the width is at most the length times the font's widest advance.
+    /// Only for characters the suite's fonts carry themselves (Latin, Turkish included): a
+    /// fallback font's glyphs may be wider.
+    static bool surelyFits(const QString& text, const QFontMetricsF& fm, double limit);
 };
 
 } // namespace report

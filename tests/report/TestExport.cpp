@@ -129,6 +129,56 @@ private slots:
         QCOMPARE(readAll(path), before);
     }
 
+    void textOverflowingItsBoxIsCut_data()
+    {
+        // Texts that fit are painted without a clip, texts that do not are cut at their box
+        // (plus the padding), whichever side they leave by.
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("align");
+        QTest::addColumn<bool>("overflows");
+        QTest::newRow("fits, left") << "Ali" << int(HAlign::Left) << false;
+        QTest::newRow("too wide, left") << "WWWWWWWWWWWWWWWWWWWWWWWW" << int(HAlign::Left) << true;
+        QTest::newRow("too wide, right") << "WWWWWWWWWWWWWWWWWWWWWWWW" << int(HAlign::Right) << true;
+        QTest::newRow("too wide, centred") << "WWWWWWWWWWWWWWWWWWWWWWWW" << int(HAlign::Center) << true;
+        QTest::newRow("two lines in a one-line box") << "Ali\nVeli" << int(HAlign::Left) << true;
+    }
+    void textOverflowingItsBoxIsCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, align);
+        QFETCH(bool, overflows);
+        PreparedPage page;
+        page.size = QSizeF(100, 40);
+        PageItem item;
+        item.rect = QRectF(40, 15, 20, 6);
+        item.text = text;
+        item.lines = text.split(u'\n');
+        item.hAlign = HAlign(align);
+        page.items.append(item);
+        const QImage image = renderPageImage(page, 254); // 10 pixels a millimetre
+        // Box 40..60 x 15..21 mm, padding 0.5 mm: nothing may be painted outside 39..61 x 14..22 mm.
+        bool outside = false, inside = false;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).lightness() > 200)
+                    continue;
+                if (x < 390 || x > 610 || y < 140 || y > 220)
+                    outside = true;
+                else
+                    inside = true;
+            }
+        QVERIFY(inside);
+        QVERIFY(!outside);
+        // The text ran past the box and was cut: ink reaches the edge of the padding.
+        bool nearEdge = false;
+        for (int y = 150; y < 210 && !nearEdge; ++y)
+            for (int x : {395, 400, 600, 605})
+                if (image.pixelColor(x, y).lightness() <= 200)
+                    nearEdge = true;
+        if (item.lines.size() == 1)
+            QCOMPARE(nearEdge, overflows);
+    }
+
     void imagesOnePerPage_data()
     {
         QTest::addColumn<QString>("format");
