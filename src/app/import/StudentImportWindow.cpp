@@ -7,6 +7,7 @@
 #include "office/WorkbookReader.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -152,6 +153,7 @@ void StudentImportWindow::transfer()
 void openStudentImport(QWidget* parent, db::DataModule& dm)
 {
     StudentImportWindow window(dm, parent);
+    platform::centreOnScreen(&window);
     window.exec();
 }
 

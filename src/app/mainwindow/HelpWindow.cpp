@@ -1,5 +1,7 @@
 #include "app/mainwindow/HelpWindow.h"
 
+#include "platform/WindowPlacement.h"
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -103,10 +105,7 @@ Thlp::Thlp(QWidget* parent) : QDialog(parent)
 
     connect(m_button1, &QPushButton::clicked, this, &Thlp::Button1Click);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect avail = screen->availableGeometry();
-        move(avail.center() - rect().center());
-    }
+    platform::centreOnScreen(this);
 }
 
 void Thlp::Button1Click() { close(); }

@@ -7,6 +7,7 @@
 #include "core/ProgramInfo.h"
 #include "core/VersionFile.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -116,8 +117,14 @@ QToolButton* TMain::addToolButton(int number, const QString& caption, const QIco
     auto* b = new QToolButton(this);
     b->setObjectName(QStringLiteral("RzToolButton%1").arg(number));
     b->setText(caption);
-    b->setIcon(icon);
-    b->setIconSize(QSize(32, 32));
+    // A style's glyphs come in different native sizes and a QIcon never enlarges a small one:
+    // scale each to the one size of the bar.
+    const QSize glyph(32, 32);
+    QPixmap picture = icon.pixmap(glyph);
+    if (!picture.isNull() && picture.size() != glyph)
+        picture = picture.scaled(glyph, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    b->setIcon(QIcon(picture));
+    b->setIconSize(glyph);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(64);
@@ -154,8 +161,23 @@ void TMain::dockAtRightEdge()
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The window manager's frame (title bar included) goes inside the available area too, so the
+    // caption stays on the screen and the bottom edge ends at the task bar.
     const QRect avail = screen->availableGeometry();
-    setGeometry(avail.right() - ClientWidth + 1, avail.top(), ClientWidth, avail.height());
+    const QMargins frame = platform::frameMargins(this);
+    m_dockedFrame = frame;
+    resize(ClientWidth, qMax(ClientHeight / 2, avail.height() - frame.top() - frame.bottom()));
+    move(avail.right() + 1 - (ClientWidth + frame.left() + frame.right()), avail.top());
+}
+
+bool TMain::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The frame arrives after the first show: dock again once, by the real frame.
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && isVisible() && !m_terminating &&
+        platform::frameMargins(this) != m_dockedFrame)
+        dockAtRightEdge();
+    return handled;
 }
 
 void TMain::resizeEvent(QResizeEvent* event)
@@ -166,6 +188,8 @@ void TMain::resizeEvent(QResizeEvent* event)
 void TMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    if (!m_terminating && platform::frameMargins(this) != m_dockedFrame)
+        dockAtRightEdge();
     // Runs once: restoring from the task bar sends further show events.
     if (event->spontaneous() || m_shown || m_terminating)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QPixmap>
 #include <QWidget>
 
@@ -52,6 +53,7 @@ public:
     void AppUpdate();
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -70,6 +72,7 @@ private:
     QToolButton* m_buttons[8] = {};
     bool m_terminating = false;
     bool m_shown = false;
+    QMargins m_dockedFrame;
     int m_installedVersion = 0;
 };
 

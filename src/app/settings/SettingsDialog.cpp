@@ -8,6 +8,7 @@
 #include "data/Table.h"
 #include "data/ui/FieldBinder.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -143,6 +144,7 @@ void openSettings(QWidget* parent, db::DataModule& dm)
         if (TMain* main = TMain::instance())
             main->setLogo(logo);
     });
+    platform::centreOnScreen(dialog);
     dialog->exec();
     delete dialog;
 }

@@ -10,6 +10,7 @@
 #include "data/Table.h"
 #include "data/ui/TableModel.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -147,6 +148,7 @@ void StudentList::importStudents()
 void openStudentList(QWidget* parent, db::DataModule& dm)
 {
     auto* list = new StudentList(dm, parent);
+    platform::centreOnScreen(list);
     list->exec();
     delete list;
 }

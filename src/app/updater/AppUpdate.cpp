@@ -3,6 +3,7 @@
 #include "core/ProgramInfo.h"
 #include "core/VersionFile.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,8 +73,10 @@ bool runUpdateCheck(QWidget* parent, const UpdateTarget& target, int installedVe
     window.ACurrentVersion = core::ProgramVersion;
     window.EskiVersiyon = installedVersion;
     window.AUrl = updateServer(programDirOf(environment)) + target.remotePath;
-    if (window.GetUpdateEp())
+    if (window.GetUpdateEp()) {
+        platform::centreOnScreen(&window);
         window.exec();
+    }
     return window.hasInstalled();
 }
 

@@ -1,6 +1,7 @@
 #include "dorvika/exams/ExamList.h"
 
 #include "data/FilterCompiler.h"
+#include "platform/WindowPlacement.h"
 
 #include "app/common/DatasetGrid.h"
 #include "app/common/EditHelpers.h"
@@ -132,6 +133,7 @@ void openExamList(QWidget* parent)
     if (!dm)
         return;
     auto* list = new ExamList(*dm, parent);
+    platform::centreOnScreen(list);
     list->exec();
     delete list;
 }

@@ -2,6 +2,7 @@
 
 #include "app/common/EditHelpers.h"
 #include "data/FilterCompiler.h"
+#include "platform/WindowPlacement.h"
 
 #include "core/Error.h"
 #include "data/Field.h"
@@ -745,6 +746,7 @@ void openReadingWindow(QWidget* parent)
     if (!dm)
         return;
     auto* window = new TSnvOku(*dm, parent);
+    platform::centreOnScreen(window);
     window->exec();
     delete window;
 }

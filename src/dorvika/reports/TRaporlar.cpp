@@ -1,6 +1,7 @@
 #include "dorvika/reports/TRaporlar.h"
 
 #include "data/FilterCompiler.h"
+#include "platform/WindowPlacement.h"
 
 #include "app/templates/ReportButton.h"
 #include "app/templates/TemplateNameEdit.h"
@@ -361,6 +362,7 @@ void openReportMenu(QWidget* parent)
     if (!dm || !trm)
         return;
     TRaporlar menu(*dm, *trm, parent);
+    platform::centreOnScreen(&menu);
     menu.exec();
 }
 

@@ -56,8 +56,8 @@ app::MainWindowConfig mainWindowConfig()
 int runDorvika(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // No display name: the platform would add it to every window caption.
     QApplication::setApplicationName(u"Dorvika"_s);
-    QApplication::setApplicationDisplayName(u"BREVANA QZW"_s);
     app::installTurkishTranslations(application);
     omr::readOnOneCore(); // as the reading benchmarks measure the cycle
 

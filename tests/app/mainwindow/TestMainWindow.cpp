@@ -4,11 +4,14 @@
 #include "core/Error.h"
 #include "core/ProgramInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -53,6 +56,43 @@ private slots:
         QVERIFY(!main.button(7)->isVisible());
         // Without an opener a work button does nothing but is shown disabled.
         QVERIFY(!main.button(2)->isEnabled());
+    }
+
+    void docksAtTheRightEdgeWithinTheScreen()
+    {
+        TMain main({});
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        // The whole frame, caption included, lies on the screen and reaches its right edge.
+        QVERIFY2(avail.contains(main.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                      .arg(main.frameGeometry().x())
+                                                                      .arg(main.frameGeometry().y())
+                                                                      .arg(main.frameGeometry().width())
+                                                                      .arg(main.frameGeometry().height())));
+        QCOMPARE(main.frameGeometry().right(), avail.right());
+        QCOMPARE(main.frameGeometry().top(), avail.top());
+        QCOMPARE(main.width(), 227);
+        // Every glyph of the bar is drawn at one size.
+        for (int n = 1; n <= 6; ++n)
+            QCOMPARE(main.button(n)->icon().availableSizes().value(0), QSize(32, 32));
+    }
+
+    void dialogsOpenInTheMiddleOfTheScreen()
+    {
+        TMain main({});
+        main.show();
+        QDialog dialog(&main);
+        dialog.resize(400, 300);
+        platform::centreOnScreen(&dialog);
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(qAbs(dialog.frameGeometry().center().x() - avail.center().x()) <= 2);
+        QVERIFY(qAbs(dialog.frameGeometry().center().y() - avail.center().y()) <= 14);
+        // A dialog larger than the screen keeps its caption on it.
+        QDialog large(&main);
+        large.resize(avail.width() + 200, avail.height() + 200);
+        platform::centreOnScreen(&large);
+        QCOMPARE(large.pos(), avail.topLeft());
     }
 
     void failedFolderCheckShowsHelpAndEnds()
