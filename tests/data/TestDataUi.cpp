@@ -157,8 +157,9 @@ void TestDataUi::modelColumns_data()
 {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QStringList>("headers");
-    QTest::newRow("visible fields") << QStringList{} << QStringList{u"No"_s, u"Ad"_s};
-    QTest::newRow("explicit list") << QStringList{u"sinif"_s, u"Ad"_s} << QStringList{u"Sinif"_s, u"Ad"_s};
+    // A field's own label, else a readable title for the usual field names, else the name.
+    QTest::newRow("visible fields") << QStringList{} << QStringList{u"No"_s, u"Adı"_s};
+    QTest::newRow("explicit list") << QStringList{u"sinif"_s, u"Ad"_s} << QStringList{u"Sınıf"_s, u"Adı"_s};
     QTest::newRow("unknown names skipped") << QStringList{u"Yok"_s, u"REF"_s} << QStringList{u"REF"_s};
 }
 
@@ -374,6 +375,13 @@ void TestDataUi::lookupPickerPositionsTheDataset()
     picker.setDataset(&q, {u"OgrNo"_s, u"Ad"_s}, u"OgrNo"_s);
     QCOMPARE(picker.count(), 3);
     QCOMPARE(picker.itemText(1), u"20 - Ayşe"_s);
+    // The drop-down list is a grid: one titled column per display field.
+    auto* grid = qobject_cast<QTableView*>(picker.view());
+    QVERIFY(grid);
+    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), u"Öğrenci No"_s);
+    QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), u"Adı"_s);
+    QCOMPARE(grid->model()->index(1, 2).data().toString(), u"Ayşe"_s);
+    QVERIFY(grid->isColumnHidden(0));
     QSignalSpy picked(&picker, &db::ui::LookupPicker::picked);
     QVERIFY(picker.setValue(30));
     QCOMPARE(q.recNo(), 3);

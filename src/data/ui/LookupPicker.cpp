@@ -2,13 +2,30 @@
 
 #include "core/Error.h"
 #include "data/Dataset.h"
+#include "data/ui/ColumnTitles.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
 
 using namespace Qt::StringLiterals;
 
 namespace db::ui {
 
-LookupPicker::LookupPicker(QWidget* parent) : QComboBox(parent)
+LookupPicker::LookupPicker(QWidget* parent)
+    : QComboBox(parent), m_model(new QStandardItemModel(this)), m_grid(new QTableView(this))
 {
+    // Column 0 holds the joined text the box shows; the list shows the fields in columns of
+    // their own.
+    setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setWordWrap(false);
+    setView(m_grid);
+    setModelColumn(0);
     connect(this, &QComboBox::activated, this, &LookupPicker::onActivated);
 }
 
@@ -34,19 +51,43 @@ void LookupPicker::reload()
 {
     m_loading = true;
     clear();
+    m_model->clear();
     if (m_dataset && m_dataset->isOpen()) {
         std::vector<int> fields;
-        for (const QString& f : m_display)
+        QStringList titles{QString()};
+        for (const QString& f : m_display) {
             fields.push_back(m_dataset->fieldIndex(f));
+            titles << columnTitle(m_dataset->field(fields.back()));
+        }
+        m_model->setColumnCount(int(titles.size()));
+        m_model->setHorizontalHeaderLabels(titles);
         for (int row = 0; row < m_dataset->recordCount(); ++row) {
             QStringList parts;
             for (int f : fields)
                 parts << valueText(m_dataset->field(f).fromStorage(m_dataset->valueAt(row, f)));
-            addItem(parts.join(u" - "_s));
+            QList<QStandardItem*> items{new QStandardItem(parts.join(u" - "_s))};
+            for (const QString& part : std::as_const(parts))
+                items << new QStandardItem(part);
+            m_model->appendRow(items);
         }
     }
+    setModelColumn(0);
+    m_grid->setColumnHidden(0, true);
+    fitGrid();
     m_loading = false;
     followCursor();
+}
+
+void LookupPicker::fitGrid()
+{
+    m_grid->resizeColumnsToContents();
+    // The list is at least as wide as its columns, so no value is cut.
+    int width = 4;
+    for (int c = 1; c < m_model->columnCount(); ++c)
+        width += m_grid->columnWidth(c);
+    if (m_model->rowCount() > maxVisibleItems())
+        width += m_grid->verticalScrollBar()->sizeHint().width();
+    m_grid->setMinimumWidth(qMax(width, 60));
 }
 
 void LookupPicker::followCursor()

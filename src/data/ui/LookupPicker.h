@@ -7,9 +7,13 @@
 #include <QStringList>
 #include <QVariant>
 
+class QStandardItemModel;
+class QTableView;
+
 namespace db::ui {
 
-/// A combo listing the rows of a dataset by display fields (joined by " - "). Picking an entry
+/// A combo listing the rows of a dataset by display fields: the box shows them joined by " - ",
+/// the drop-down list shows them as a grid, one titled column per field. Picking an entry
 /// positions the dataset with moveTo(); the value is the key field of the current row.
 /// The list follows the dataset's reset and its current row.
 class LookupPicker final : public QComboBox
@@ -36,7 +40,10 @@ signals:
 private:
     void onActivated(int index);
     void followCursor();
+    void fitGrid();
 
+    QStandardItemModel* m_model;
+    QTableView* m_grid;
     QPointer<Dataset> m_dataset;
     QStringList m_display;
     QString m_key;

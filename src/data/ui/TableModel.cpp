@@ -1,5 +1,7 @@
 #include "data/ui/TableModel.h"
 
+#include "data/ui/ColumnTitles.h"
+
 #include "core/Error.h"
 #include "data/Dataset.h"
 
@@ -119,7 +121,7 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     const int f = fieldOfColumn(section);
     if (f < 0 || !m_dataset)
         return {};
-    return m_dataset->field(f).displayLabel();
+    return columnTitle(m_dataset->field(f));
 }
 
 void TableModel::onReset()
