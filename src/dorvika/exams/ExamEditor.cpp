@@ -1,5 +1,7 @@
 #include "dorvika/exams/ExamEditor.h"
 
+#include "app/common/AnswerRuler.h"
+
 #include "app/common/EditHelpers.h"
 #include "core/Error.h"
 #include "data/Field.h"
@@ -30,14 +32,6 @@ namespace dorvika {
 namespace {
 
 const QString Ruler = u"         1         2         3\r\n123456789012345678901234567890"_s;
-
-QFont keyFont()
-{
-    QFont f(u"Courier New"_s);
-    f.setStyleHint(QFont::Monospace);
-    f.setFixedPitch(true);
-    return f;
-}
 
 } // namespace
 
@@ -101,13 +95,13 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     auto keyGroup = [&](QChar booklet, const QString& caption) {
         auto* group = new QGroupBox(caption, this);
         auto* grid = new QGridLayout(group);
-        auto* ruler = new QLabel(QString(Ruler).replace(u"\r\n"_s, u"\n"_s), group);
-        ruler->setFont(keyFont());
-        grid->addWidget(ruler, 0, 1);
+        QLineEdit* first = nullptr;
         for (int i = 0; i < 5; ++i) {
             QLineEdit* box = addBox(QLatin1String(boxPrefixes[i]) + booklet + u"Cevap"_s,
                                     QLatin1String(keyFields[i]) + booklet);
-            box->setFont(keyFont());
+            box->setFont(app::answerFont());
+            if (!first)
+                first = box;
             grid->addWidget(new QLabel(subjects[i], group), i + 1, 0);
             grid->addWidget(box, i + 1, 1);
             if (booklet == u'A') {
@@ -115,6 +109,7 @@ ExamEditor::ExamEditor(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
                 connect(box, &QLineEdit::textChanged, this, &ExamEditor::updateMaxScore);
             }
         }
+        grid->addWidget(app::makeAnswerRuler(group, u"Cetvel"_s + booklet, Ruler, first), 0, 1);
         return group;
     };
     auto* keys = new QVBoxLayout;

@@ -72,6 +72,7 @@ private slots:
     void classFilter();
     void newExamStartsWithDefaultsAndUpperCases();
     void classPresets();
+    void rulerStandsOverTheKeyLetters();
     void editorMaxScoreFollowsTheBoxes();
     void saveRefusals();
     void changeOnAnEmptyListCreatesInChangeMode();
@@ -122,6 +123,8 @@ void TestExamWindows::classFilter()
     QCOMPARE(f.dm.TQzwSnv.recordCount(), 2);
     QCOMPARE(list.classCombo()->currentText(), u"Sınıf Seçiniz."_s);
     QCOMPARE(list.grid()->model()->headerData(0, Qt::Horizontal).toString(), u"Kod"_s);
+    // A column the window names no title for gets a readable one, not the field's name.
+    QCOMPARE(list.grid()->model()->headerData(3, Qt::Horizontal).toString(), u"Sınıf"_s);
 
     list.classCombo()->setCurrentIndex(list.classCombo()->findText(u"3. Sınıf"_s));
     QCOMPARE(f.dm.TQzwSnv.recordCount(), 1);
@@ -163,6 +166,38 @@ void TestExamWindows::newExamStartsWithDefaultsAndUpperCases()
     QVERIFY(f.storedText(u"DN1"_s, u"Taban"_s).isEmpty());
     QCOMPARE(f.scalar(u"SELECT TK FROM QzwSnv"_s).toDouble(), 2.5);
     QCOMPARE(f.dm.TQzwSnv.state(), db::State::Browse);
+}
+
+void TestExamWindows::rulerStandsOverTheKeyLetters()
+{
+    Fixture f;
+    dorvika::ExamList list(f.dm);
+    QStringList misplaced;
+    testsupport::whenModalOpens([&](QDialog* d) {
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        for (const QString& booklet : {u"A"_s, u"B"_s}) {
+            auto* ruler = child<QLabel>(d, u"Cetvel"_s + booklet);
+            const QString digits = ruler->text().split(u'\n').last();
+            QCOMPARE(digits.size(), 30);
+            const QFontMetrics fm(ruler->font());
+            for (const QString& box : {u"T"_s, u"M"_s, u"I"_s}) {
+                auto* edit = child<QLineEdit>(d, box + booklet + u"Cevap"_s);
+                edit->setText(u"ABCDE"_s.repeated(8));
+                edit->setCursorPosition(0);
+                // A quarter into ruler digit n lies over character n of the box.
+                for (int n = 0; n < digits.size(); ++n) {
+                    const int x = ruler->contentsRect().left() + fm.horizontalAdvance(digits.left(n)) +
+                                  fm.horizontalAdvance(digits.at(n)) / 4;
+                    const QPoint inBox = edit->mapFromGlobal(ruler->mapToGlobal(QPoint(x, 0)));
+                    if (edit->cursorPositionAt(QPoint(inBox.x(), edit->height() / 2)) != n)
+                        misplaced << box + booklet + u' ' + QString::number(n + 1);
+                }
+            }
+        }
+        click(d, u"BtnKapat"_s);
+    });
+    list.newExam();
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(u", "_s)));
 }
 
 void TestExamWindows::classPresets()
