@@ -122,33 +122,48 @@ QString plainTextOf(const PreparedReport& report)
 {
     constexpr double kCharW = 2.0; // mm per character column
     constexpr double kLineH = 4.2; // mm per text row
+    // One piece of text on one character row, where its box wants it.
+    struct Piece
+    {
+        int row;
+        int col;
+        QString text;
+    };
     QStringList pages;
     for (const PreparedPage& page : report.pages) {
-        QList<QString> grid;
-        auto putAt = [&](int row, int col, const QString& s) {
-            while (grid.size() <= row)
-                grid.append(QString());
-            QString& line = grid[row];
-            if (line.size() < col + s.size())
-                line = line.leftJustified(col + int(s.size()), u' ');
-            for (int i = 0; i < s.size(); ++i)
-                if (s[i] != u' ' || line[col + i] == u' ')
-                    line[col + i] = s[i];
-        };
+        QList<Piece> pieces;
         for (const PageItem& it : page.items) {
             if (it.kind != PageItem::Kind::Text || it.rotation != 0)
                 continue;
             const int width = qMax(1, int(std::lround(it.rect.width() / kCharW)));
+            const int left = int(std::lround(it.rect.left() / kCharW));
             int row = int(std::lround(it.rect.top() / kLineH));
             for (const QString& line : it.lines) {
-                QString s = line.left(width);
-                int col = int(std::lround(it.rect.left() / kCharW));
+                const QString s = line.trimmed().isEmpty() ? QString() : line;
+                int col = left;
                 if (it.hAlign == HAlign::Right)
                     col += width - int(s.size());
                 else if (it.hAlign == HAlign::Center)
                     col += (width - int(s.size())) / 2;
-                putAt(row++, qMax(0, col), s);
+                if (!s.isEmpty())
+                    pieces.append(Piece{row, qMax(left, col), s});
+                ++row;
             }
+        }
+        // A text wider than its columns pushes its right neighbours on, never over them: a value
+        // is always whole and always stands apart from the next one.
+        std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        QList<QString> grid;
+        for (const Piece& p : pieces) {
+            while (grid.size() <= p.row)
+                grid.append(QString());
+            QString& line = grid[p.row];
+            int col = qMax(0, p.col);
+            if (!line.isEmpty())
+                col = qMax(col, int(line.size()) + 1);
+            line = line.leftJustified(col, u' ') + p.text;
         }
         for (QString& line : grid)
             while (line.endsWith(u' '))

@@ -247,6 +247,33 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Öğrenci 6")));
     }
 
+    void plainTextKeepsNeighbouringCellsApart()
+    {
+        // Three cells of one row, each narrower than its text at 2 mm per character:
+        // "8.00" right-aligned in 6 mm, "9" in 4 mm, "11" in 4 mm.
+        PreparedReport p;
+        PreparedPage page;
+        page.size = QSizeF(210, 297);
+        auto cell = [&](double x, double w, const QString& text, HAlign align) {
+            PageItem it;
+            it.rect = QRectF(x, 42, w, 4);
+            it.text = text;
+            it.lines = QStringList{text};
+            it.hAlign = align;
+            page.items.append(it);
+        };
+        cell(10, 6, QStringLiteral("8.00"), HAlign::Right);
+        cell(16, 4, QStringLiteral("9"), HAlign::Right);
+        cell(20, 4, QStringLiteral("11"), HAlign::Right);
+        cell(40, 30, QStringLiteral("Çağrı Öztürk"), HAlign::Left);
+        p.pages.append(page);
+        const QString text = plainTextOf(p);
+        QCOMPARE(text.split(u'\n').size(), 1);
+        // Column 5 is where the first box starts (10 mm / 2 mm); the wider texts push on by one
+        // space each; the name keeps its own column 20.
+        QCOMPARE(text, QStringLiteral("     8.00 9 11      Çağrı Öztürk"));
+    }
+
     void failedExportLeavesTheOldFile()
     {
         const QString missing = m_dir.filePath(QStringLiteral("yok/klasör/liste"));
