@@ -2,8 +2,10 @@
 
 #include "platform/MessageBox.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QQueue>
+#include <QStandardPaths>
 
 namespace platform {
 
@@ -51,5 +53,26 @@ QString FileDialog::existingFolder(QWidget* parent, const QString& caption, cons
 }
 
 void FileDialog::setNextFileName(const QString& name) { g_names.enqueue(name); }
+
+QString FileDialog::fileNameFrom(const QString& title, const QString& fallback)
+{
+    QString name;
+    for (QChar ch : title.trimmed())
+        name += (ch < u' ' || QStringLiteral("/\\:*?\"<>|").contains(ch)) ? u'-' : ch;
+    while (name.startsWith(u'.') || name.startsWith(u'-'))
+        name.remove(0, 1);
+    name = name.trimmed();
+    return name.isEmpty() ? fallback : name;
+}
+
+QString FileDialog::documentsFolder(const QString& subFolder)
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    const QString folder = subFolder.isEmpty() ? base : base + u'/' + subFolder;
+    QDir().mkpath(folder);
+    return folder;
+}
 
 } // namespace platform

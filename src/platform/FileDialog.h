@@ -19,6 +19,13 @@ public:
 
     static void setNextFileName(const QString& name);
 
+    /// A file name made from a title the user typed ("8-A Listesi: Kasım" -> "8-A Listesi- Kasım"):
+    /// characters that no file system accepts become '-'; empty gives @p fallback.
+    static QString fileNameFrom(const QString& title, const QString& fallback);
+    /// The user's documents folder, or with @p subFolder a folder in it, created when missing;
+    /// the home folder when there is no documents folder.
+    static QString documentsFolder(const QString& subFolder = {});
+
 private:
     static bool takeQueued(QString& name);
 };

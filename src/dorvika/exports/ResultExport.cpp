@@ -12,13 +12,12 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -173,36 +172,37 @@ void writeResultWorkbook(const ResultSnapshot& snapshot, const QString& classTex
     writer.close();
 }
 
-QString uniqueExportPath(const QString& examCode)
+QString workbookExportPath(const QString& folder, const QString& examCode, const QDate& day)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString folder = base + u"/exports"_s;
     if (!QDir().mkpath(folder))
         throw core::Error(u"Aktarım klasörü oluşturulamadı: "_s + QDir::toNativeSeparators(folder));
-    // Only this user may list or change the folder, so nobody can plant a link under our name.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    // The exam code is typed by the user: keep only letters, digits, '-' and '_'.
-    QString safe;
-    for (QChar ch : examCode) {
-        if (safe.size() >= 30)
-            break;
-        if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') ||
-            ch == u'-' || ch == u'_')
-            safe += ch;
+    // The exam code is typed by the user: letters, digits, '-', '_' and spaces, nothing that
+    // could name another folder.
+    QString code;
+    for (QChar ch : examCode.trimmed())
+        if (code.size() < 30 && (ch.isLetterOrNumber() || ch == u'-' || ch == u'_' || ch == u' '))
+            code += ch;
+    code = code.trimmed();
+    if (code.isEmpty())
+        code = u"Sonuçlar"_s;
+    const QString stem = code + u' ' + day.toString(u"dd.MM.yyyy"_s);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? stem : stem + u" (%1)"_s.arg(n);
+        QFile file(folder + u'/' + name + u".xlsx"_s);
+        // NewOnly: an existing file (or a link planted under the name) is never opened.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            return file.fileName();
+        }
+        if (!file.exists())
+            throw core::Error(u"Aktarım dosyası oluşturulamadı: "_s + file.errorString());
     }
-    if (safe.isEmpty())
-        safe = u"sonuc"_s;
+    throw core::Error(u"Aktarım dosyası oluşturulamadı: "_s + QDir::toNativeSeparators(folder));
+}
 
-    QTemporaryFile file(folder + u'/' + safe + u"-XXXXXX.xlsx"_s);
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw core::Error(u"Aktarım dosyası oluşturulamadı: "_s + file.errorString());
-    const QString name = file.fileName();
-    file.close();
-    return name;
+QString workbookExportFolder()
+{
+    return platform::FileDialog::documentsFolder(QCoreApplication::applicationName());
 }
 
 QByteArray fixedWidthText(const ResultSnapshot& snapshot, const QString& ilkd, const QString& ilcekd,
@@ -266,7 +266,8 @@ SelectionProblem runResultTransfer(QWidget* parent, db::Table& results, const Tr
         const ResultSnapshot snapshot = snapshotResults(results);
 
         if (request.kind == TransferKind::Excel) {
-            const QString path = uniqueExportPath(request.examCode);
+            const QString path =
+                workbookExportPath(workbookExportFolder(), request.examCode, QDate::currentDate());
             try {
                 ExportProgress progress(parent, int(snapshot.rows.size()));
                 writeResultWorkbook(snapshot, request.classText, path,
@@ -275,10 +276,13 @@ SelectionProblem runResultTransfer(QWidget* parent, db::Table& results, const Tr
                 QFile::remove(path); // the empty placeholder
                 throw;
             }
-            if (!platform::DocumentOpener::openDocument(path))
-                platform::MessageBox::information(parent,
-                                                  u"Sonuçlar aktarıldı, ancak dosya açılamadı:\r\n"_s +
-                                                      QDir::toNativeSeparators(path));
+            // The teacher is always told where the file is, also when a spreadsheet opens it.
+            const bool opened = platform::DocumentOpener::openDocument(path);
+            platform::MessageBox::information(
+                parent,
+                (opened ? u"Sonuçlar bu dosyaya aktarıldı:\r\n"_s
+                        : u"Sonuçlar bu dosyaya aktarıldı (açacak bir tablo programı bulunamadı):\r\n"_s) +
+                    QDir::toNativeSeparators(path));
             return;
         }
 

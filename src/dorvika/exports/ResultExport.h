@@ -3,6 +3,7 @@
 #include "data/FieldDef.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -87,10 +88,14 @@ using Progress = std::function<void(int done, int total)>;
 void writeResultWorkbook(const ResultSnapshot& snapshot, const QString& classText, const QString& path,
                          const Progress& progress = {});
 
-/// A new, uniquely named, empty .xlsx file in the programme's private export folder (mode
-/// 0700), named after the exam code reduced to safe characters. Throws core::Error when the
-/// folder or file cannot be made.
-QString uniqueExportPath(const QString& examCode);
+/// A new, empty .xlsx file in `folder` with a name the teacher can read: the exam code and the
+/// day ("DNM1 16.12.2026.xlsx"), then " (2)", " (3)" ... when that name is taken, so no earlier
+/// export is ever overwritten. Characters no file name can hold are left out of the code.
+/// Throws core::Error when the folder or file cannot be made.
+QString workbookExportPath(const QString& folder, const QString& examCode, const QDate& day);
+
+/// Where the workbooks go: a folder named after the programme in the user's documents folder.
+QString workbookExportFolder();
 
 /// The fixed-width lines of every row, each 181 Windows-1254 bytes and CR LF.
 QByteArray fixedWidthText(const ResultSnapshot& snapshot, const QString& ilkd, const QString& ilcekd,

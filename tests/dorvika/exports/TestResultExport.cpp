@@ -9,8 +9,11 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -128,7 +131,14 @@ class TestResultExport final : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        // The workbooks go to the documents folder: a home of the test's own.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(u".config"_s).toLocal8Bit());
+    }
 
     void textFileByteForByte();
     void textFileFollowsScope_data();
@@ -145,6 +155,9 @@ private slots:
     void workbookOfBranchOnlyAndProgress();
     void workbookNameIsSafe();
     void panelDefaultsAndCodes();
+
+private:
+    QTemporaryDir m_home;
 };
 
 void TestResultExport::textFileByteForByte()
@@ -336,10 +349,17 @@ void TestResultExport::workbookReadsBackCellByCell()
            {u"TopYuzde"_s, 55.5}});
     dorvika::exports::runResultTransfer(nullptr, r.dm.TQZWSonuc,
                                         Results::request(TransferKind::Excel, TransferScope::AllClasses));
-    QCOMPARE(MessageBox::shown().size(), 0);
     QCOMPARE(platform::DocumentOpener::opened().size(), 1);
     const QString path = platform::DocumentOpener::opened().first();
-    QVERIFY(path.endsWith(u".xlsx"_s));
+    // In the programme's folder of the documents, named after the exam and the day, and the
+    // teacher is told where.
+    const QString expected =
+        QDir(m_home.path())
+            .filePath(u"Documents/"_s + QCoreApplication::applicationName() + u'/' + u"D1 "_s +
+                      QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u".xlsx"_s);
+    QCOMPARE(path, expected);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    QVERIFY(MessageBox::lastText().endsWith(QDir::toNativeSeparators(path)));
 
     const office::Workbook wb = office::readWorkbook(path);
     QCOMPARE(wb.sheetCount(), 1);
@@ -417,16 +437,20 @@ void TestResultExport::workbookOfBranchOnlyAndProgress()
 
 void TestResultExport::workbookNameIsSafe()
 {
-    const QString a = dorvika::exports::uniqueExportPath(u"../../etc/x y"_s);
-    const QString b = dorvika::exports::uniqueExportPath(u"../../etc/x y"_s);
-    QVERIFY(a != b);
-    const QFileInfo info(a);
-    QVERIFY(info.fileName().startsWith(u"etcxy-"_s));
-    QCOMPARE(info.dir().dirName(), u"exports"_s);
-    QCOMPARE(QFile::permissions(info.absolutePath()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
-             QFileDevice::Permissions());
-    QFile::remove(a);
-    QFile::remove(b);
+    QTemporaryDir dir;
+    const QDate day(2026, 12, 16);
+    using dorvika::exports::workbookExportPath;
+    // A second export of the same exam on the same day never replaces the first.
+    const QString a = workbookExportPath(dir.path(), u"DNM 1"_s, day);
+    const QString b = workbookExportPath(dir.path(), u"DNM 1"_s, day);
+    QCOMPARE(QFileInfo(a).fileName(), u"DNM 1 16.12.2026.xlsx"_s);
+    QCOMPARE(QFileInfo(b).fileName(), u"DNM 1 16.12.2026 (2).xlsx"_s);
+    // A typed code cannot lead out of the folder; Turkish letters stay readable.
+    const QString c = workbookExportPath(dir.path(), u"../../etc/ŞUBE:Ç"_s, day);
+    QCOMPARE(QFileInfo(c).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    QCOMPARE(QFileInfo(c).fileName(), u"etcŞUBEÇ 16.12.2026.xlsx"_s);
+    QCOMPARE(QFileInfo(workbookExportPath(dir.path(), u"/.."_s, day)).fileName(),
+             u"Sonuçlar 16.12.2026.xlsx"_s);
 }
 
 void TestResultExport::panelDefaultsAndCodes()
