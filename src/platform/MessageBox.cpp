@@ -34,7 +34,13 @@ MessageBox::Answer MessageBox::question(QWidget* parent, const QString& text, co
     return show(parent, Kind::Question, text, title);
 }
 
-MessageBox::Answer MessageBox::show(QWidget* parent, Kind kind, const QString& text, const QString& title)
+MessageBox::Answer MessageBox::questionOrCancel(QWidget* parent, const QString& text, const QString& title)
+{
+    return show(parent, Kind::Question, text, title, true);
+}
+
+MessageBox::Answer MessageBox::show(QWidget* parent, Kind kind, const QString& text, const QString& title,
+                                    bool withCancel)
 {
     if (g_testMode) {
         g_shown.append({kind, title, text});
@@ -53,10 +59,15 @@ MessageBox::Answer MessageBox::show(QWidget* parent, Kind kind, const QString& t
     case Kind::Critical:
         QMessageBox::critical(parent, caption, text);
         return Answer::Ok;
-    case Kind::Question:
-        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes
-                   ? Answer::Yes
-                   : Answer::No;
+    case Kind::Question: {
+        QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+        if (withCancel)
+            buttons |= QMessageBox::Cancel;
+        const QMessageBox::StandardButton answer = QMessageBox::question(parent, caption, text, buttons);
+        return answer == QMessageBox::Yes  ? Answer::Yes
+               : answer == QMessageBox::No ? Answer::No
+                                           : Answer::Cancel;
+    }
     }
     return Answer::Ok;
 }

@@ -31,6 +31,8 @@ public:
     static void critical(QWidget* parent, const QString& text, const QString& title = {});
     /// Yes/No question; returns Yes or No.
     static Answer question(QWidget* parent, const QString& text, const QString& title = {});
+    /// Yes/No/Cancel question (keep, throw away, go back); returns Yes, No or Cancel.
+    static Answer questionOrCancel(QWidget* parent, const QString& text, const QString& title = {});
 
     // Test hooks.
     static void setTestMode(bool on);
@@ -41,7 +43,8 @@ public:
     static void clearShown();
 
 private:
-    static Answer show(QWidget* parent, Kind kind, const QString& text, const QString& title);
+    static Answer show(QWidget* parent, Kind kind, const QString& text, const QString& title,
+                       bool withCancel = false);
 };
 
 /// Runs an action started by the user; a core::Error or any std::exception ends it and is shown

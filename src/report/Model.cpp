@@ -10,6 +10,16 @@ namespace report {
 
 bool Band::operator==(const Band&) const = default;
 
+void applyPageSetup(Report& report, const Page& setup)
+{
+    for (Page& page : report.pages) {
+        page.paper = setup.paper;
+        page.customSize = setup.customSize;
+        page.landscape = setup.landscape;
+        page.margins = setup.margins;
+    }
+}
+
 QSizeF Page::size() const
 {
     QSizeF s = customSize;

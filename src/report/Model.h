@@ -234,6 +234,9 @@ public:
     bool operator==(const Report&) const = default;
 };
 
+/// Gives every page of the report the paper, orientation and margins of @p setup.
+void applyPageSetup(Report& report, const Page& setup);
+
 /// Font as drawn: Arial and Courier New map to the metric-compatible Liberation faces.
 QFont toQFont(const FontSpec& spec);
 

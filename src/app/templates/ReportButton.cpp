@@ -67,7 +67,7 @@ bool runReportButton(MenuStore store, const ReportButtonConfig& config, QWidget*
         LoadReportFromBlobField(store.rapor.field(kDesign), *target); // the template in use
         for (const auto& memo : config.memos)
             ReportModule::SetFrMemo(*target, memo.first, memo.second);
-        store.trm.ShowReport(kind->reportName, parent);
+        store.trm.ShowReport(kind->reportName, parent, store.rapor.field(kAd).asString());
     });
 }
 

@@ -139,7 +139,27 @@ void ReportModule::setStudentLookup(const QString& reportName, const QString& st
     e.lookupUserName = studentUserName;
 }
 
-report::PreparedReport ReportModule::prepare(const QString& reportName)
+report::PreparedReport ReportModule::prepare(const QString& reportName, const report::Page* setup)
+{
+    Entry& e = entry(reportName);
+    if (!setup)
+        return prepareDesign(reportName, e.report);
+    report::Report laidOut = e.report;
+    report::applyPageSetup(laidOut, *setup);
+    return prepareDesign(reportName, laidOut);
+}
+
+report::DatasetFields ReportModule::datasetFields(const QString& reportName)
+{
+    report::DatasetFields fields;
+    const Entry& e = entry(reportName);
+    for (auto it = e.bindings.cbegin(); it != e.bindings.cend(); ++it)
+        if (db::Dataset* ds = m_dm.dataset(it.value()))
+            fields.insert(it.key(), DatasetSource(ds).fieldNames());
+    return fields;
+}
+
+report::PreparedReport ReportModule::prepareDesign(const QString& reportName, const report::Report& design)
 {
     Entry& e = entry(reportName);
     std::vector<std::unique_ptr<DatasetSource>> sources;
@@ -163,26 +183,43 @@ report::PreparedReport ReportModule::prepare(const QString& reportName)
                 lookup->locate();
         };
     }
-    return report::prepareReport(e.report, data, options);
+    return report::prepareReport(design, data, options);
 }
 
-void ReportModule::ShowReport(const QString& reportName, QWidget* parent)
+void ReportModule::ShowReport(const QString& reportName, QWidget* parent, const QString& title)
 {
-    const report::PreparedReport prepared = prepare(reportName);
+    auto named = [title](report::PreparedReport p) {
+        if (!title.trimmed().isEmpty())
+            p.title = title.trimmed();
+        return p;
+    };
+    const report::PreparedReport prepared = named(prepare(reportName));
+    const report::Page setup = entry(reportName).report.pages.value(0);
+    auto again = [this, reportName, named](const report::Page& page) {
+        return named(prepare(reportName, &page));
+    };
     if (m_presenter) {
-        m_presenter->present(prepared, parent);
+        m_presenter->presentWithPageSetup(prepared, parent, again, setup);
         return;
     }
     report::ui::PreviewPresenter preview;
-    preview.present(prepared, parent);
+    preview.presentWithPageSetup(prepared, parent, again, setup);
 }
 
-bool ReportModule::DesignReport(const QString& reportName, QWidget* parent)
+bool ReportModule::DesignReport(const QString& reportName, QWidget* parent, const DesignSaver& save,
+                                const QString& title)
 {
     Entry& e = entry(reportName);
     if (m_designer)
-        return m_designer(e.report, parent);
-    return report::ui::designReport(e.report, parent);
+        return m_designer(e.report, parent, save);
+    report::ui::DesignerServices services;
+    services.save = save;
+    services.title = title;
+    services.preview = [this, reportName](const report::Report& design) {
+        return prepareDesign(reportName, design);
+    };
+    services.fields = datasetFields(reportName);
+    return report::ui::designReport(e.report, parent, services);
 }
 
 } // namespace app::templates

@@ -4,6 +4,7 @@
 #include "report/PageBuilder.h"
 #include "report/PageModel.h"
 #include "report/ReportKind.h"
+#include "report/TemplateCheck.h"
 
 #include <QHash>
 #include <QString>
@@ -33,7 +34,9 @@ public:
     using Builder = std::function<report::Report()>;
     /// User name ("Sorgu") -> component or data-source name of the data module ("Query1").
     using Bindings = QHash<QString, QString>;
-    using Designer = std::function<bool(report::Report&, QWidget*)>;
+    /// Stores a design into the template it came from (the designer's "Kaydet").
+    using DesignSaver = std::function<void(const report::Report&)>;
+    using Designer = std::function<bool(report::Report&, QWidget*, const DesignSaver& save)>;
 
     ReportModule(db::DataModule& dataModule, report::ReportKindTable kinds);
     virtual ~ReportModule();
@@ -57,12 +60,24 @@ public:
     static void SetFrChar(report::Report& report, const QString& objName, const QString& xValue,
                           const QString& yValue);
 
-    /// Lays out a component's report over the bound datasets. Throws core::Error.
-    report::PreparedReport prepare(const QString& reportName);
-    /// Prepares and hands the pages to the presenter (the preview window unless replaced).
-    void ShowReport(const QString& reportName, QWidget* parent);
-    /// Opens the designer modally on the component's report; true when it was accepted.
-    bool DesignReport(const QString& reportName, QWidget* parent);
+    /// Lays out a component's report over the bound datasets; with @p setup on that paper,
+    /// orientation and margins instead of the template's own. Throws core::Error.
+    report::PreparedReport prepare(const QString& reportName, const report::Page* setup = nullptr);
+    /// Lays out another design (the designer's) over the component's datasets and hooks.
+    report::PreparedReport prepareDesign(const QString& reportName, const report::Report& design);
+    /// Prepares and hands the pages to the presenter (the preview window unless replaced), which
+    /// may lay the report out again for another page setup. @p title names the pages (preview
+    /// caption, PDF title, suggested file name): the template's name in `RAPOR`; empty keeps
+    /// the report's own name.
+    void ShowReport(const QString& reportName, QWidget* parent, const QString& title = {});
+    /// Opens the designer modally on the component's report; true when it was accepted. The
+    /// designer's "Kaydet" calls @p save (the template store); its preview and field list use
+    /// the component's datasets; @p title (the template's name) is shown in its caption.
+    bool DesignReport(const QString& reportName, QWidget* parent, const DesignSaver& save = {},
+                      const QString& title = {});
+    /// The fields of every dataset bound to a component, by user name (empty for a query that
+    /// was not opened yet).
+    report::DatasetFields datasetFields(const QString& reportName);
 
     /// Test hooks: where prepared reports go, and what stands for the designer. Not owned.
     void setPresenter(report::ReportPresenter* presenter) { m_presenter = presenter; }

@@ -34,7 +34,7 @@ TemplateEditor::TemplateEditor(ReportModule& trm, db::Table& rapor, const QStrin
     : QDialog(parent), m_trm(trm), m_rapor(rapor), m_edit(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("RaporAlt"));
-    setWindowTitle(QStringLiteral("RaporAlt"));
+    setWindowTitle(QString()); // no caption of its own: the window manager shows the programme
     m_edit->setObjectName(QStringLiteral("Edit1"));
     m_edit->setMaxLength(45);
     m_edit->setText(name);
@@ -73,35 +73,45 @@ void TemplateEditor::design()
     if (!kind || !target)
         return;
     platform::guarded(this, [&] {
-        loadCurrentOrBuiltIn(m_trm, m_rapor, *target);
-        m_trm.DesignReport(kind->reportName, this);
+        if (!m_stored)
+            loadCurrentOrBuiltIn(m_trm, m_rapor, *target);
+        // The designer's "Kaydet" writes into the template row at once, under the name typed here.
+        m_trm.DesignReport(
+            kind->reportName, this, [this](const report::Report& design) { store(design); }, m_edit->text());
     });
+}
+
+void TemplateEditor::store(const report::Report& design)
+{
+    StoreState& state = storeState();
+    if (!m_trm.kinds().contains(state.RaporFlag))
+        return;
+    // A new template is appended once; every later save changes that row.
+    const bool append = state.RaporAltMod == kModeAppend && !m_stored;
+    if (append)
+        m_rapor.append();
+    else
+        m_rapor.edit();
+    try {
+        m_rapor.field(QStringLiteral("AD")).setString(m_edit->text());
+        SaveReportToBlobField(m_rapor.field(QStringLiteral("DESIGN")), design);
+        m_rapor.field(QStringLiteral("FLAG")).setString(state.RaporFlag);
+        m_rapor.post();
+    } catch (...) {
+        m_rapor.cancel();
+        throw;
+    }
+    m_stored = true;
 }
 
 void TemplateEditor::save()
 {
-    StoreState& state = storeState();
-    report::Report* target = m_trm.reportOfKind(state.RaporFlag);
+    report::Report* target = m_trm.reportOfKind(storeState().RaporFlag);
     if (!target) {
         accept();
         return;
     }
-    const bool ok = platform::guarded(this, [&] {
-        if (state.RaporAltMod == kModeAppend)
-            m_rapor.append();
-        else
-            m_rapor.edit();
-        try {
-            m_rapor.field(QStringLiteral("AD")).setString(m_edit->text());
-            SaveReportToBlobField(m_rapor.field(QStringLiteral("DESIGN")), *target);
-            m_rapor.field(QStringLiteral("FLAG")).setString(state.RaporFlag);
-            m_rapor.post();
-        } catch (...) {
-            m_rapor.cancel();
-            throw;
-        }
-    });
-    if (ok)
+    if (platform::guarded(this, [&] { store(*target); }))
         accept();
 }
 

@@ -8,6 +8,10 @@ namespace db {
 class Table;
 }
 
+namespace report {
+class Report;
+}
+
 namespace app::templates {
 
 class ReportModule;
@@ -25,9 +29,14 @@ public:
     void save();   // "&Kaydet"
 
 private:
+    /// Writes a design and the typed name into the template row: appends in "EKLE" mode the
+    /// first time, changes the row afterwards and in "Degiştir" mode. Throws core::Error.
+    void store(const report::Report& design);
+
     ReportModule& m_trm;
     db::Table& m_rapor;
     QLineEdit* m_edit;
+    bool m_stored = false; ///< the designer's "Kaydet" already wrote the row
 };
 
 } // namespace app::templates

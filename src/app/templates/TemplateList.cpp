@@ -22,7 +22,7 @@ TemplateList::TemplateList(ReportModule& trm, db::Table& rapor, QWidget* parent)
       m_grid(makeDatasetGrid(this, QString(), &rapor, {QStringLiteral("FLAG"), QStringLiteral("AD")}))
 {
     setObjectName(QStringLiteral("Rapor"));
-    setWindowTitle(QStringLiteral("Rapor"));
+    setWindowTitle(QString()); // no caption of its own: the window manager shows the programme
     resize(560, 380);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -149,7 +149,7 @@ void TemplateList::runTemplate()
         return;
     platform::guarded(this, [&] {
         LoadReportFromBlobField(m_rapor.field(QStringLiteral("DESIGN")), *target);
-        m_trm.ShowReport(kind->reportName, this);
+        m_trm.ShowReport(kind->reportName, this, m_rapor.field(QStringLiteral("AD")).asString());
     });
 }
 

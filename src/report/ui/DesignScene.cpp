@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QPolygonF>
 #include <QStyleOptionGraphicsItem>
 
 #include <cmath>
@@ -164,6 +165,46 @@ void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
         s->reportItemEdits();
 }
 
+namespace {
+
+/// A picture that comes from the data (a logo, a photo): a frame with a small landscape, and
+/// the field's name below it when there is room. Scene units are mm, so the font is sized in mm.
+void drawPicturePlaceholder(QPainter& painter, const QRectF& r, const QString& field)
+{
+    painter.save();
+    painter.fillRect(r, QColor(0xf1, 0xf4, 0xf8));
+    const double side = qMin(r.width(), r.height());
+    const double inset = side * 0.12;
+    const bool caption = !field.isEmpty() && r.height() >= 8 && r.width() >= 12;
+    QRectF art = r.adjusted(inset, inset, -inset, -inset - (caption ? 3.2 : 0));
+    painter.setPen(QPen(QColor(0x7a, 0x86, 0x99), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(art);
+    // Sun and two hills.
+    const double u = qMin(art.width(), art.height());
+    painter.setBrush(QColor(0xf2, 0xb1, 0x34));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QPointF(art.right() - u * 0.25, art.top() + u * 0.25), u * 0.1, u * 0.1);
+    QPolygonF hills;
+    hills << art.bottomLeft() << QPointF(art.left() + art.width() * 0.35, art.top() + art.height() * 0.45)
+          << QPointF(art.left() + art.width() * 0.55, art.top() + art.height() * 0.7)
+          << QPointF(art.left() + art.width() * 0.75, art.top() + art.height() * 0.5) << art.bottomRight();
+    painter.setBrush(QColor(0x7f, 0xa8, 0x6a));
+    painter.drawPolygon(hills);
+    if (caption) {
+        QFont f = painter.font();
+        f.setPointSizeF(1.8); // about 2.4 scene units (mm) on the 96 dpi view
+        painter.setFont(f);
+        painter.setPen(QColor(0x44, 0x4c, 0x58));
+        painter.drawText(QRectF(r.left(), art.bottom() + 0.4, r.width(), 2.8),
+                         Qt::AlignCenter | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(field, Qt::ElideMiddle, int(r.width())));
+    }
+    painter.restore();
+}
+
+} // namespace
+
 void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
     // Draw through the page painter so the design looks like the print.
@@ -215,7 +256,7 @@ void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidg
         if (!m_image.isNull())
             painter->drawImage(rect(), m_image);
         else
-            painter->drawText(rect(), Qt::AlignCenter, m_object.dataField.isEmpty() ? QStringLiteral("Resim") : m_object.dataField);
+            drawPicturePlaceholder(*painter, rect(), m_object.dataField);
     }
     if (m_object.kind == ObjectKind::Chart) {
         const QRectF r = rect();

@@ -1,12 +1,13 @@
 #include "report/ui/PreviewWindow.h"
 
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 #include "report/Export.h"
 #include "report/PagePainter.h"
 #include "report/PageStream.h"
 #include "report/ui/PageSetupDialog.h"
 #include "report/ui/PageView.h"
-#include "platform/FileDialog.h"
-#include "platform/MessageBox.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -33,7 +34,7 @@ PreviewWindow::PreviewWindow(PreparedReport prepared, QWidget* parent, Reprepare
 {
     setWindowTitle(m_prepared.title.isEmpty() ? QStringLiteral("Önizleme") : m_prepared.title);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    resize(900, 800);
+    platform::resizeToFitScreen(this, 900, 800);
     buildUi();
     refresh();
 }
@@ -234,9 +235,11 @@ void PreviewWindow::exportAs(const QString& format)
         {QStringLiteral("jpg"), QStringLiteral("JPEG resmi (*.jpg)")},    {QStringLiteral("tif"), QStringLiteral("TIFF resmi (*.tif)")},
         {QStringLiteral("xlsx"), QStringLiteral("Excel tablosu (*.xlsx)")}, {QStringLiteral("csv"), QStringLiteral("CSV dosyası (*.csv)")},
         {QStringLiteral("html"), QStringLiteral("HTML sayfası (*.html)")}, {QStringLiteral("txt"), QStringLiteral("Metin dosyası (*.txt)")}};
-    const QString base = m_prepared.title.isEmpty() ? QStringLiteral("rapor") : m_prepared.title;
-    QString path = platform::FileDialog::saveFileName(this, QStringLiteral("Dışa Aktar"), filters.value(format),
-                                                      base + u'.' + format);
+    // The report's own name, in the documents folder, where the teacher looks for it afterwards.
+    const QString base = platform::FileDialog::fileNameFrom(m_prepared.title, QStringLiteral("rapor"));
+    QString path = platform::FileDialog::saveFileName(
+        this, QStringLiteral("Dışa Aktar"), filters.value(format),
+        platform::FileDialog::documentsFolder() + u'/' + base + u'.' + format);
     if (path.isEmpty())
         return;
     if (!path.contains(u'.'))
@@ -342,6 +345,13 @@ void PreviewWindow::showEvent(QShowEvent* event)
 void PreviewPresenter::present(const PreparedReport& prepared, QWidget* parent)
 {
     PreviewWindow window(prepared, parent);
+    window.exec();
+}
+
+void PreviewPresenter::presentWithPageSetup(const PreparedReport& prepared, QWidget* parent,
+                                            const Reprepare& reprepare, const Page& setup)
+{
+    PreviewWindow window(prepared, parent, reprepare, setup);
     window.exec();
 }
 

@@ -27,7 +27,7 @@ class PreviewWindow final : public QDialog
 
 public:
     /// Lays the report out again for a new page setup; empty disables "Sayfa Yapısı".
-    using Reprepare = std::function<PreparedReport(const Page& setup)>;
+    using Reprepare = ReportPresenter::Reprepare;
 
     PreviewWindow(PreparedReport prepared, QWidget* parent = nullptr, Reprepare reprepare = {}, Page setup = {});
 
@@ -79,6 +79,8 @@ class PreviewPresenter final : public ReportPresenter
 {
 public:
     void present(const PreparedReport& prepared, QWidget* parent) override;
+    void presentWithPageSetup(const PreparedReport& prepared, QWidget* parent, const Reprepare& reprepare,
+                              const Page& setup) override;
 };
 
 } // namespace report::ui

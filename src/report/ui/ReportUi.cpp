@@ -5,9 +5,9 @@
 
 namespace report::ui {
 
-bool designReport(Report& report, QWidget* parent)
+bool designReport(Report& report, QWidget* parent, const DesignerServices& services)
 {
-    DesignerWindow window(report, parent);
+    DesignerWindow window(report, parent, services);
     return window.exec() == QDialog::Accepted;
 }
 

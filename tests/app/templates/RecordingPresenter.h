@@ -11,7 +11,16 @@ class RecordingPresenter : public report::ReportPresenter
 {
 public:
     void present(const report::PreparedReport& prepared, QWidget*) override { shown.append(prepared); }
+    void presentWithPageSetup(const report::PreparedReport& prepared, QWidget* parent, const Reprepare& again,
+                              const report::Page& setup) override
+    {
+        reprepare = again;
+        lastSetup = setup;
+        present(prepared, parent);
+    }
     QList<report::PreparedReport> shown;
+    Reprepare reprepare; ///< how the last shown report is laid out again for another page setup
+    report::Page lastSetup;
 };
 
 } // namespace testsupport

@@ -316,7 +316,7 @@ private slots:
         Store s;
         Menu m(s);
         m.press(u"KindA"_s);
-        s.trm->setDesigner([](report::Report& r, QWidget*) {
+        s.trm->setDesigner([](report::Report& r, QWidget*, const app::templates::ReportModule::DesignSaver&) {
             r.findObject(u"Marker"_s)->text = u"designed A"_s;
             return true;
         });

@@ -1,16 +1,21 @@
+#include "core/Error.h"
+#include "platform/MessageBox.h"
 #include "report/Fixtures.h"
+#include "report/TemplateCheck.h"
 #include "report/ui/DesignDocument.h"
 #include "report/ui/DesignScene.h"
 #include "report/ui/DesignerWindow.h"
 #include "report/ui/PropertyEditor.h"
-#include "platform/MessageBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace report;
 using namespace report::test;
@@ -184,6 +189,167 @@ private slots:
         }
         QVERIFY(r.findObject(QStringLiteral("Chart1")));
         QCOMPARE(r.findObject(QStringLiteral("Chart1"))->series.size(), 1);
+    }
+
+    void fitsTheScreen()
+    {
+        Report r = classListReport();
+        ui::DesignerWindow w(r);
+        const QSize avail = QGuiApplication::primaryScreen()->availableGeometry().size();
+        QVERIFY(w.width() <= avail.width());
+        QVERIFY(w.height() + 24 <= avail.height()); // room for the title bar
+    }
+
+    void saveKeepsTheDesignAndClosingAsks()
+    {
+        Report r = classListReport();
+        QList<Report> stored;
+        ui::DesignerServices services;
+        services.save = [&](const Report& design) { stored.append(design); };
+        {
+            ui::DesignerWindow w(r, nullptr, services);
+            QVERIFY(!w.isModified());
+            w.addObject(ObjectKind::Shape);
+            QVERIFY(w.isModified());
+            QVERIFY(w.save());
+            QCOMPARE(stored.size(), 1);
+            QVERIFY(stored[0].findObject(QStringLiteral("Shape1")));
+            QVERIFY(r.findObject(QStringLiteral("Shape1"))); // the report it was opened on, too
+            QVERIFY(!w.isModified());
+            // A later change, then the close box: "Cancel" goes back, "No" throws the change away.
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.addObject(ObjectKind::Line);
+            platform::MessageBox::clearShown();
+            platform::MessageBox::setNextAnswer(platform::MessageBox::Answer::Cancel);
+            w.close();
+            QVERIFY(w.isVisible());
+            QCOMPARE(platform::MessageBox::lastText(),
+                     QStringLiteral("Tasarımda yapılan değişiklikler kaydedilsin mi?"));
+            platform::MessageBox::setNextAnswer(platform::MessageBox::Answer::No);
+            w.close();
+            QVERIFY(!w.isVisible());
+            QCOMPARE(w.result(), int(QDialog::Rejected));
+        }
+        QVERIFY(r.findObject(QStringLiteral("Shape1")));
+        QVERIFY(!r.findObject(QStringLiteral("Line1")));
+        {
+            ui::DesignerWindow w(r);
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.addObject(ObjectKind::Memo);
+            platform::MessageBox::setNextAnswer(platform::MessageBox::Answer::Yes);
+            w.close();
+            QCOMPARE(w.result(), int(QDialog::Accepted));
+        }
+        QVERIFY(r.findObject(QStringLiteral("Memo1")));
+        // A save that fails keeps the window's changes as not kept.
+        ui::DesignerServices failing;
+        failing.save = [](const Report&) { throw core::Error(QStringLiteral("Kayıt yazılamadı.")); };
+        ui::DesignerWindow w(r, nullptr, failing);
+        w.addObject(ObjectKind::Shape);
+        QVERIFY(!w.save());
+        QVERIFY(w.isModified());
+        QCOMPARE(platform::MessageBox::lastText(), QStringLiteral("Kayıt yazılamadı."));
+    }
+
+    void pageSetupFieldsClipboardOrderAndAlign()
+    {
+        Report r = classListReport();
+        ui::DesignerServices services;
+        services.fields = {{QStringLiteral("Sorgu"),
+                            {QStringLiteral("Sube"), QStringLiteral("OgrNo"), QStringLiteral("Ad"),
+                             QStringLiteral("Puan")}}};
+        ui::DesignerWindow w(r, nullptr, services);
+        const auto& doc = w.document()->report();
+        auto dataObjects = [&] {
+            QStringList names;
+            for (const ReportObject& o : doc.findBand(QStringLiteral("MasterData1"))->objects)
+                names << o.name;
+            return names;
+        };
+
+        // Page setup is an undo step.
+        Page setup = doc.pages[0];
+        setup.landscape = true;
+        setup.margins = QMarginsF(15, 12, 15, 12);
+        w.setPageSetup(setup);
+        QVERIFY(doc.pages[0].landscape);
+        QCOMPARE(doc.pages[0].margins.left(), 15.0);
+        w.document()->undoStack()->undo();
+        QVERIFY(!doc.pages[0].landscape);
+
+        // The field list holds the dataset's fields; a field goes into the selected memo, or
+        // into a new memo when none is selected.
+        const QList<QTreeWidgetItem*> found =
+            w.fieldList()->findItems(QStringLiteral("OgrNo"), Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0]->parent()->text(0), QStringLiteral("Sorgu"));
+        w.select({QStringLiteral("GF")});
+        QCOMPARE(w.scene()->selectedObjects(), QStringList{QStringLiteral("GF")});
+        w.insertField(QStringLiteral("Sorgu"), QStringLiteral("OgrNo"));
+        QVERIFY(object(w, QStringLiteral("GF"))->text.endsWith(QStringLiteral("[Sorgu.OgrNo]")));
+        w.select({});
+        w.insertField(QStringLiteral("Sorgu"), QStringLiteral("Puan"));
+        QCOMPARE(object(w, QStringLiteral("Memo1"))->text, QStringLiteral("[Sorgu.Puan]"));
+
+        // Copy and paste: new names, a little lower and to the right, on the same band.
+        w.select({QStringLiteral("No"), QStringLiteral("Puan")});
+        w.copySelected();
+        w.paste();
+        QCOMPARE(dataObjects().size(), 7);
+        QStringList pasted = dataObjects().mid(5);
+        QCOMPARE(pasted, QStringList({QStringLiteral("Memo2"), QStringLiteral("Memo3")}));
+        QCOMPARE(object(w, pasted[0])->text, QStringLiteral("[Sorgu.OgrNo]"));
+        QCOMPARE(object(w, pasted[0])->geometry, QRectF(2, 2, 20, 6));
+
+        // Z-order: printing follows the list, the last is on top.
+        w.select({QStringLiteral("No")});
+        w.bringToFront();
+        QCOMPARE(dataObjects().last(), QStringLiteral("No"));
+        w.sendToBack();
+        QCOMPARE(dataObjects().first(), QStringLiteral("No"));
+
+        // Align on the outermost edge: No (0..20) and Puan (100..130).
+        w.select({QStringLiteral("No"), QStringLiteral("Puan")});
+        w.alignSelected(ui::DesignerWindow::Edge::Right);
+        QCOMPARE(object(w, QStringLiteral("No"))->geometry, QRectF(110, 0, 20, 6));
+        QCOMPARE(object(w, QStringLiteral("Puan"))->geometry.right(), 130.0);
+        w.alignSelected(ui::DesignerWindow::Edge::Left);
+        QCOMPARE(object(w, QStringLiteral("No"))->geometry.left(), 100.0);
+        QCOMPARE(object(w, QStringLiteral("Puan"))->geometry.left(), 100.0);
+    }
+
+    void okListsWhatDoesNotResolve()
+    {
+        Report r = classListReport();
+        ui::DesignerServices services;
+        services.fields = {{QStringLiteral("Sorgu"),
+                            {QStringLiteral("Sube"), QStringLiteral("OgrNo"), QStringLiteral("Ad"),
+                             QStringLiteral("Puan")}}};
+        ui::DesignerWindow w(r, nullptr, services);
+        QCOMPARE(w.problems(), QStringList());
+        for (const auto& [dataset, field] : {std::pair{QStringLiteral("Sorgu"), QStringLiteral("OgrNoo")},
+                                             std::pair{QStringLiteral("Ogrenci"), QStringLiteral("Ad")},
+                                             std::pair{QString(), QStringLiteral("Bilinmez")}}) {
+            w.select({}); // each into a memo of its own
+            w.insertField(dataset, field);
+        }
+        const QStringList problems = w.problems();
+        QCOMPARE(problems, QStringList({QStringLiteral("Memo1: bilinmeyen alan [Sorgu.OgrNoo]"),
+                                        QStringLiteral("Memo2: bilinmeyen veri kümesi [Ogrenci.Ad]"),
+                                        QStringLiteral("Memo3: bilinmeyen ad [Bilinmez]")}));
+        ReportObject broken = *object(w, QStringLiteral("Memo1"));
+        broken.text = QStringLiteral("[1 +]");
+        Report withBroken = r;
+        withBroken.findBand(QStringLiteral("MasterData1"))->objects.append(broken);
+        QCOMPARE(checkTemplate(withBroken, services.fields).size(), 1);
+        QVERIFY(checkTemplate(withBroken, services.fields).first().startsWith(QStringLiteral("Memo1: ")));
+        // OK tells, but keeps the design.
+        platform::MessageBox::clearShown();
+        w.accept();
+        QVERIFY(platform::MessageBox::lastText().contains(QStringLiteral("[Sorgu.OgrNoo]")));
+        QVERIFY(r.findObject(QStringLiteral("Memo3")));
     }
 };
 
