@@ -455,6 +455,13 @@ private:
         for (const ReportObject& o : objects)
             if (o.visible)
                 height = qMax(height, render(o, inst.items));
+        // A memo that grew makes the band taller: the cells that end at the band's foot grow
+        // with it, so the frames of one row stay one height.
+        if (height > band.height + 1e-6)
+            for (PageItem& it : inst.items)
+                if ((it.kind == PageItem::Kind::Text || it.kind == PageItem::Kind::Rect) &&
+                    qAbs(it.rect.bottom() - band.height) < 0.01)
+                    it.rect.setBottom(height);
         if (m_script)
             m_script->unbindAll();
         inst.height = height;

@@ -16,7 +16,9 @@ class Band:
         self.objects, self.groups = [], []
 
     def memo(self, name, x, y, w, h, text, size=8, bold=False, align=None, fmt=None, dec=None,
-             frame=True, rotation=0, underline=False, family="Arial", fill=None, valign="center"):
+             frame=True, rotation=0, underline=False, family="Arial", fill=None, valign="center", wrap=False,
+             stretch=False):
+        """A text box; `wrap` breaks long texts into lines, `stretch` lets the band grow for them."""
         a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}"}
         if frame:
             a["frame"] = "ltrb"
@@ -29,7 +31,9 @@ class Band:
             a["hAlign"] = align
         if valign != "top":
             a["vAlign"] = valign
-        a["wordWrap"] = "0"
+        a["wordWrap"] = "1" if wrap else "0"
+        if stretch:
+            a["stretch"] = "1"
         if rotation:
             a["rotation"] = str(rotation)
         if fmt:
@@ -115,26 +119,57 @@ def report(name, datasets, bands, landscape=False, variables=(), script=None, on
         f.write("\n".join(out) + "\n")
 
 
-def subject_headings(band, x, y, w, h, size=7):
+# Column widths (mm) of the subject block, sized for the widest value at 6 pt: a subject holds at
+# most 40 questions, so right and wrong answers have two digits and a net lies between -13.33 and
+# 40.00; the totals of five subjects reach 200 and -66.67 .. 200.00. Averages print with two
+# decimals, so their right and wrong columns are wider.
+COUNTS = {"D": 4.2, "Y": 4.2, "N": 7.2}
+TOTALS = {"D": 5.4, "Y": 5.4, "N": 8.2}
+AVERAGES = {"D": 6.5, "Y": 6.5, "N": 7.2}
+AVERAGE_TOTALS = {"D": 8.2, "Y": 8.2, "N": 8.2}
+VALUE_SIZE = 6
+
+
+def subject_grid(averages=False):
+    """Left edge and width of every column of the subject block: six groups of D, Y, N."""
+    per, tot = (AVERAGES, AVERAGE_TOTALS) if averages else (COUNTS, TOTALS)
+    cols, x = [], 0.0
+    for widths in [per] * 5 + [tot]:
+        group = []
+        for sub in "DYN":
+            group.append((x, widths[sub]))
+            x += widths[sub]
+        cols.append(group)
+    return cols, x
+
+
+def subject_headings(band, x, y, h, averages=False, size=6):
     """The six subject headings, each over "D", "Y", "N"."""
+    cols, width = subject_grid(averages)
     for i, (caption, _) in enumerate(SUBJECTS + [("Toplam", None)]):
-        band.memo(f"HDers{i}", x + i * 3 * w, y, 3 * w, h, caption, size=size, bold=True, align="center")
+        left = cols[i][0][0]
+        span = sum(w for _, w in cols[i])
+        band.memo(f"HDers{i}", x + left, y, span, h, caption, size=size, bold=True, align="center")
         for j, sub in enumerate("DYN"):
-            band.memo(f"HDers{i}{sub}", x + (i * 3 + j) * w, y + h, w, h, sub, size=size, bold=True, align="center")
-    return x + 18 * w
+            cx, cw = cols[i][j]
+            band.memo(f"HDers{i}{sub}", x + cx, y + h, cw, h, sub, size=size, bold=True, align="center")
+    return x + width
 
 
-def subject_columns(band, ds, x, y, w, h, size=7):
+def subject_columns(band, ds, x, y, h, size=VALUE_SIZE):
     """The subject columns and the "Toplam" sums of one result line."""
+    cols, width = subject_grid()
     for i, (_, p) in enumerate(SUBJECTS):
         for j, sub in enumerate("DYN"):
-            band.memo(f"{p}{sub}1", x + (i * 3 + j) * w, y, w, h, f"[{ds}.{p}{sub}]", size=size, align="center",
+            cx, cw = cols[i][j]
+            band.memo(f"{p}{sub}1", x + cx, y, cw, h, f"[{ds}.{p}{sub}]", size=size, align="center",
                       fmt="%2.2f" if sub == "N" else None)
     for j, sub in enumerate("DYN"):
         expr = " + ".join(f"{ds}.{p}{sub}" for _, p in SUBJECTS)
-        band.memo(f"Top{sub}1", x + (15 + j) * w, y, w, h, f"[{expr}]", size=size, align="center",
+        cx, cw = cols[5][j]
+        band.memo(f"Top{sub}1", x + cx, y, cw, h, f"[{expr}]", size=size, align="center",
                   fmt="%2.2f" if sub == "N" else None)
-    return x + 18 * w
+    return x + width
 
 
 LOGO = "ayar.Logo"
@@ -148,26 +183,26 @@ def ogrts():
     gh.picture("Picture1", 0, 0, 28, 32, field="Ogrenci Bilgileri.RESIMJPG")
     gh.picture("Logo", 162, 0, 28, 20, field=LOGO)
     gh.memo("Baslik", 30, 0, 130, 8, "ÖĞRENCİNİN TÜM SINAVLARI", size=14, bold=True, align="center", frame=False)
-    gh.memo("OgrAdi", 30, 12, 130, 6, f"Öğrencinin Adı ve Soyadı :[{OGR}.Ad] [{OGR}.Soyad]", size=10, frame=False)
+    gh.memo("OgrAdi", 30, 12, 130, 6, f"Öğrencinin Adı ve Soyadı :[{OGR}.Ad] [{OGR}.Soyad]", size=9, frame=False)
     gh.memo("OgrSinif", 30, 19, 130, 6, f"Sınıf: [{OGR}.Sinif]   Şubesi:[{OGR}.Sube]  No: [{OGR}.OgrNo]",
-            size=10, frame=False)
+            size=9, frame=False)
     gh.memo("HBilgi", 0, 40, 66, 6, "Sınav Bilgileri", size=7, bold=True, align="center")
     gh.memo("HNo", 0, 46, 8, 6, "No", size=7, bold=True, align="center")
-    gh.memo("HTarih", 8, 46, 18, 6, "Tarihi", size=7, bold=True, align="center")
-    gh.memo("HAdi", 26, 46, 40, 6, "Sınav Adı", size=7, bold=True, align="center")
-    x = subject_headings(gh, 66, 40, 5.5, 6)
+    gh.memo("HTarih", 8, 46, 15, 6, "Tarihi", size=7, bold=True, align="center")
+    gh.memo("HAdi", 23, 46, 43, 6, "Sınav Adı", size=7, bold=True, align="center")
+    x = subject_headings(gh, 66, 40, 6)
     gh.memo("HPuan", x, 40, 12, 12, "PUAN", size=7, bold=True, align="center")
-    gh.memo("HSira1", x + 12, 40, 13, 6, "GNL/Şube", size=7, bold=True, align="center")
-    gh.memo("HSira2", x + 12, 46, 13, 6, "Sırası", size=7, bold=True, align="center")
+    gh.memo("HSira1", x + 12, 40, 15, 6, "GNL/Şube", size=7, bold=True, align="center")
+    gh.memo("HSira2", x + 12, 46, 15, 6, "Sırası", size=7, bold=True, align="center")
     gf = Band("GroupFooter", "GroupFooter1", 62)
     gf.chart("Chart1", 0, 2, 190, 58, [{"title": "QZW Puan", "color": "#4A7EBB", "value": "Sorgu.QZWPuan",
                                         "label": "Sorgu.SinavKd"}], "MasterData1")
     data.memo("No1", 0, 0, 8, 5, "[Line#]", size=7, align="center")
-    data.memo("Tarih1", 8, 0, 18, 5, "[Sorgu.SinavTar]", size=7, align="center")
-    data.memo("Adi1", 26, 0, 40, 5, "[Sorgu.SinavKd]/[Sorgu.SinavAdi]", size=7)
-    x = subject_columns(data, "Sorgu", 66, 0, 5.5, 5)
+    data.memo("Tarih1", 8, 0, 15, 5, "[Sorgu.SinavTar]", size=7, align="center")
+    data.memo("Adi1", 23, 0, 43, 5, "[Sorgu.SinavKd]/[Sorgu.SinavAdi]", size=7, wrap=True, stretch=True)
+    x = subject_columns(data, "Sorgu", 66, 0, 5)
     data.memo("Puan1", x, 0, 12, 5, "[Sorgu.QZWPuan]", size=7, align="right", fmt="%2.2n")
-    data.memo("Sira1", x + 12, 0, 13, 5, "[Sorgu.GnlSira]/[Sorgu.SubeSira]", size=7, align="center")
+    data.memo("Sira1", x + 12, 0, 15, 5, "[Sorgu.GnlSira]/[Sorgu.SubeSira]", size=7, align="center")
     data.groups.append((gh, gf))
     report("ROgrTS", ["ayar", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [data])
 
@@ -177,30 +212,33 @@ def gnlliste():
     ph.picture("Logo", 0, 0, 28, 20, field=LOGO)
     ph.memo("Baslik", 30, 0, 130, 7, "QZW DERECE LİSTESİ ", size=14, bold=True, align="center", frame=False)
     ph.memo("Baslik2", 30, 7, 130, 7, "[Sorgu.Sinif] . SINIFLAR ", size=12, bold=True, align="center", frame=False)
-    ph.memo("SinavAdi", 30, 16, 100, 5, f"Sınav Adı     : [{SNV}.SinavAdi] ", size=9, frame=False)
+    ph.memo("SinavAdi", 30, 16, 130, 5, f"Sınav Adı     : [{SNV}.SinavAdi] ", size=9, frame=False)
     ph.memo("SinavKodu", 30, 21, 100, 5, f"Sınav Kodu  : [{SNV}.SinavKd] ", size=9, frame=False)
     ph.memo("SinavTarihi", 130, 21, 60, 5, f"Sınav Tarihi : [{SNV}.SinavTar]", size=9, frame=False)
-    ph.memo("HOgr", 0, 32, 58, 6, "Öğrenci", size=7, bold=True, align="center")
+    ph.memo("HOgr", 0, 32, 60, 6, "Öğrenci", size=7, bold=True, align="center")
     ph.memo("HNo", 0, 38, 10, 6, "No", size=7, bold=True, align="center")
-    ph.memo("HSnSb", 10, 38, 10, 6, "Sn/Şb", size=7, bold=True, align="center")
-    ph.memo("HAd", 20, 38, 38, 6, "Adı Soyadı", size=7, bold=True, align="center")
-    x = subject_headings(ph, 58, 32, 5.5, 6)
+    ph.memo("HSnSb", 10, 38, 12, 6, "Sn/Şb", size=7, bold=True, align="center")
+    ph.memo("HAd", 22, 38, 38, 6, "Adı Soyadı", size=7, bold=True, align="center")
+    x = subject_headings(ph, 60, 32, 6)
     ph.memo("HPuan", x, 32, 14, 12, "PUAN", size=7, bold=True, align="center")
-    ph.memo("HSira1", x + 14, 32, 14, 6, "GNL / Şube", size=7, bold=True, align="center")
-    ph.memo("HSira2", x + 14, 38, 14, 6, "Sırası", size=7, bold=True, align="center")
+    ph.memo("HSira1", x + 14, 32, 16, 6, "GNL / Şube", size=7, bold=True, align="center")
+    ph.memo("HSira2", x + 14, 38, 16, 6, "Sırası", size=7, bold=True, align="center")
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu")
     data.memo("OgrNo1", 0, 0, 10, 5, "[Sorgu.OgrNo]", size=7, align="center")
-    data.memo("SnSb1", 10, 0, 10, 5, "[Sorgu.Sinif]/[Sorgu.Sube]", size=7, align="center")
-    data.memo("Ad1", 20, 0, 38, 5, "[Sorgu.OgrAd] [Sorgu.OgrSoyad]", size=7)
-    x = subject_columns(data, "Sorgu", 58, 0, 5.5, 5)
+    data.memo("SnSb1", 10, 0, 12, 5, "[Sorgu.Sinif]/[Sorgu.Sube]", size=7, align="center", wrap=True, stretch=True)
+    data.memo("Ad1", 22, 0, 38, 5, "[Sorgu.OgrAd] [Sorgu.OgrSoyad]", size=7, wrap=True, stretch=True)
+    x = subject_columns(data, "Sorgu", 60, 0, 5)
     data.memo("Puan1", x, 0, 14, 5, "[Sorgu.QZWPuan]", size=7, align="right", fmt="%2.3f")
-    data.memo("Sira1", x + 14, 0, 14, 5, "[Sorgu.GnlSira]/[Sorgu.SubeSira]", size=7, align="center")
+    data.memo("Sira1", x + 14, 0, 16, 5, "[Sorgu.GnlSira]/[Sorgu.SubeSira]", size=7, align="center")
     summ = Band("ReportSummary", "ReportSummary1", 12)
-    summ.memo("Ortalamalar", 0, 0, 58, 5, "Ortalamalar", size=8, bold=True)
+    summ.memo("Ortalamalar", 0, 0, 60, 5, "Ortalamalar", size=8, bold=True)
+    cols, _ = subject_grid()
     for i, (_, p) in enumerate(SUBJECTS):
-        summ.memo(f"Ort{p}N", 58 + (i * 3 + 2) * 5.5, 0, 5.5 + 5.5, 5, f"[AVG(Sorgu.{p}N, MasterData1)]", size=6,
+        # Each average right under its own net column.
+        nx, nw = cols[i][2]
+        summ.memo(f"Ort{p}N", 60 + nx, 0, nw, 5, f"[AVG(Sorgu.{p}N, MasterData1)]", size=VALUE_SIZE,
                   align="center", fmt="%2.2f", dec=",")
-    summ.memo("OrtPuan", 58, 6, 80, 5, "QZWPUAN :[AVG(Sorgu.QzwPuan, MasterData1)]", size=8, bold=True,
+    summ.memo("OrtPuan", 60, 6, 80, 5, "QZWPUAN :[AVG(Sorgu.QzwPuan, MasterData1)]", size=8, bold=True,
               fmt="%2.2f", dec=",", frame=False)
     report("RGNLListe", ["ayar", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [ph, data, summ])
 
@@ -215,7 +253,8 @@ def karne():
             ("Öğrenci No", "[Sorgu.OgrNo]")]
     for i, (label, value) in enumerate(rows):
         data.memo(f"L{i}", 0, 24 + i * 6, 30, 6, label, size=8, bold=True)
-        data.memo(f"V{i}", 30, 24 + i * 6, 80, 6, value, size=8)
+        # The exam's code and 50-letter name need the smaller type.
+        data.memo(f"V{i}", 30, 24 + i * 6, 85, 6, value, size=7 if i == 0 else 8)
     data.memo("LPuan", 115, 24, 40, 8, "QZW PUANINIZ", size=9, bold=True, align="center")
     data.memo("Puan", 155, 24, 35, 8, "[Sorgu.QZWPuan]", size=11, bold=True, align="center", fmt="%2.2f")
     data.memo("LDerece", 115, 34, 75, 6, "Dereceleriniz", size=8, bold=True, align="center")
@@ -298,7 +337,8 @@ def frekans():
             frame=False)
     g1.memo("Baslik2", 0, 12, 190, 6, "Sınav Soru Frekans Analizi", size=11, bold=True, align="center", frame=False)
     g1.memo("Kitapcik", 0, 19, 60, 6, "Kitapçık:[Frekans.KT]", size=10, bold=True, frame=False)
-    g2 = Band("GroupHeader", "GroupHeader2", 10, condition="Frekans.SoruNo")
+    # A question's heading and its lines stay on one page.
+    g2 = Band("GroupHeader", "GroupHeader2", 10, condition="Frekans.SoruNo", keepTogether="1")
     cols = [("Soru", "No", 12)]
     g2.memo("HSoru", 0, 0, 12, 5, "Soru", size=7, bold=True, align="center")
     g2.memo("HNo", 0, 5, 12, 5, "No", size=7, bold=True, align="center")
@@ -319,7 +359,9 @@ def frekans():
     items.append(("BosToplam1", "[Frekans.BosToplam]"))
     items.append(("BosYuzde", "[(Frekans.BosToplam / Frekans.Toplam) * 100]"))
     for i, (name, text) in enumerate(items):
-        data.memo(name, 12 + i * w, 0, w, 5, text, size=7, align="center")
+        # Percentages with two decimals: unformatted they run to fifteen digits.
+        data.memo(name, 12 + i * w, 0, w, 5, text, size=7, align="center",
+                  fmt="%2.2f" if name.endswith("Yuzde") else None)
     gf = Band("GroupFooter", "GroupFooter1", 72)
     gf.chart("Chart1", 0, 2, 190, 68, [
         {"title": "Dogru Toplamları", "color": "#2E9E3E", "value": "Frekans.DogruToplam", "label": "Frekans.DogruToplam"},
@@ -369,32 +411,35 @@ def detay():
     for i in range(1, 41):
         ph.memo(f"HS{i}", q0 + (i - 1) * qw, 10, qw, 10, str(i), size=6, bold=True, align="center", rotation=90)
         ph.memo(f"C{i}", q0 + (i - 1) * qw, 20, qw, 10, "", size=7, bold=True, align="center")
-    ph.memo("HToplam", tx, 10, 32, 10, "TOPLAM", size=7, bold=True, align="center")
+    tw = 10  # a total column: sums over a whole exam reach five digits
+    ph.memo("HToplam", tx, 10, 4 * tw, 10, "TOPLAM", size=7, bold=True, align="center")
     for j, h in enumerate(["D", "Y", "N", "%"]):
-        ph.memo(f"HT{j}", tx + j * 8, 20, 8, 10, h, size=7, bold=True, align="center")
-    ph.memo("HBasari", tx + 32, 10, 36, 10, "BAŞARI", size=7, bold=True, align="center")
-    ph.memo("HGrafik", tx + 32, 20, 36, 10, "GRAFİK", size=7, bold=True, align="center")
+        ph.memo(f"HT{j}", tx + j * tw, 20, tw, 10, h, size=7, bold=True, align="center")
+    ph.memo("HBasari", tx + 4 * tw, 10, 36, 10, "BAŞARI", size=7, bold=True, align="center")
+    ph.memo("HGrafik", tx + 4 * tw, 20, 36, 10, "GRAFİK", size=7, bold=True, align="center")
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
-    data.memo("Ad1", 0, 0, q0, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7)
+    data.memo("Ad1", 0, 0, q0, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7, wrap=True, stretch=True)
     for i in range(1, 41):
         data.memo(f"A{i}", q0 + (i - 1) * qw, 0, qw, 5, f"[Copy(Sorgu.Cevap, {i}, 1)]", size=7, align="center",
                   family="Courier New")
-    data.memo("D1", tx, 0, 8, 5, "[Sorgu.D]", size=7, align="center")
-    data.memo("Y1", tx + 8, 0, 8, 5, "[Sorgu.Y]", size=7, align="center")
-    data.memo("N1", tx + 16, 0, 8, 5, "[Sorgu.N]", size=7, align="center", fmt="%2.2n")
-    data.memo("Yuzde1", tx + 24, 0, 8, 5, "[Sorgu.Yuzde]", size=7, align="center", fmt="%2.2f")
-    data.shape("grafik", tx + 33, 1, 34.8, 3, "#A0A0A0")
+    data.memo("D1", tx, 0, tw, 5, "[Sorgu.D]", size=7, align="center")
+    data.memo("Y1", tx + tw, 0, tw, 5, "[Sorgu.Y]", size=7, align="center")
+    data.memo("N1", tx + 2 * tw, 0, tw, 5, "[Sorgu.N]", size=7, align="center", fmt="%2.2n")
+    data.memo("Yuzde1", tx + 3 * tw, 0, tw, 5, "[Sorgu.Yuzde]", size=7, align="center", fmt="%2.2f")
+    data.shape("grafik", tx + 4 * tw + 1, 1, 34.8, 3, "#A0A0A0")
     summ = Band("ReportSummary", "ReportSummary1", 40)
     summ.memo("SToplam", 0, 0, q0, 5, "TOPLAM:", size=8, bold=True)
     for r, (label, prefix) in enumerate([("D", "D"), ("Y", "Y"), ("B", "B")]):
         y = 5 + r * 5
         summ.memo(f"SL{label}", 0, y, q0, 5, label, size=7, bold=True, align="right")
         for i in range(1, 41):
-            summ.memo(f"S{prefix}{i:02d}", q0 + (i - 1) * qw, y, qw, 5, f"[{prefix}{i:02d}]", size=6, align="center")
-    summ.memo("SumD", tx, 5, 8, 5, "[SUM(Sorgu.D, MasterData1)]", size=7, align="center")
-    summ.memo("SumY", tx + 8, 5, 8, 5, "[SUM(Sorgu.Y, MasterData1)]", size=7, align="center")
-    summ.memo("SumN", tx + 16, 5, 8, 5, "[SUM(Sorgu.N, MasterData1)]", size=6, align="center", fmt="%2.2n")
-    summ.memo("AvgYuzde", tx + 24, 5, 8, 5, "[AVG(Sorgu.Yuzde, MasterData1)]", size=6, align="center", fmt="%2.2f")
+            # Three digits in a 4 mm column: an exam of a hundred and more students.
+            summ.memo(f"S{prefix}{i:02d}", q0 + (i - 1) * qw, y, qw, 5, f"[{prefix}{i:02d}]", size=5, align="center")
+    summ.memo("SumD", tx, 5, tw, 5, "[SUM(Sorgu.D, MasterData1)]", size=7, align="center")
+    summ.memo("SumY", tx + tw, 5, tw, 5, "[SUM(Sorgu.Y, MasterData1)]", size=7, align="center")
+    summ.memo("SumN", tx + 2 * tw, 5, tw, 5, "[SUM(Sorgu.N, MasterData1)]", size=6, align="center", fmt="%2.2n")
+    summ.memo("AvgYuzde", tx + 3 * tw, 5, tw, 5, "[AVG(Sorgu.Yuzde, MasterData1)]", size=6, align="center",
+              fmt="%2.2f")
     summ.memo("SLP", 0, 20, q0, 18, "%", size=7, bold=True, align="right")
     for i in range(1, 41):
         summ.memo(f"SP{i:02d}", q0 + (i - 1) * qw, 20, qw, 18, f"[D{i:02d} * 100 / COUNT(MasterData1)]", size=6,
@@ -409,25 +454,30 @@ def compare(name, branch_kind):
     ph.memo("Baslik", 0, 0, 190, 7, "", size=13, bold=True, align="center", frame=False)
     ph.memo("Sube", 0, 7, 190, 6, "", size=11, bold=True, align="center", frame=False)
     first = ["Say", "Sınıf/Şube", "Sınav Adı"] if branch_kind else ["No", "Tarihi", "Sınav Adı"]
-    ph.memo("HBilgi", 0, 20, 66, 6, "Sınav Bilgileri", size=7, bold=True, align="center")
-    for j, (h, x, w) in enumerate(zip(first, [0, 8, 26], [8, 18, 40])):
-        ph.memo(f"HB{j}", x, 26, w, 6, h, size=7, bold=True, align="center")
-    x = subject_headings(ph, 66, 20, 5.5, 6)
-    ph.memo("HPuan", x, 20, 25, 12, "PUAN", size=7, bold=True, align="center")
+    lead = 48  # the exam columns; the averages need the rest of the width
+    ph.memo("HBilgi", 0, 20, lead, 6, "Sınav Bilgileri", size=7, bold=True, align="center")
+    for j, (h, x, w) in enumerate(zip(first, [0, 7, 22], [7, 15, 26])):
+        ph.memo(f"HB{j}", x, 26, w, 6, h, size=6 if j == 1 else 7, bold=True, align="center")
+    x = subject_headings(ph, lead, 20, 6, averages=True)
+    ph.memo("HPuan", x, 20, 190 - x, 12, "PUAN", size=7, bold=True, align="center")
     data = Band("MasterData", "MasterData1", 5, dataset="SinavKarsilartir")
     ds = "SinavKarsilartir"
     if branch_kind:
-        data.memo("Say1", 0, 0, 8, 5, f"[{ds}.SnvSay]", size=7, align="center")
-        data.memo("Sube1", 8, 0, 18, 5, f"[{ds}.Sinif]/[{ds}.Sube]", size=7, align="center")
+        data.memo("Say1", 0, 0, 7, 5, f"[{ds}.SnvSay]", size=7, align="center")
+        data.memo("Sube1", 7, 0, 15, 5, f"[{ds}.Sinif]/[{ds}.Sube]", size=7, align="center", wrap=True,
+                  stretch=True)
     else:
-        data.memo("No1", 0, 0, 8, 5, "[Line]", size=7, align="center")
-        data.memo("Tarih1", 8, 0, 18, 5, f"[{ds}.SinavTar]", size=7, align="center")
-    data.memo("Adi1", 26, 0, 40, 5, f"[{ds}.Sinavkd]/[{ds}.SinavAdi]", size=7)
+        data.memo("No1", 0, 0, 7, 5, "[Line]", size=7, align="center")
+        data.memo("Tarih1", 7, 0, 15, 5, f"[{ds}.SinavTar]", size=7, align="center")
+    data.memo("Adi1", 22, 0, 26, 5, f"[{ds}.Sinavkd]/[{ds}.SinavAdi]", size=7, wrap=True, stretch=True)
+    cols, width = subject_grid(averages=True)
     for i, p in enumerate(["T", "M", "F", "S", "ing", "Top"]):
         for j, sub in enumerate("DYN"):
-            data.memo(f"Avg{p}{sub}", 66 + (i * 3 + j) * 5.5, 0, 5.5, 5, f'[{ds}."Average Of {p}{sub}"]', size=6,
-                      align="center", fmt="%2.2f" if sub == "N" else None)
-    data.memo("Puan1", 165, 0, 25, 5, f"[{ds}.Puan]", size=7, align="center", fmt="%2.2f" if branch_kind else None)
+            # Averages with two decimals: unformatted they print as long digit runs.
+            cx, cw = cols[i][j]
+            data.memo(f"Avg{p}{sub}", lead + cx, 0, cw, 5, f'[{ds}."Average Of {p}{sub}"]', size=VALUE_SIZE,
+                      align="center", fmt="%2.2f")
+    data.memo("Puan1", lead + width, 0, 190 - lead - width, 5, f"[{ds}.Puan]", size=7, align="center", fmt="%2.2f")
     cf = Band("ColumnFooter", "ColumnFooter1", 72)
     label = f"{ds}.Sube" if branch_kind else f"{ds}.Sinavkd"
     cf.chart("Chart1", 0, 2, 190, 68, [{"title": "Toplam Net", "color": "#4A7EBB",

@@ -88,6 +88,8 @@ QString sortLine(int item)
     if (item < 0 || item > 4)
         return {};
     QString line = u"Order By "_s + QLatin1String(fields[item]);
+    if (item == 1 || item == 2)
+        line += u" COLLATE TURKISH"_s; // names in the alphabet's order: Ç after C, İ after I, Ş after S
     if (item >= 3)
         line += u" Desc"_s;
     return line;

@@ -39,8 +39,8 @@ QString subjectCaption(int index);  ///< "Türkçe", ...
 QString subjectKeyField(int index); ///< "Turkce", "Mat", "Fen", "Sos", "ing"
 /// Captions of the sort picker, items 0 to 4.
 QStringList sortCaptions();
-/// The sort line of an item: "Order By <field>" for 0 to 2, the same with " Desc" for 3 and 4;
-/// empty for no item or an unknown one.
+/// The sort line of an item: "Order By <field>" for 0 to 2 (names in Turkish order), the same
+/// with " Desc" for 3 and 4; empty for no item or an unknown one.
 QString sortLine(int item);
 
 /// The student number as a whole number; false for text that is no number.

@@ -14,9 +14,11 @@
 #include "report/Export.h"
 #include "report/ReportPresenter.h"
 #include "report/TemplateXml.h"
+#include "report/TextMetrics.h"
 #include "report/ui/DesignerWindow.h"
 #include "report/ui/PreviewWindow.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QImage>
 #include <QProcess>
@@ -306,11 +308,35 @@ private slots:
         s.examCode.clear();
         QVERIFY(classCompareQuery(s).lines.contains(u"Group By Sinif,Sube"_s));
         QCOMPARE(sortLine(0), u"Order By OgrNo"_s);
+        QCOMPARE(sortLine(1), u"Order By OgrAd COLLATE TURKISH"_s);
         QCOMPARE(sortLine(3), u"Order By QzwPuan Desc"_s);
         QCOMPARE(sortLine(4), u"Order By TopN Desc"_s);
         QVERIFY(sortLine(5).isEmpty());
         s.subjectIndex = 4;
         QVERIFY(detailQuery(s).lines[0].contains(u"ingDCevap as DCevap"_s));
+    }
+
+    void namesSortInTurkishOrder()
+    {
+        Fixture fx;
+        // Ten results get first names with every Turkish initial that a byte order puts after Z.
+        const QStringList shuffled = {u"Zeynep"_s, u"Çağla"_s, u"Öznur"_s, u"Ümit"_s, u"İlker"_s,
+                                      u"Şule"_s,   u"Ahmet"_s, u"Irmak"_s, u"Can"_s,  u"Orhan"_s};
+        for (int i = 0; i < shuffled.size(); ++i)
+            fx.dm.database().execSql(u"UPDATE QZWSonuc SET OgrAd=:a WHERE OgrNo=:n AND SinavKd='DNM1'"_s,
+                                     {{u"a"_s, shuffled[i]}, {u"n"_s, 101 + i}});
+        fx.dm.database().execSql(u"DELETE FROM QZWSonuc WHERE OgrNo>110"_s, {});
+        auto m = fx.menu(u"DNM1"_s);
+        m->Siralama()->setCurrentIndex(1);
+        const auto rows = lines(fx.press(*m, 3), u"MasterData1"_s);
+        QStringList order;
+        for (const QStringList& row : rows)
+            for (const QString& name : shuffled)
+                if (row.join(u' ').contains(name))
+                    order << name;
+        // The alphabet: A B C Ç D E F G Ğ H I İ J K L M N O Ö P R S Ş T U Ü V Y Z.
+        QCOMPARE(order, QStringList({u"Ahmet"_s, u"Can"_s, u"Çağla"_s, u"Irmak"_s, u"İlker"_s, u"Orhan"_s,
+                                     u"Öznur"_s, u"Şule"_s, u"Ümit"_s, u"Zeynep"_s}));
     }
 
     void selectionMessagesStopEverything()
@@ -497,7 +523,8 @@ private slots:
             const QStringList& row = rows[i++];
             QCOMPARE(row[0], QString::number(id.second));
             QCOMPARE(row[2], QString::number(c[0]));
-            QCOMPARE(row[3], QString::number(c[0] * 100.0 / 20, 'g', 15));
+            // Percentages print with two decimals (unformatted they ran to fifteen digits).
+            QCOMPARE(row[3], QString::number(c[0] * 100.0 / 20, 'f', 2));
             QCOMPARE(row[4], QString::number(c[1]));
             QCOMPARE(row[6], QString::number(c[2]));
             QCOMPARE(row[14], QString::number(c[6]));
@@ -592,13 +619,96 @@ private slots:
         QVERIFY(lines(freq, u"MasterData1"_s).isEmpty());
     }
 
+    void everyBuiltInFitsLongNamesAndLargeValues()
+    {
+        Fixture fx;
+        // The longest texts the tables hold (20 + 20 letters of a name, a 50-letter exam name)
+        // and the widest numbers the scoring gives (40 questions a subject, negative nets).
+        const QString ad = u"ABDURRAHMAN ÇAĞATAYŞ"_s;
+        const QString soyad = u"KARAOSMANOĞLUGİLLERİ"_s;
+        const QString sinav = u"KASIM AYI LİSELERE GEÇİŞ ÖĞRETMEN DENEME SINAVI İİ"_s;
+        QCOMPARE(ad.size(), 20);
+        QCOMPARE(soyad.size(), 20);
+        QCOMPARE(sinav.size(), 50);
+        db::Database& d = fx.dm.database();
+        d.execSql(u"UPDATE QZWSonuc SET OgrAd=:a, OgrSoyad=:s, Sinavadi=:e"_s,
+                  {{u"a"_s, ad}, {u"s"_s, soyad}, {u"e"_s, sinav}});
+        d.execSql(u"UPDATE QzwSnv SET SinavAdi=:e"_s, {{u"e"_s, sinav}});
+        d.execSql(u"UPDATE Ogrenci SET Ad=:a, Soyad=:s"_s, {{u"a"_s, ad}, {u"s"_s, soyad}});
+        QString wide;
+        for (const char* p : {"T", "M", "F", "S", "ing"})
+            wide += u"%1D=40, %1Y=40, %1SS=40, %1N=(CASE WHEN OgrNo % 2 = 1 THEN -13.33 ELSE 40 END), "
+                    u"%1Yuzde=(CASE WHEN OgrNo % 2 = 1 THEN -33.33 ELSE 100 END), "_s.arg(QLatin1String(p));
+        d.execSql(u"UPDATE QZWSonuc SET "_s + wide +
+                      u"TopD=200, TopY=200, TopN=(CASE WHEN OgrNo % 2 = 1 THEN -66.67 ELSE 200 END), "
+                      u"QZWPuan=499.999, GnlSira=1234, SubeSira=123"_s,
+                  {});
+        auto m = fx.menu(u"DNM1"_s);
+        QStringList overflows;
+        for (int button = 1; button <= 7; ++button) {
+            const report::PreparedReport p = fx.press(*m, button);
+            for (int pg = 0; pg < p.pages.size(); ++pg) {
+                for (const report::PageItem& it : p.pages[pg].items) {
+                    if (it.kind != report::PageItem::Kind::Text)
+                        continue;
+                    const bool sideways = it.rotation == 90 || it.rotation == 270;
+                    const double room =
+                        (sideways ? it.rect.height() : it.rect.width()) - 2 * report::TextMetrics::kPadding;
+                    const double tall =
+                        (sideways ? it.rect.width() : it.rect.height()) - 2 * report::TextMetrics::kPadding;
+                    for (const QString& line : it.lines) {
+                        const double w = report::TextMetrics::textWidth(line, it.font);
+                        if (w > room + 0.05)
+                            overflows << u"button %1 %2 '%3': %4 mm in %5 mm"_s.arg(button)
+                                             .arg(it.objectName, line)
+                                             .arg(w, 0, 'f', 2)
+                                             .arg(room, 0, 'f', 2);
+                    }
+                    // The painter clips half a padding outside the box: centred lines may use the
+                    // whole box and that much more, top-aligned ones start one padding down.
+                    const double pad = report::TextMetrics::kPadding;
+                    const double allowed =
+                        it.vAlign == report::VAlign::Center ? tall + 3 * pad : tall + 1.5 * pad;
+                    const double h = it.lines.size() * report::TextMetrics::lineHeight(it.font);
+                    if (!it.lines.isEmpty() && h > allowed + 0.01)
+                        overflows << u"button %1 %2: %3 lines, %4 mm high in %5 mm"_s.arg(button)
+                                         .arg(it.objectName)
+                                         .arg(it.lines.size())
+                                         .arg(h, 0, 'f', 2)
+                                         .arg(allowed, 0, 'f', 2);
+                }
+            }
+        }
+        overflows.removeDuplicates();
+        QVERIFY2(overflows.isEmpty(), qPrintable(overflows.join(u'\n')));
+    }
+
     void everyReportOpensInThePreviewAndTheDesigner()
     {
         Fixture fx;
         auto m = fx.menu(u"DNM1"_s);
         for (int button = 1; button <= 7; ++button) {
             const report::PreparedReport p = fx.press(*m, button);
-            report::ui::PreviewWindow preview(p);
+            // The preview's title (and the PDF's, and the suggested file name) is the
+            // template's name from RAPOR, not the report component's.
+            const QStringList names = {u"ORJ QZW Öğrenci Karnesi"_s, u"Bir Öğrencinin Tüm Sınavları"_s,
+                                       u"ORJ QZW GNL Liste"_s,       u"ORJ QZW Soru Analizi"_s,
+                                       u"Detaylı Sınav Analizi"_s,   u"ORJ Sınav Karşılaştırma"_s,
+                                       u"ORJ Sınav Karşılaştırma"_s};
+            QCOMPARE(p.title, names[button - 1]);
+            // Page setup lays the same report out again, here on landscape paper.
+            QVERIFY(fx.recorder.reprepare);
+            report::Page setup = fx.recorder.lastSetup;
+            setup.landscape = !setup.landscape;
+            const report::PreparedReport turned = fx.recorder.reprepare(setup);
+            QVERIFY(!turned.pages.isEmpty());
+            QCOMPARE(turned.pages[0].size, p.pages[0].size.transposed());
+            report::ui::PreviewWindow preview(p, nullptr, fx.recorder.reprepare, fx.recorder.lastSetup);
+            QAction* pageSetup = nullptr;
+            for (QAction* a : preview.findChildren<QAction*>())
+                if (a->text() == u"Sayfa Yapısı"_s)
+                    pageSetup = a;
+            QVERIFY(pageSetup && pageSetup->isEnabled());
             preview.show();
             QVERIFY(QTest::qWaitForWindowExposed(&preview));
             preview.goToPage(int(p.pages.size()) - 1);
