@@ -45,6 +45,18 @@ const QString kFilter = QStringLiteral("Rapor şablonu (*.rptx)");
 const QString kClipboardMime = QStringLiteral("application/x-optik-rapor-nesneleri");
 constexpr int kDatasetRole = Qt::UserRole + 1;
 constexpr int kFieldRole = Qt::UserRole + 2;
+
+/// A tool bar button that opens a menu; the caller fills the menu.
+QMenu* addMenuButton(QToolBar* bar, const QString& caption)
+{
+    auto* button = new QToolButton(bar);
+    button->setText(caption);
+    button->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(button);
+    button->setMenu(menu);
+    bar->addWidget(button);
+    return menu;
+}
 } // namespace
 
 DesignerWindow::DesignerWindow(Report& target, QWidget* parent, DesignerServices services)
@@ -90,15 +102,10 @@ void DesignerWindow::buildUi()
     auto* bar = new QToolBar(this);
     layout->addWidget(bar);
     bar->addAction(QStringLiteral("Kaydet"), this, &DesignerWindow::save)->setShortcut(QKeySequence::Save);
-    auto* fileButton = new QToolButton(bar);
-    fileButton->setText(QStringLiteral("Dosya"));
-    fileButton->setPopupMode(QToolButton::InstantPopup);
-    auto* fileMenu = new QMenu(fileButton);
+    QMenu* fileMenu = addMenuButton(bar, QStringLiteral("Dosya"));
     fileMenu->addAction(QStringLiteral("Yeni"), this, &DesignerWindow::newReport);
     fileMenu->addAction(QStringLiteral("Aç..."), this, &DesignerWindow::openFile);
     fileMenu->addAction(QStringLiteral("Farklı Kaydet..."), this, &DesignerWindow::saveFileAs);
-    fileButton->setMenu(fileMenu);
-    bar->addWidget(fileButton);
     bar->addAction(QStringLiteral("Sayfa Yapısı"), this, &DesignerWindow::pageSetup);
     bar->addAction(QStringLiteral("Önizleme"), this, &DesignerWindow::preview);
     bar->addSeparator();
@@ -110,15 +117,10 @@ void DesignerWindow::buildUi()
     bar->addAction(redo);
     bar->addSeparator();
 
-    auto* bandButton = new QToolButton(bar);
-    bandButton->setText(QStringLiteral("Bant Ekle"));
-    bandButton->setPopupMode(QToolButton::InstantPopup);
-    auto* bandMenu = new QMenu(bandButton);
+    QMenu* bandMenu = addMenuButton(bar, QStringLiteral("Bant Ekle"));
     for (BandKind k : {BandKind::ReportTitle, BandKind::PageHeader, BandKind::ColumnHeader, BandKind::GroupHeader,
                        BandKind::MasterData, BandKind::ColumnFooter, BandKind::ReportSummary, BandKind::PageFooter})
         bandMenu->addAction(bandKindCaption(k), this, [this, k] { addBand(k); });
-    bandButton->setMenu(bandMenu);
-    bar->addWidget(bandButton);
     bar->addAction(QStringLiteral("Bandı Sil"), this, &DesignerWindow::removeSelectedBand);
     bar->addSeparator();
     bar->addAction(QStringLiteral("Metin"), this, [this] { addObject(ObjectKind::Memo); });
@@ -129,10 +131,7 @@ void DesignerWindow::buildUi()
     bar->addAction(QStringLiteral("Sil"), this, &DesignerWindow::deleteSelected);
     bar->addSeparator();
 
-    auto* arrangeButton = new QToolButton(bar);
-    arrangeButton->setText(QStringLiteral("Düzen"));
-    arrangeButton->setPopupMode(QToolButton::InstantPopup);
-    auto* arrange = new QMenu(arrangeButton);
+    QMenu* arrange = addMenuButton(bar, QStringLiteral("Düzen"));
     arrange->addAction(QStringLiteral("Kopyala"), this, &DesignerWindow::copySelected)
         ->setShortcut(QKeySequence::Copy);
     arrange->addAction(QStringLiteral("Yapıştır"), this, &DesignerWindow::paste)
@@ -145,8 +144,6 @@ void DesignerWindow::buildUi()
     arrange->addAction(QStringLiteral("Sağa Hizala"), this, [this] { alignSelected(Edge::Right); });
     arrange->addAction(QStringLiteral("Üste Hizala"), this, [this] { alignSelected(Edge::Top); });
     arrange->addAction(QStringLiteral("Alta Hizala"), this, [this] { alignSelected(Edge::Bottom); });
-    arrangeButton->setMenu(arrange);
-    bar->addWidget(arrangeButton);
     // The menu's shortcuts work without opening it.
     addActions(arrange->actions());
     bar->addSeparator();

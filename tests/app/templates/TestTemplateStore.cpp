@@ -341,6 +341,36 @@ private slots:
         QCOMPARE(s.recorder.lastMarker(), u"designed A"_s);
     }
 
+    void designersSaveWritesTheTemplateAtOnce()
+    {
+        Store s;
+        Menu m(s);
+        m.press(u"KindA"_s);
+        // The designer saves twice and is then closed without keeping anything more.
+        s.trm->setDesigner([](report::Report& r, QWidget*, const app::templates::ReportModule::DesignSaver& save) {
+            report::Report designed = r;
+            designed.findObject(u"Marker"_s)->text = u"saved once"_s;
+            save(designed);
+            designed.findObject(u"Marker"_s)->text = u"saved twice"_s;
+            save(designed);
+            return false;
+        });
+        m.pick([](app::templates::TemplateList* list) {
+            testsupport::whenModalOpens([](QDialog* editor) {
+                editor->findChild<QLineEdit*>(u"Edit1"_s)->setText(u"Tasarımdan"_s);
+                editor->findChild<QPushButton*>(u"Tasarim"_s)->click();
+                editor->findChild<QPushButton*>(u"Vazgec"_s)->click();
+            });
+            list->button(u"SpeedButton1"_s)->click();
+        });
+        // A new template: appended once, under the typed name, with the last saved design.
+        QCOMPARE(s.rows(u"KindA"_s), 2);
+        QCOMPARE(s.rapor.field(u"AD"_s).asString(), u"Tasarımdan"_s);
+        report::Report expected = marked(u"built-in A"_s);
+        expected.findObject(u"Marker"_s)->text = u"saved twice"_s;
+        QCOMPARE(s.rapor.field(u"DESIGN"_s).asBlob(), report::saveReportToBytes(expected));
+    }
+
     void unreadableDesignShowsOneMessageAndNothing()
     {
         Store s;

@@ -29,6 +29,15 @@ private:
     {
         return w.document()->report().findObject(name);
     }
+    /// The class list's one dataset with its fields, as the programme lends them.
+    static ui::DesignerServices classListFields()
+    {
+        ui::DesignerServices services;
+        services.fields = {{QStringLiteral("Sorgu"),
+                            {QStringLiteral("Sube"), QStringLiteral("OgrNo"), QStringLiteral("Ad"),
+                             QStringLiteral("Puan")}}};
+        return services;
+    }
     static QPoint viewPos(ui::DesignerWindow& w, const QPointF& scenePos)
     {
         return w.view()->mapFromScene(scenePos);
@@ -256,10 +265,7 @@ private slots:
     void pageSetupFieldsClipboardOrderAndAlign()
     {
         Report r = classListReport();
-        ui::DesignerServices services;
-        services.fields = {{QStringLiteral("Sorgu"),
-                            {QStringLiteral("Sube"), QStringLiteral("OgrNo"), QStringLiteral("Ad"),
-                             QStringLiteral("Puan")}}};
+        const ui::DesignerServices services = classListFields();
         ui::DesignerWindow w(r, nullptr, services);
         const auto& doc = w.document()->report();
         auto dataObjects = [&] {
@@ -323,10 +329,7 @@ private slots:
     void okListsWhatDoesNotResolve()
     {
         Report r = classListReport();
-        ui::DesignerServices services;
-        services.fields = {{QStringLiteral("Sorgu"),
-                            {QStringLiteral("Sube"), QStringLiteral("OgrNo"), QStringLiteral("Ad"),
-                             QStringLiteral("Puan")}}};
+        const ui::DesignerServices services = classListFields();
         ui::DesignerWindow w(r, nullptr, services);
         QCOMPARE(w.problems(), QStringList());
         for (const auto& [dataset, field] : {std::pair{QStringLiteral("Sorgu"), QStringLiteral("OgrNoo")},
