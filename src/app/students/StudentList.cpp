@@ -60,7 +60,9 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StudentList::sortByColumn);
     // The grid's own column titles; the header reads them from a model of titles only.
     auto* titles = new QStandardItemModel(0, m_model->columnCount(), this);
-    titles->setHorizontalHeaderLabels({u"OgrNo"_s, u"SNF"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"TC Kimlik"_s});
+    // "SNF" and "TC Kimlik" as the window names them; readable titles for the others.
+    titles->setHorizontalHeaderLabels(
+        {u"Öğrenci No"_s, u"SNF"_s, u"Şube"_s, u"Adı"_s, u"Soyadı"_s, u"TC Kimlik"_s});
     m_grid->horizontalHeader()->setModel(titles);
 
     m_photo = new PictureBox(this);

@@ -26,6 +26,8 @@ LookupPicker::LookupPicker(QWidget* parent)
     m_grid->setWordWrap(false);
     setView(m_grid);
     setModelColumn(0);
+    // Typed text (a student number) only looks; it never becomes an entry without a row.
+    setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::activated, this, &LookupPicker::onActivated);
 }
 

@@ -45,9 +45,10 @@ ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent)
     QGroupBox* rg2 = radioGroup(this, u"RG2"_s, u"Transfer Filitresi"_s,
                                 {u"Seçilen Sınıf"_s, u"Tüm Sınıflar"_s}, 0, m_scope);
 
-    m_ilkd = codeBox(u"ilkd"_s);
-    m_ilcekd = codeBox(u"ilcekd"_s);
-    m_okulkd = codeBox(u"Okulkd"_s);
+    // The widths of the codes in the fixed-width line: 2, 2 and 9 characters.
+    m_ilkd = codeBox(u"ilkd"_s, 2);
+    m_ilcekd = codeBox(u"ilcekd"_s, 2);
+    m_okulkd = codeBox(u"Okulkd"_s, 9);
     auto* codes = new QFormLayout;
     codes->addRow(u"İL"_s, m_ilkd);
     codes->addRow(u"İLÇE"_s, m_ilcekd);
@@ -67,11 +68,13 @@ ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent)
     layout->addWidget(m_start);
 }
 
-QLineEdit* ExportPanel::codeBox(const QString& name)
+QLineEdit* ExportPanel::codeBox(const QString& name, int characters)
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     app::upperCaseInput(edit);
+    // Room for the whole code in the widest letters, plus the frame and the inner margins.
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(characters, u'W')) + 16);
     return edit;
 }
 

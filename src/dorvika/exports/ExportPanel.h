@@ -30,7 +30,7 @@ signals:
     void transferRequested();
 
 private:
-    QLineEdit* codeBox(const QString& name);
+    QLineEdit* codeBox(const QString& name, int characters);
 
     QButtonGroup* m_kind = nullptr;
     QButtonGroup* m_scope = nullptr;

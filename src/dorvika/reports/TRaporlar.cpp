@@ -39,6 +39,7 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
 
     m_sinif->setObjectName(u"SinifCombo"_s);
     m_sinif->setEditable(true);
+    m_sinif->setInsertPolicy(QComboBox::NoInsert); // typed text picks an item, never adds one
     for (int i = 1; i <= 8; ++i)
         m_sinif->addItem(QString::number(i) + u". Sınıf"_s, QString::number(i));
     m_sinif->addItem(u"Sınıf Seçiniz."_s, u"0"_s);
@@ -59,6 +60,7 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
 
     m_ktur->setObjectName(u"Ktur"_s);
     m_ktur->setEditable(true);
+    m_ktur->setInsertPolicy(QComboBox::NoInsert);
     m_ktur->addItems({u"A"_s, u"B"_s, u"C"_s, u"D"_s});
     m_ders->setObjectName(u"Ders"_s);
     for (int i = 0; i < 5; ++i)
@@ -67,6 +69,10 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     m_siralama->addItems(sortCaptions());
     m_gauge->setObjectName(u"Gauge1"_s);
     m_gauge->setVisible(false);
+    // The gauge's row is kept while it is hidden, so the buttons never move under the mouse.
+    QSizePolicy keepRow = m_gauge->sizePolicy();
+    keepRow.setRetainSizeWhenHidden(true);
+    m_gauge->setSizePolicy(keepRow);
 
     auto* layout = new QVBoxLayout(this);
     auto* header = new QLabel(u"Lütfen Öncelikle Ders ve Sınavınızı Seçiniz"_s, this);

@@ -467,6 +467,13 @@ void TestResultExport::panelDefaultsAndCodes()
     const TransferRequest r = panel.request();
     QCOMPARE(r.ilcekd, u"İZ"_s);
     QCOMPARE(r.Okulkd, u"AB12"_s);
+    // Every code box shows its whole code: 2, 2 and 9 characters.
+    panel.show();
+    for (const auto& [name, code] : {std::pair{u"ilkd"_s, u"WW"_s}, std::pair{u"ilcekd"_s, u"WW"_s},
+                                     std::pair{u"Okulkd"_s, u"WWWWWWWWW"_s}}) {
+        auto* box = panel.findChild<QLineEdit*>(name);
+        QVERIFY2(box->width() >= box->fontMetrics().horizontalAdvance(code) + 8, qPrintable(name));
+    }
     QCOMPARE(r.kind, TransferKind::Excel);
     QCOMPARE(r.scope, TransferScope::AllClasses);
 

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QStandardPaths>
@@ -617,6 +618,23 @@ private slots:
         QVERIFY(detail.pages[0].texts().contains(u"C Kitapçıgı"_s));
         const report::PreparedReport freq = fx.press(*m, 4);
         QVERIFY(lines(freq, u"MasterData1"_s).isEmpty());
+    }
+
+    void menuKeepsItsSizeAndTypedTextAddsNoItem()
+    {
+        Fixture fx;
+        auto m = fx.menu(u"DNM1"_s);
+        m->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m.get()));
+        const QSize before = m->size();
+        fx.press(*m, 4); // the frequency build shows and hides the gauge
+        QCoreApplication::processEvents();
+        QCOMPARE(m->size(), before);
+        // Text typed into the editable class box stays text: no list item with an empty value.
+        const int items = m->SinifCombo()->count();
+        QTest::keyClicks(m->SinifCombo()->lineEdit(), u"9. sinif"_s);
+        QTest::keyClick(m->SinifCombo()->lineEdit(), Qt::Key_Return);
+        QCOMPARE(m->SinifCombo()->count(), items);
     }
 
     void everyBuiltInFitsLongNamesAndLargeValues()
