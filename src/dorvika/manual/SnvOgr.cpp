@@ -64,8 +64,10 @@ TSnvOgr::TSnvOgr(TDM& dm, ReaderVariables& reader, std::function<void(const Hesa
 
     m_name = new QLabel(this);
     m_name->setObjectName(u"Label2"_s);
+    m_name->setText(u"ADI:"_s);
     m_surname = new QLabel(this);
     m_surname->setObjectName(u"Label3"_s);
+    m_surname->setText(u"SOYADI:"_s);
 
     m_booklet = new QComboBox(this);
     m_booklet->setObjectName(u"KTCombo"_s);
@@ -78,10 +80,10 @@ TSnvOgr::TSnvOgr(TDM& dm, ReaderVariables& reader, std::function<void(const Hesa
     int row = 0;
     form->addWidget(new QLabel(u"Öğr. NO:"_s, this), row, 0);
     form->addWidget(m_student, row++, 1);
-    form->addWidget(new QLabel(u"ADI:"_s, this), row, 0);
-    form->addWidget(m_name, row++, 1);
-    form->addWidget(new QLabel(u"SOYADI:"_s, this), row, 0);
-    form->addWidget(m_surname, row++, 1);
+    // The labels show their captions until a student is picked; the student's name then
+    // takes the caption's place.
+    form->addWidget(m_name, row++, 0, 1, 2);
+    form->addWidget(m_surname, row++, 0, 1, 2);
     form->addWidget(new QLabel(u"Kitapçık Türü :"_s, this), row, 0);
     form->addWidget(m_booklet, row++, 1, Qt::AlignLeft);
 
@@ -114,8 +116,8 @@ void TSnvOgr::prepareNew()
 {
     m_picked = false;
     m_student->setCurrentIndex(-1);
-    m_name->clear();
-    m_surname->clear();
+    m_name->setText(u"ADI:"_s);
+    m_surname->setText(u"SOYADI:"_s);
     for (QLineEdit* e : m_answers)
         e->clear();
 }

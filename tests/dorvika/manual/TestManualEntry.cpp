@@ -73,6 +73,9 @@ void TestManualEntry::newSheetIsScoredLikeACameraRead()
     QVERIFY(!e.window.studentPicked());
     e.pick(1234);
     QCOMPARE(child<QLabel>(&e.window, u"Label2"_s)->text(), u"Öğrenci Adı: AYŞE"_s);
+    // The name took the caption's place: "ADI:" is shown nowhere beside it.
+    for (const QLabel* label : e.window.findChildren<QLabel*>())
+        QVERIFY(label->text() != u"ADI:"_s);
     QCOMPARE(child<QLabel>(&e.window, u"Label3"_s)->text(), u"Öğrenci Soyadı: YILMAZ"_s);
     QCOMPARE(child<QComboBox>(&e.window, u"KTCombo"_s)->currentText(), u"A"_s);
     const QString turkish = e.key("TurkceA");
