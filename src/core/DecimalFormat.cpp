@@ -71,4 +71,16 @@ QString formatFixed(double value, int decimals, QChar decimalPoint)
     return result;
 }
 
+QString groupThousands(const QString& plain, QChar decimalSep, QChar thousandSep)
+{
+    qsizetype end = plain.indexOf(decimalSep);
+    if (end < 0)
+        end = plain.size();
+    const qsizetype start = plain.startsWith(u'-') ? 1 : 0;
+    QString out = plain;
+    for (qsizetype i = end - 3; i > start; i -= 3)
+        out.insert(i, thousandSep);
+    return out;
+}
+
 } // namespace core

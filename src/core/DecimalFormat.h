@@ -12,4 +12,8 @@ namespace core {
 /// requested decimals, as a field that holds nothing would.
 QString formatFixed(double value, int decimals, QChar decimalPoint = QLatin1Char('.'));
 
+/// Inserts `thousandSep` every three digits of the integer part of a formatted number (the part before
+/// `decimalSep`, or all of it); a leading minus sign is not a digit: "-123456" gives "-123.456".
+QString groupThousands(const QString& plain, QChar decimalSep, QChar thousandSep);
+
 } // namespace core

@@ -211,18 +211,6 @@ NumberPattern parsePattern(const QString& section)
     return p;
 }
 
-QString groupThousands(const QString& digits, QChar separator)
-{
-    QString out;
-    const qsizetype n = digits.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += separator;
-        out += digits.at(i);
-    }
-    return out;
-}
-
 } // namespace
 
 QString formatNumber(double value, const QString& formatCode, QChar decimalPoint, QChar thousandsSeparator)
@@ -256,7 +244,7 @@ QString formatNumber(double value, const QString& formatCode, QChar decimalPoint
     while (integer.size() < p.integerZeros)
         integer.prepend(u'0');
     if (p.grouping)
-        integer = groupThousands(integer, thousandsSeparator);
+        integer = core::groupThousands(integer, decimalPoint, thousandsSeparator);
     QString digits = integer;
     if (p.decimals > 0)
         digits += decimalPoint + fraction;

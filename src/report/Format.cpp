@@ -35,18 +35,6 @@ QString formatFixed(double value, int decimals, QChar decimalSep)
     return core::formatFixed(value, qBound(0, decimals, 15), decimalSep);
 }
 
-QString groupThousands(const QString& plain, QChar decimalSep, QChar thousandSep)
-{
-    qsizetype end = plain.indexOf(decimalSep);
-    if (end < 0)
-        end = plain.size();
-    const qsizetype start = plain.startsWith(u'-') ? 1 : 0;
-    QString out = plain;
-    for (qsizetype i = end - 3; i > start; i -= 3)
-        out.insert(i, thousandSep);
-    return out;
-}
-
 namespace {
 
 QChar thousandFor(QChar decimalSep)
@@ -140,7 +128,7 @@ QString formatPercentPattern(const QString& pattern, const QVariant& value, QCha
     if (type == u'f') {
         body = formatFixed(v, precision < 0 ? 2 : precision, decimalSep);
     } else if (type == u'n') {
-        body = groupThousands(formatFixed(v, precision < 0 ? 2 : precision, decimalSep), decimalSep,
+        body = core::groupThousands(formatFixed(v, precision < 0 ? 2 : precision, decimalSep), decimalSep,
                               thousandFor(decimalSep));
     } else if (type == u'd') {
         body = formatFixed(v, 0, decimalSep);
@@ -208,7 +196,7 @@ QString formatFloatPicture(const QString& picture, double value, QChar decimalSe
         ip.prepend(u'0');
     QString out = ip;
     if (intPic.contains(u','))
-        out = groupThousands(out, decimalSep, thousandFor(decimalSep));
+        out = core::groupThousands(out, decimalSep, thousandFor(decimalSep));
     if (!fp.isEmpty())
         out += decimalSep + fp;
     if (out.isEmpty())

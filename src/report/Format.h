@@ -11,8 +11,6 @@ namespace report {
 /// 0.125 gives "0.13"); never "-0.00". NaN and infinities print empty.
 QString formatFixed(double value, int decimals, QChar decimalSep = QLatin1Char('.'));
 
-/// Groups the integer digits of a plain number text ("1234.50" -> "1,234.50").
-QString groupThousands(const QString& plain, QChar decimalSep, QChar thousandSep);
 
 /// A value in the plain form: integers as digits, doubles with up to 15 significant digits,
 /// dates "dd.mm.yyyy", null as empty.
