@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace readingtest;
@@ -20,10 +21,11 @@ const std::array<QString, 5> kPercent{u"TYuzde"_s, u"MYuzde"_s, u"Fyuzde"_s, u"S
 
 // What the reading window does with one frame: read, find the student in the class, score.
 // Returns false when nothing was stored.
-bool readAndScore(Fixture& f, const omr::Frame& frame, const QString& exam, omr::SheetRead* readOut = nullptr)
+bool readAndScore(Fixture& f, const omr::Frame& frame, const QString& exam, omr::SheetRead* readOut = nullptr,
+                  const omr::ReaderThresholds& thresholds = kThresholds)
 {
     const omr::SheetRead read = omr::readSheet(frame, omr::DorvikaPipelineParameters(),
-                                               omr::FiveSubjectSheetLayout(), kThresholds, {});
+                                               omr::FiveSubjectSheetLayout(), thresholds, {});
     if (readOut)
         *readOut = read;
     if (!read.accepted || !read.numberReadable || read.OkunanOgrNo == u"0"_s)
@@ -81,13 +83,27 @@ PhotoConditions with(void (*change)(PhotoConditions&))
     return c;
 }
 
-class PhotoToResultRow : public ::testing::TestWithParam<Scene>
+// The letters drawn in one question row of a subject, from the marks the generator put on the sheet.
+QString drawnLetters(const sheets::SheetContent& content, uint32_t seed, size_t subject, qsizetype question)
 {
-};
+    const omr::SheetLayout& layout = omr::FiveSubjectSheetLayout();
+    const omr::SheetBlock& block = layout.blocks.at(1 + subject); // the number block comes first
+    QString letters;
+    for (const sheets::Mark& m : content.marks(layout, seed)) {
+        if (m.row != block.rows.at(static_cast<size_t>(question)))
+            continue;
+        const auto it = std::find(block.columns.begin(), block.columns.end(), m.column);
+        if (it != block.columns.end())
+            letters += block.letters.at(it - block.columns.begin());
+    }
+    return letters;
+}
 
-TEST_P(PhotoToResultRow, EveryStoredValueMatchesTheMarkedSheet)
+// Reads three generated sheets of the scene and checks every stored value against the scoring of what was
+// marked. With a small CiftFark the two marks of a double-marked row may differ enough in darkness for the
+// darker one to count: such a row may read "*" or one of its two letters, nothing else.
+void checkScene(const Scene& scene, const omr::ReaderThresholds& thresholds, bool doubleMayReadAsALetter)
 {
-    const Scene& scene = GetParam();
     Fixture f;
     QTemporaryDir photos;
     ASSERT_TRUE(photos.isValid());
@@ -110,16 +126,38 @@ TEST_P(PhotoToResultRow, EveryStoredValueMatchesTheMarkedSheet)
     do {
         const std::string where = std::string(scene.name) + " sheet " + std::to_string(index + 1);
         omr::SheetRead read;
-        ASSERT_TRUE(readAndScore(f, source.latestFrame(), u"D1"_s, &read))
+        ASSERT_TRUE(readAndScore(f, source.latestFrame(), u"D1"_s, &read, thresholds))
             << where << ": " << qPrintable(omr::rejectionText(read.rejection)) << " number "
             << qPrintable(read.OkunanOgrNo);
-        const sheets::ExpectedRead truth = sheets::expectedRead(contents[static_cast<size_t>(index)]);
-        const dorvika::SheetInput marked{truth.number, truth.booklet, truth.answers};
+        const sheets::SheetContent& content = contents[static_cast<size_t>(index)];
+        const sheets::ExpectedRead truth = sheets::expectedRead(content);
+        dorvika::SheetInput marked{truth.number, truth.booklet, truth.answers};
+        for (size_t s = 0; doubleMayReadAsALetter && s < 5 && s < read.answers.size(); ++s)
+            for (qsizetype q = 0; q < marked.answers[s].size() && q < read.answers[s].size(); ++q)
+                if (marked.answers[s].at(q) == u'*' &&
+                    drawnLetters(content, salt * 10 + static_cast<uint32_t>(index), s, q).contains(read.answers[s].at(q)))
+                    marked.answers[s][q] = read.answers[s].at(q);
         expectRowEquals(f.resultRow(u"D1"_s, numbers[index]), dorvika::scoreSheet(exam, marked), where);
         ++index;
     } while (source.advance());
     EXPECT_EQ(index, 3);
     EXPECT_EQ(f.resultCount(), 3);
+}
+
+class PhotoToResultRow : public ::testing::TestWithParam<Scene>
+{
+};
+
+TEST_P(PhotoToResultRow, EveryStoredValueMatchesTheMarkedSheet)
+{
+    checkScene(GetParam(), kThresholds, false);
+}
+
+// The thresholds a new settings row starts with: more than 10 dark pixels make a mark, counts 3 or more apart
+// are no double mark.
+TEST_P(PhotoToResultRow, AtTheDefaultThresholds)
+{
+    checkScene(GetParam(), {10, 3}, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
