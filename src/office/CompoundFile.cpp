@@ -65,7 +65,7 @@ public:
                 m_fat.append(u32(m_f, at + 4 * i));
         }
 
-        if (!chain(u32(m_f, 0x30), m_fat, &m_dirSectors))
+        if (!chain(u32(m_f, 0x30), m_fat, m_sectorCount, &m_dirSectors))
             return false;
         QByteArray root;
         if (!entry(0, &root))
@@ -74,7 +74,8 @@ public:
         if (!readChain(u32(root, 116), u32(root, 120), &m_miniStream))
             return false;
         QList<quint32> miniFatSectors;
-        if (u32(m_f, 0x3C) < m_sectorCount && !chain(u32(m_f, 0x3C), m_fat, &miniFatSectors))
+        const quint32 miniFatStart = u32(m_f, 0x3C);
+        if (miniFatStart != EndOfChain && miniFatStart != FreeSector && !chain(miniFatStart, m_fat, m_sectorCount, &miniFatSectors))
             return false;
         for (quint32 s : miniFatSectors) {
             const qsizetype at = offset(s);
@@ -115,11 +116,15 @@ public:
 private:
     qsizetype offset(quint32 sector) const { return 512 + qsizetype(sector) * m_sector; }
 
-    bool chain(quint32 start, const QList<quint32>& table, QList<quint32>* out) const
+    // Every sector named by a chain must lie in its table and in the data it points into
+    // (the file's sectors, or the mini stream's 64-byte sectors): a FAT sector holds more
+    // entries than a short file has sectors.
+    bool chain(quint32 start, const QList<quint32>& table, quint32 sectorCount,
+               QList<quint32>* out) const
     {
-        const qsizetype limit = table.size();
+        const quint32 limit = std::min(quint32(table.size()), sectorCount);
         for (quint32 s = start; s != EndOfChain; s = table[s]) {
-            if (s == FreeSector || s >= quint32(limit) || out->size() > limit)
+            if (s >= limit || quint32(out->size()) > limit)
                 return false;
             out->append(s);
         }
@@ -131,7 +136,7 @@ private:
         if (size == 0)
             return true;
         QList<quint32> sectors;
-        if (!chain(start, m_fat, &sectors) || qint64(sectors.size()) * m_sector < size)
+        if (!chain(start, m_fat, m_sectorCount, &sectors) || qint64(sectors.size()) * m_sector < size)
             return false;
         for (quint32 s : sectors) {
             if (s >= m_sectorCount)
@@ -151,7 +156,8 @@ private:
     bool readMini(quint32 start, quint32 size, QByteArray* out) const
     {
         QList<quint32> sectors;
-        if (!chain(start, m_miniFat, &sectors) || qint64(sectors.size()) * 64 < size)
+        const quint32 miniSectors = quint32(m_miniStream.size() / 64);
+        if (!chain(start, m_miniFat, miniSectors, &sectors) || qint64(sectors.size()) * 64 < size)
             return false;
         for (quint32 s : sectors) {
             const qsizetype at = qsizetype(s) * 64;

@@ -150,6 +150,28 @@ void TestXlsReader::refusesDamagedRecords_data()
     fatLoop[512 + 8] = 2; // the stream's first sector points at itself
     fatLoop[512 + 9] = fatLoop[512 + 10] = fatLoop[512 + 11] = 0;
     QTest::newRow("sector chain loops") << fatLoop << corrupt;
+    // Sector numbers below the FAT's length (128 entries per FAT sector) but past the file's
+    // last sector: each chain and directory entry must be checked against the file itself.
+    const auto setFat = [](QByteArray& file, int index, quint32 value) {
+        for (int k = 0; k < 4; ++k)
+            file[512 + 4 * index + k] = char((value >> (8 * k)) & 0xFF);
+    };
+    QByteArray miniFatPastEnd = compoundFile(good);
+    const int extraSector = int(miniFatPastEnd.size() / 512) - 1; // appended below
+    miniFatPastEnd.append(QByteArray(512, '\xFF'));
+    setFat(miniFatPastEnd, extraSector, 100); // the mini FAT's chain: extra sector, then sector 100
+    setFat(miniFatPastEnd, 100, 0xFFFFFFFE);
+    miniFatPastEnd[0x3C] = char(extraSector);
+    miniFatPastEnd[0x40] = 1;
+    QTest::newRow("mini FAT chain past the last sector") << miniFatPastEnd << corrupt;
+    QByteArray dirPastEnd = compoundFile(good);
+    setFat(dirPastEnd, 1, 120); // the directory continues in sector 120
+    setFat(dirPastEnd, 120, 0xFFFFFFFE);
+    QTest::newRow("directory chain past the last sector") << dirPastEnd << corrupt;
+    QByteArray streamPastEnd = compoundFile(good);
+    setFat(streamPastEnd, 2, 127); // the stream's second sector lies beyond the file
+    setFat(streamPastEnd, 127, 0xFFFFFFFE);
+    QTest::newRow("stream chain past the last sector") << streamPastEnd << corrupt;
     QByteArray noStream = compoundFile(good);
     noStream[1024 + 128] = 'X'; // "Workbook" renamed
     QTest::newRow("no workbook stream") << noStream << corrupt;
