@@ -150,20 +150,46 @@ private:
     {
         QString sql = term();
         while (isKeyword(peek(), QLatin1String("and")) || isKeyword(peek(), QLatin1String("or"))) {
+            // A chain of conditions nests as deep in SQLite's expression tree, which has a limit.
+            if (++m_conditions > MaxConditions)
+                fail(m_text.left(80), u"%1 koşuldan fazla"_s.arg(MaxConditions));
             const bool isAnd = isKeyword(take(), QLatin1String("and"));
             sql = sql + (isAnd ? u" AND "_s : u" OR "_s) + term();
         }
         return sql;
     }
 
+    // Each NOT and parenthesis is one level of recursion here (and in SQLite's own parser):
+    // a pasted text with a thousand of them must fail with a message, not overflow the stack.
+    static constexpr int MaxNesting = 64;
+    static constexpr int MaxConditions = 256;
+
+    class Nested
+    {
+    public:
+        explicit Nested(Parser& p) : m_p(p)
+        {
+            if (++m_p.m_depth > MaxNesting)
+                fail(m_p.m_text.left(80), u"%1 düzeyden fazla iç içe parantez ya da NOT"_s.arg(MaxNesting));
+        }
+        ~Nested() { --m_p.m_depth; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        Parser& m_p;
+    };
+
     QString term()
     {
         if (isKeyword(peek(), QLatin1String("not"))) {
             take();
+            const Nested level(*this);
             return u"NOT "_s + term();
         }
         if (peek().kind == Tok::LParen) {
             take();
+            const Nested level(*this);
             const QString inner = expr();
             if (take().kind != Tok::RParen)
                 fail(m_text, u"kapanmamış parantez"_s);
@@ -228,6 +254,8 @@ private:
     const std::vector<FieldDef>& m_fields;
     std::vector<Token> m_tokens;
     size_t m_pos = 0;
+    int m_depth = 0;
+    int m_conditions = 0;
     QVariantList m_params;
     QStringList m_used;
 };

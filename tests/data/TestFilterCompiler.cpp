@@ -132,3 +132,25 @@ TEST_F(DbFixture, BadFilterLeavesTheOldOneInPlace)
     EXPECT_EQ(t->filter(), u"Sinif ='8'"_s);
     EXPECT_EQ(t->recordCount(), 1);
 }
+
+// A pasted text with deep nesting overflowed the stack of the recursive reader.
+TEST(FilterCompiler, DeepNestingIsRefusedWithAMessage)
+{
+    const auto nested = [](int depth, const QString& open, const QString& close) -> QString {
+        return open.repeated(depth) + u"Ad ='x'"_s + close.repeated(depth);
+    };
+    for (const QString& text :
+         {nested(100000, u"("_s, u")"_s), nested(100000, u"NOT "_s, QString()),
+          nested(50000, u"NOT ("_s, u")"_s)}) {
+        try {
+            db::compileFilter(text, people().fields);
+            FAIL() << "accepted " << text.size() << " characters of nesting";
+        } catch (const core::Error& e) {
+            EXPECT_TRUE(e.message().contains(u"iç içe"_s)) << e.message();
+            EXPECT_LT(e.message().size(), 300) << "the message repeats the whole text";
+        }
+    }
+    // 64 levels, deeper than any window writes, still compile.
+    const db::CompiledFilter c = db::compileFilter(nested(64, u"("_s, u")"_s), people().fields);
+    EXPECT_EQ(c.params.size(), 1);
+}
