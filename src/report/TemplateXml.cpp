@@ -6,11 +6,23 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace report {
 
 namespace {
 
 constexpr int kFormatVersion = 1;
+
+// Limits of what a template may ask for. Sizes are in millimetres; anything beyond them is a
+// damaged or hostile file (a band of two billion rows, a rotation past int's range).
+constexpr double kMaxLength = 10000;
+constexpr double kMaxFrameWidth = 100;
+constexpr double kMaxFontSize = 1000;
+constexpr int kMaxRowCount = 10000;
+constexpr int kMaxRotation = 360;
+// Bands nest through groups; a file nesting thousands of them would exhaust the stack.
+constexpr int kMaxBandNesting = 32;
 
 QString num(double v)
 {
@@ -327,29 +339,42 @@ private:
         const auto a = m_xml.attributes();
         return a.hasAttribute(name) ? a.value(name) == QLatin1String("1") : def;
     }
-    double number(const QString& name, double def)
+    double number(const QString& name, double def, double min, double max)
     {
         const auto a = m_xml.attributes();
         if (!a.hasAttribute(name))
             return def;
         bool ok = false;
         const double v = a.value(name).toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(v))
             fail(QStringLiteral("sayı beklenen değer: ") + name);
+        if (v < min || v > max)
+            fail(QStringLiteral("%1 değeri %2 ile %3 arasında olmalı: %4")
+                     .arg(name, num(min), num(max), a.value(name).toString().left(40)));
         return v;
     }
-    QList<double> numbers(const QString& text, int count)
+    int integer(const QString& name, int def, int min, int max)
+    {
+        const double v = number(name, def, min, max);
+        if (v != std::floor(v))
+            fail(QStringLiteral("tam sayı beklenen değer: ") + name);
+        return int(v);
+    }
+    QList<double> numbers(const QString& text, int count, double min, double max)
     {
         const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
         QList<double> out;
         for (const QString& p : parts) {
             bool ok = false;
-            out.append(p.toDouble(&ok));
-            if (!ok)
+            const double v = p.toDouble(&ok);
+            if (!ok || !std::isfinite(v))
                 break;
+            if (v < min || v > max)
+                fail(QStringLiteral("ölçü %1 ile %2 arasında olmalı: %3").arg(num(min), num(max), text.left(80)));
+            out.append(v);
         }
         if (out.size() != count)
-            fail(QStringLiteral("hatalı ölçü: ") + text);
+            fail(QStringLiteral("hatalı ölçü: ") + text.left(80));
         return out;
     }
     QColor color(const QString& name, const QColor& def)
@@ -371,12 +396,12 @@ private:
         p.name = str(QStringLiteral("name"));
         p.paper = str(QStringLiteral("paper"), p.paper);
         if (p.paper == QLatin1String("Custom")) {
-            const auto s = numbers(str(QStringLiteral("size")), 2);
+            const auto s = numbers(str(QStringLiteral("size")), 2, 1, kMaxLength);
             p.customSize = QSizeF(s[0], s[1]);
         }
         p.landscape = str(QStringLiteral("orientation")) == QLatin1String("landscape");
         if (m_xml.attributes().hasAttribute(QLatin1String("margins"))) {
-            const auto m = numbers(str(QStringLiteral("margins")), 4);
+            const auto m = numbers(str(QStringLiteral("margins")), 4, 0, kMaxLength);
             p.margins = QMarginsF(m[0], m[1], m[2], m[3]);
         }
         p.onStart = str(QStringLiteral("onStart"));
@@ -385,7 +410,7 @@ private:
                 while (m_xml.readNextStartElement())
                     p.objects.append(readObject());
             } else if (m_xml.name() == QLatin1String("band")) {
-                p.bands.append(readBand());
+                p.bands.append(readBand(0));
             } else {
                 m_xml.skipCurrentElement();
             }
@@ -393,19 +418,21 @@ private:
         return p;
     }
 
-    Band readBand()
+    Band readBand(int nesting)
     {
+        if (nesting > kMaxBandNesting)
+            fail(QStringLiteral("bantlar %1 düzeyden fazla iç içe").arg(kMaxBandNesting));
         Band b;
         if (!bandKindFromName(str(QStringLiteral("kind")), b.kind))
             fail(QStringLiteral("bilinmeyen bant türü: ") + str(QStringLiteral("kind")));
         b.name = str(QStringLiteral("name"));
-        b.height = number(QStringLiteral("height"), b.height);
+        b.height = number(QStringLiteral("height"), b.height, 0, kMaxLength);
         b.visible = flag(QStringLiteral("visible"), true);
         b.onBeforePrint = str(QStringLiteral("onBeforePrint"));
         b.startNewPage = flag(QStringLiteral("startNewPage"));
         b.keepTogether = flag(QStringLiteral("keepTogether"));
         b.dataset = str(QStringLiteral("dataset"));
-        b.rowCount = int(number(QStringLiteral("rowCount"), 0));
+        b.rowCount = integer(QStringLiteral("rowCount"), 0, 0, kMaxRowCount);
         b.printIfEmpty = flag(QStringLiteral("printIfEmpty"));
         b.condition = str(QStringLiteral("condition"));
         b.reprintOnNewPage = flag(QStringLiteral("reprintOnNewPage"));
@@ -419,9 +446,9 @@ private:
                 Group g;
                 if (!m_xml.readNextStartElement() || m_xml.name() != QLatin1String("band"))
                     fail(QStringLiteral("grubun başlık bandı yok"));
-                g.header = readBand();
+                g.header = readBand(nesting + 1);
                 if (m_xml.readNextStartElement()) {
-                    g.footer = readBand();
+                    g.footer = readBand(nesting + 1);
                     g.hasFooter = true;
                     if (m_xml.readNextStartElement())
                         fail(QStringLiteral("grupta fazla bant"));
@@ -455,7 +482,7 @@ private:
         o.name = str(QStringLiteral("name"));
         if (o.name.isEmpty())
             fail(QStringLiteral("nesnenin adı yok"));
-        const auto r = numbers(str(QStringLiteral("rect")), 4);
+        const auto r = numbers(str(QStringLiteral("rect")), 4, -kMaxLength, kMaxLength);
         o.geometry = QRectF(r[0], r[1], r[2], r[3]);
         o.visible = flag(QStringLiteral("visible"), true);
         const QString sides = str(QStringLiteral("frame"), QStringLiteral("----"));
@@ -463,7 +490,7 @@ private:
         o.frame.top = sides.contains(u't');
         o.frame.right = sides.contains(u'r');
         o.frame.bottom = sides.contains(u'b');
-        o.frame.width = number(QStringLiteral("frameWidth"), o.frame.width);
+        o.frame.width = number(QStringLiteral("frameWidth"), o.frame.width, 0, kMaxFrameWidth);
         o.frame.color = color(QStringLiteral("frameColor"), o.frame.color);
         o.fill = color(QStringLiteral("fill"), o.fill);
         o.onBeforePrint = str(QStringLiteral("onBeforePrint"));
@@ -477,7 +504,7 @@ private:
         o.vAlign = v == QLatin1String("center") ? VAlign::Center : v == QLatin1String("bottom") ? VAlign::Bottom : VAlign::Top;
         o.wordWrap = flag(QStringLiteral("wordWrap"), true);
         o.stretch = flag(QStringLiteral("stretch"));
-        o.rotation = int(number(QStringLiteral("rotation"), 0));
+        o.rotation = integer(QStringLiteral("rotation"), 0, -kMaxRotation, kMaxRotation);
         o.format.pattern = str(QStringLiteral("format"));
         const QString sep = str(QStringLiteral("decimalSep"));
         if (!sep.isEmpty())
@@ -526,7 +553,7 @@ private:
         f.family = parts[0];
         bool ok = false;
         f.size = parts[1].toDouble(&ok);
-        if (!ok || f.size <= 0)
+        if (!ok || !(f.size > 0 && f.size <= kMaxFontSize))
             fail(QStringLiteral("hatalı yazı tipi boyu: ") + t);
         f.bold = parts[2].contains(u'b');
         f.italic = parts[2].contains(u'i');

@@ -127,6 +127,37 @@ private slots:
                                    << "Rapor şablonu okunamadı";
         QTest::newRow("no page") << QByteArray("<report formatVersion=\"1\"></report>") << "Rapor şablonu okunamadı";
         QTest::newRow("trailing garbage") << QByteArray("<report formatVersion=\"1\"><page/></report><x>") << "Rapor şablonu okunamadı";
+
+        // Numbers a damaged or hostile file may carry: each would cost gigabytes or overflow an int.
+        const auto band = [](const QByteArray& attributes, const QByteArray& inner = {}) -> QByteArray {
+            return "<report formatVersion=\"1\"><page><band kind=\"MasterData\" height=\"5\" " + attributes + ">"
+                + inner + "</band></page></report>";
+        };
+        const auto memo = [&](const QByteArray& attributes) -> QByteArray {
+            return band({}, "<memo name=\"a\" rect=\"0 0 10 5\" " + attributes + "/>");
+        };
+        QTest::newRow("two billion rows") << band("rowCount=\"2000000000\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("rowCount 1e300") << band("rowCount=\"1e300\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("negative rowCount") << band("rowCount=\"-5\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("fractional rowCount") << band("rowCount=\"2.5\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("band height 1e300") << band("height=\"1e300\"").replace("height=\"5\" ", "") << "Rapor şablonu okunamadı";
+        QTest::newRow("band height inf") << band("height=\"inf\"").replace("height=\"5\" ", "") << "Rapor şablonu okunamadı";
+        QTest::newRow("huge rotation") << memo("rotation=\"1e300\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("rotation past int") << memo("rotation=\"4294967386\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("frame width 1e9") << memo("frameWidth=\"1e9\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("font size 1e300") << memo("font=\"Arial;1e300;-\"") << "Rapor şablonu okunamadı";
+        QTest::newRow("rect 1e300") << band({}, "<memo name=\"a\" rect=\"0 0 1e300 5\"/>") << "Rapor şablonu okunamadı";
+        QTest::newRow("rect nan") << band({}, "<memo name=\"a\" rect=\"0 0 nan 5\"/>") << "Rapor şablonu okunamadı";
+        QTest::newRow("margins 1e300")
+            << QByteArray("<report formatVersion=\"1\"><page margins=\"1e300 0 0 0\"/></report>") << "Rapor şablonu okunamadı";
+        QTest::newRow("custom size 0")
+            << QByteArray("<report formatVersion=\"1\"><page paper=\"Custom\" size=\"0 0\"/></report>") << "Rapor şablonu okunamadı";
+
+        // Group bands nested thousands deep overflowed the stack of the recursive reader.
+        QByteArray nested;
+        for (int i = 0; i < 20000; ++i)
+            nested += "<group><band kind=\"MasterData\" height=\"1\">";
+        QTest::newRow("thousands of nested groups") << band({}, nested) << "Rapor şablonu okunamadı";
     }
     void badTemplateKeepsReport()
     {
