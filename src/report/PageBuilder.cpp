@@ -157,7 +157,8 @@ public:
         m_out.title = m_report.name;
         registerCollectors();
         if (!m_report.script.isEmpty() || hasHandlers())
-            m_script = std::make_unique<ScriptHost>(m_report, this, m_options.scriptTimeLimitMs);
+            m_script = std::make_unique<ScriptHost>(m_report, this, m_options.scriptTimeLimitMs,
+                                                    m_options.scriptMemoryLimitBytes);
         for (const Variable& v : m_report.variables) {
             QVariant initial;
             if (!v.initial.trimmed().isEmpty())

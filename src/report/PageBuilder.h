@@ -19,6 +19,8 @@ struct PrepareOptions
 {
     /// A runaway script is stopped after this long (per event call).
     int scriptTimeLimitMs = 10000;
+    /// ... or once the programme has grown by this much during one event call.
+    qint64 scriptMemoryLimitBytes = qint64(256) << 20;
     /// Host hook run for every object before it prints, after its script event; it may
     /// change the instance and move host cursors (a photo looked up by student number).
     std::function<void(const ReportObject& design, ReportObject& instance)> beforePrintObject;

@@ -5,18 +5,45 @@
 #include <QJSEngine>
 
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include <unistd.h>
+
 namespace report {
 
-/// Interrupts the engine when a call runs past its deadline. QJSEngine::setInterrupted is
-/// the one engine call that is safe from another thread.
+namespace {
+
+// The process's resident memory, or -1 where /proc is not there. The engine has no public
+// heap limit, so the watchdog bounds what the process grows by while one call runs.
+qint64 residentBytes()
+{
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f)
+        return -1;
+    long long total = 0, resident = 0;
+    const bool read = std::fscanf(f, "%lld %lld", &total, &resident) == 2;
+    std::fclose(f);
+    static const long long page = sysconf(_SC_PAGESIZE);
+    return read ? qint64(resident * page) : -1;
+}
+
+} // namespace
+
+/// Interrupts the engine when a call runs past its deadline or makes the process grow by
+/// more than the memory limit. QJSEngine::setInterrupted is the one engine call that is
+/// safe from another thread.
 class ScriptWatchdog final
 {
 public:
-    explicit ScriptWatchdog(QJSEngine* engine) : m_engine(engine), m_thread([this] { run(); }) {}
+    enum class Stop { None, Time, Memory };
+
+    ScriptWatchdog(QJSEngine* engine, qint64 memoryLimit)
+        : m_engine(engine), m_memoryLimit(memoryLimit), m_thread([this] { run(); })
+    {
+    }
     ~ScriptWatchdog()
     {
         {
@@ -33,15 +60,19 @@ public:
             std::lock_guard lock(m_mutex);
             m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
             m_armed = true;
+            ++m_call;
+            m_stopped = Stop::None;
             wake = m_idle; // a thread already timing an earlier deadline re-checks by itself
         }
         if (wake)
             m_cv.notify_all();
     }
-    void disarm()
+    /// Ends the call's watch; says why the engine was interrupted, if it was.
+    Stop disarm()
     {
         std::lock_guard lock(m_mutex);
         m_armed = false;
+        return m_stopped;
     }
 
 private:
@@ -56,17 +87,44 @@ private:
                 continue;
             }
             // Calls are short and many: the deadline moves on without waking this thread,
-            // which sleeps until the deadline it saw and then looks again.
+            // which looks again at the deadline it saw, or sooner to sample the memory. A
+            // call seen for the first time sets the level its growth is measured from.
             const auto deadline = m_deadline;
-            m_cv.wait_until(lock, deadline);
-            if (m_armed && std::chrono::steady_clock::now() >= m_deadline) {
-                m_engine->setInterrupted(true);
-                m_armed = false;
+            const auto sample = std::chrono::steady_clock::now() + std::chrono::milliseconds(5);
+            m_cv.wait_until(lock, m_memoryLimit > 0 ? std::min(deadline, sample) : deadline);
+            if (!m_armed)
+                continue;
+            if (std::chrono::steady_clock::now() >= m_deadline) {
+                interrupt(Stop::Time);
+                continue;
+            }
+            if (m_memoryLimit <= 0)
+                continue;
+            const qint64 resident = residentBytes();
+            if (resident < 0)
+                continue;
+            if (m_measuredCall != m_call) {
+                m_measuredCall = m_call;
+                m_baseline = resident;
+            } else if (resident - m_baseline > m_memoryLimit) {
+                interrupt(Stop::Memory);
             }
         }
     }
 
+    void interrupt(Stop why)
+    {
+        m_engine->setInterrupted(true);
+        m_stopped = why;
+        m_armed = false;
+    }
+
     QJSEngine* m_engine;
+    const qint64 m_memoryLimit;
+    quint64 m_call = 0;
+    quint64 m_measuredCall = 0;
+    qint64 m_baseline = 0;
+    Stop m_stopped = Stop::None;
     std::mutex m_mutex;
     std::condition_variable m_cv;
     std::chrono::steady_clock::time_point m_deadline;
@@ -180,10 +238,11 @@ void collectObjects(const Report& report, QList<const ReportObject*>& out)
 
 } // namespace
 
-ScriptHost::ScriptHost(const Report& report, ScriptCallbacks* callbacks, int timeLimitMs)
-    : m_engine(std::make_unique<QJSEngine>()), m_api(std::make_unique<ScriptApi>(callbacks)), m_timeLimitMs(timeLimitMs)
+ScriptHost::ScriptHost(const Report& report, ScriptCallbacks* callbacks, int timeLimitMs, qint64 memoryLimitBytes)
+    : m_engine(std::make_unique<QJSEngine>()), m_api(std::make_unique<ScriptApi>(callbacks)),
+      m_templateName(report.name), m_timeLimitMs(timeLimitMs)
 {
-    m_watchdog = std::make_unique<ScriptWatchdog>(m_engine.get());
+    m_watchdog = std::make_unique<ScriptWatchdog>(m_engine.get(), memoryLimitBytes);
     QJSValue global = m_engine->globalObject();
     global.setProperty(QStringLiteral("Engine"), m_engine->newQObject(m_api.get()));
     QJSEngine::setObjectOwnership(m_api.get(), QJSEngine::CppOwnership);
@@ -202,11 +261,7 @@ ScriptHost::ScriptHost(const Report& report, ScriptCallbacks* callbacks, int tim
     m_engine->evaluate(QString::fromLatin1(kPrelude));
     m_watchdog->arm(m_timeLimitMs);
     const QJSValue result = m_engine->evaluate(report.script, QStringLiteral("script"));
-    m_watchdog->disarm();
-    if (m_engine->isInterrupted()) {
-        m_engine->setInterrupted(false);
-        throw core::Error(QStringLiteral("Betik zaman sınırını aştı ve durduruldu: rapor betiği"));
-    }
+    throwIfStopped(QStringLiteral("rapor betiği"));
     if (result.isError())
         throw core::Error(errorText(QStringLiteral("rapor betiği"), result));
     for (const QString& h : handlersOf(report)) {
@@ -253,13 +308,21 @@ void ScriptHost::call(const QString& handler)
         throw core::Error(QStringLiteral("Betik hatası: '%1' adlı olay işleyicisi betikte yok.").arg(handler));
     m_watchdog->arm(m_timeLimitMs);
     const QJSValue result = fn.call();
-    m_watchdog->disarm();
-    if (m_engine->isInterrupted()) {
-        m_engine->setInterrupted(false);
-        throw core::Error(QStringLiteral("Betik zaman sınırını aştı ve durduruldu: %1").arg(handler));
-    }
+    throwIfStopped(handler);
     if (result.isError())
         throw core::Error(errorText(handler, result));
+}
+
+void ScriptHost::throwIfStopped(const QString& event)
+{
+    const ScriptWatchdog::Stop why = m_watchdog->disarm();
+    if (!m_engine->isInterrupted())
+        return;
+    m_engine->setInterrupted(false);
+    m_engine->collectGarbage(); // give back what a runaway call built
+    const QString limit = why == ScriptWatchdog::Stop::Memory ? QStringLiteral("bellek") : QStringLiteral("zaman");
+    throw core::Error(QStringLiteral("“%1” şablonunun betiği %2 sınırını aştı ve durduruldu (olay: %3).")
+                          .arg(m_templateName, limit, event));
 }
 
 bool ScriptHost::hasVariable(const QString& name) const

@@ -96,20 +96,22 @@ private:
 
 /// One QJSEngine per prepare. Report variables live as script globals, so a handler's
 /// `D01 = D01 + 1` is what a memo's [D01] prints. Each call runs under a watchdog that
-/// interrupts a runaway script after the time limit.
+/// interrupts a runaway script after the time limit or once the process has grown by the
+/// memory limit during the call (0: no memory limit).
 class ScriptHost final
 {
 public:
     /// Evaluates the template script and checks that every handler named in the template
     /// exists. Throws core::Error ("Betik hatası: ...").
-    ScriptHost(const Report& report, ScriptCallbacks* callbacks, int timeLimitMs);
+    ScriptHost(const Report& report, ScriptCallbacks* callbacks, int timeLimitMs, qint64 memoryLimitBytes);
     ~ScriptHost();
 
     /// Points the proxies of these objects at the given instance copies; all others back
     /// at their design (read only).
     void bindInstances(QList<ReportObject>& instances);
     void unbindAll();
-    /// Runs a handler; throws core::Error on a script error or when the time limit is hit.
+    /// Runs a handler; throws core::Error on a script error or when a limit is hit (the
+    /// message names the template and the event).
     void call(const QString& handler);
 
     bool hasVariable(const QString& name) const;
@@ -117,6 +119,8 @@ public:
     void setVariable(const QString& name, const QVariant& value);
 
 private:
+    void throwIfStopped(const QString& event);
+
     std::unique_ptr<QJSEngine> m_engine;
     std::unique_ptr<ScriptApi> m_api;
     std::unique_ptr<ScriptWatchdog> m_watchdog;
@@ -125,6 +129,7 @@ private:
     QList<ObjectProxy*> m_bound;
     QJSValue m_global;                    ///< held: a fresh handle per call costs a page map
     QHash<QString, QJSValue> m_handlers;  ///< resolved once
+    QString m_templateName;
     int m_timeLimitMs;
 };
 

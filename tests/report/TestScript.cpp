@@ -90,12 +90,40 @@ private slots:
             prepareReport(r, {{QStringLiteral("Sorgu"), &src}}, options);
             QFAIL("no error");
         } catch (const core::Error& e) {
-            QCOMPARE(e.message(), QStringLiteral("Betik zaman sınırını aştı ve durduruldu: satir"));
+            QCOMPARE(e.message(), QStringLiteral("“Sınıf Listesi” şablonunun betiği zaman sınırını aştı ve durduruldu (olay: satir)."));
         }
         QVERIFY(timer.elapsed() < 5000);
         // The next prepare is unaffected.
         const PreparedReport ok = prepareReport(countingReport(), {{QStringLiteral("Sorgu"), &src}}, options);
         QCOMPARE(ok.pages.size(), 1);
+    }
+
+    // Doubling a string or pushing arrays reached gigabytes before the time limit; the memory
+    // bound stops such a call long before, and names the template and the event.
+    void scriptThatEatsMemoryIsStopped_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::newRow("string doubling") << "var s = 'xy'; while (true) { s = s + s; s.charAt(s.length - 1); }";
+        QTest::newRow("arrays pushed") << "var a = []; while (true) a.push([1, 2, 3, 4, 5, 6, 7, 8, 'x' + a.length]);";
+    }
+    void scriptThatEatsMemoryIsStopped()
+    {
+        QFETCH(QString, body);
+        MemoryDataSource src = classList(2, 1);
+        Report r = countingReport();
+        r.script += QStringLiteral("function satir() { %1 }\n").arg(body);
+        PrepareOptions options;
+        options.scriptTimeLimitMs = 60000;
+        options.scriptMemoryLimitBytes = qint64(64) << 20;
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            prepareReport(r, {{QStringLiteral("Sorgu"), &src}}, options);
+            QFAIL("no error");
+        } catch (const core::Error& e) {
+            QCOMPARE(e.message(), QStringLiteral("“Sınıf Listesi” şablonunun betiği bellek sınırını aştı ve durduruldu (olay: satir)."));
+        }
+        QVERIFY2(timer.elapsed() < 30000, "stopped by the time limit, not the memory bound");
     }
 
     void scriptErrors_data()
