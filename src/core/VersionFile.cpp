@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -196,13 +197,35 @@ QString confinedRelativePath(const QString& localPart)
     static const QRegularExpression drive(u"^[A-Za-z]:"_s);
     if (path.isEmpty())
         throw Error(u"Güncelleme dosyasının hedef yolu boş."_s);
-    if (path.startsWith(u'/') || drive.match(path).hasMatch())
+    // ":" starts a resource path for Qt's file classes, which then write wherever they like.
+    if (path.startsWith(u'/') || path.startsWith(u':') || drive.match(path).hasMatch())
         throw Error(rejected + localPart);
     const QString clean = QDir::cleanPath(path);
     if (clean == u"."_s || clean == u".."_s || clean.startsWith(u"../"_s) || clean.startsWith(u'/') ||
         clean.split(u'/').contains(u".."_s))
         throw Error(rejected + localPart);
     return clean;
+}
+
+QString confinedTargetPath(const QString& programDir, const QString& localPart)
+{
+    const QString root = QDir::cleanPath(QDir(programDir).absolutePath());
+    const QString target = QDir::cleanPath(root + u'/' + confinedRelativePath(localPart));
+    // Checked again on the path that is written: no later conversion may lead it out.
+    const QString rejected = u"Güncelleme dosyasının hedef yolu program klasörünün dışını gösteriyor: "_s + localPart;
+    if (!target.startsWith(root + u'/') || target.size() <= root.size() + 1)
+        throw Error(rejected);
+    // Nor a link inside the folder: what exists of the path must resolve inside it too.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!canonicalRoot.isEmpty()) {
+        QString existing = target;
+        while (!QFileInfo(existing).isSymLink() && !QFileInfo::exists(existing) && existing.size() > root.size())
+            existing = QFileInfo(existing).path();
+        const QString resolved = QFileInfo(existing).canonicalFilePath();
+        if (resolved != canonicalRoot && !resolved.startsWith(canonicalRoot + u'/'))
+            throw Error(rejected);
+    }
+    return target;
 }
 
 int readInstalledVersion(const QString& programDir, const QString& fileName)

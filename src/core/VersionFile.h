@@ -74,9 +74,13 @@ struct PayloadEntry
 };
 
 /// The local part of an entry as a clean relative path below the program folder, with "/" as the
-/// separator. Throws core::Error for an empty path, an absolute path, a drive letter, a ".." that
-/// leaves the folder, or a path naming the folder itself.
+/// separator. Throws core::Error for an empty path, an absolute path, a resource path (":"), a
+/// drive letter, a ".." that leaves the folder, or a path naming the folder itself.
 QString confinedRelativePath(const QString& localPart);
+
+/// The local part of an entry as the absolute, clean path it is written to inside `programDir`;
+/// throws core::Error as confinedRelativePath does, and when the joined path is not below the folder.
+QString confinedTargetPath(const QString& programDir, const QString& localPart);
 
 /// The installed version kept in the local copy of the version file `fileName` in `programDir`:
 /// the integer in characters 10 to 18 of its second line. 0 when the file does not exist; throws

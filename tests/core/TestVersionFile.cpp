@@ -23,6 +23,7 @@ private slots:
     void payloadEntry();
     void confinedPath_data();
     void confinedPath();
+    void confinedTarget();
     void decodeText();
     void installedVersion_data();
     void installedVersion();
@@ -182,6 +183,9 @@ void TestVersionFile::confinedPath_data()
     QTest::newRow("drive relative") << u"c:x.dll"_s << QString();
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("the folder itself") << u"sub\\.."_s << QString();
+    QTest::newRow("resource path") << u":/x"_s << QString();
+    QTest::newRow("relative resource path") << u":x"_s << QString();
+    QTest::newRow("resource after blanks") << u"  :x"_s << QString();
 }
 
 void TestVersionFile::confinedPath()
@@ -192,6 +196,26 @@ void TestVersionFile::confinedPath()
         QVERIFY_THROWS_EXCEPTION(core::Error, core::confinedRelativePath(local));
     else
         QCOMPARE(core::confinedRelativePath(local), expected);
+}
+
+void TestVersionFile::confinedTarget()
+{
+    const QString root = QDir::cleanPath(QDir::currentPath() + u"/prog"_s);
+    QCOMPARE(core::confinedTargetPath(root + u"/"_s, u"sub\\x.dll"_s), root + u"/sub/x.dll"_s);
+    QCOMPARE(core::confinedTargetPath(u"prog"_s, u"./x"_s), root + u"/x"_s);
+    for (const QString& bad : {u":/x"_s, u":x"_s, u"..\\x"_s, u"sub/.."_s, u"/x"_s})
+        QVERIFY_THROWS_EXCEPTION(core::Error, core::confinedTargetPath(root, bad));
+
+    // Links inside the program folder that lead out of it.
+    QTemporaryDir program, outside;
+    QVERIFY(QFile::link(outside.path(), program.filePath(u"folder-link"_s)));
+    QVERIFY(QFile::link(outside.filePath(u"x.dll"_s), program.filePath(u"file-link"_s)));
+    QVERIFY(QDir(program.path()).mkpath(u"sub"_s));
+    QVERIFY_THROWS_EXCEPTION(core::Error, core::confinedTargetPath(program.path(), u"folder-link/x.dll"_s));
+    QVERIFY_THROWS_EXCEPTION(core::Error, core::confinedTargetPath(program.path(), u"folder-link/new/x.dll"_s));
+    QVERIFY_THROWS_EXCEPTION(core::Error, core::confinedTargetPath(program.path(), u"file-link"_s));
+    QCOMPARE(core::confinedTargetPath(program.path(), u"sub\\new\\x.dll"_s),
+             QDir::cleanPath(program.path()) + u"/sub/new/x.dll"_s);
 }
 
 void TestVersionFile::decodeText()

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QShowEvent>
 #include <QThread>
 #include <QTimer>
@@ -47,6 +49,19 @@ QString backupPath(const QString& executable)
     const QFileInfo info(executable);
     const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
     return info.absoluteDir().filePath(base + u".BAK"_s);
+}
+
+// Files whose replacement runs code: the suite's programmes and anything already executable.
+// They are installed only with a matching SHA-256 (the transfer checks it before the file is
+// replaced); the running programme itself comes only as the main programme, through the .BAK swap.
+bool runsCode(const QString& target)
+{
+    static const QStringList programmes{u"dorvika"_s, u"brevana"_s, u"telmarin"_s,
+                                        u"dorvika.exe"_s, u"brevana.exe"_s, u"telmarin.exe"_s};
+    const QFileInfo info(target);
+    if (programmes.contains(info.fileName(), Qt::CaseInsensitive))
+        return true;
+    return info.isFile() && info.isExecutable();
 }
 
 UpdateEnvironment completed(UpdateEnvironment env)
@@ -427,14 +442,22 @@ void TUpdateFrm::startEntry(const QString& entry, bool mainProgram)
 {
     try {
         const core::PayloadEntry parts = core::PayloadEntry::parse(entry);
-        QString target = QDir(ProgramRoot).filePath(core::confinedRelativePath(parts.local));
+        QString target = core::confinedTargetPath(ProgramRoot, parts.local);
         const QUrl url(SiteRoot + parts.remote);
+        const bool isRunningProgramme =
+            target == QDir::cleanPath(QFileInfo(m_env.executablePath).absoluteFilePath());
+        if (!mainProgram && isRunningProgramme)
+            throw core::Error(u"Güncelleme dosyası çalışan programın yerine yazılamaz: "_s + parts.local +
+                              u". Programın yeni sürümü yalnız ana program olarak kurulur."_s);
+        if (!mainProgram && parts.sha256.isEmpty() && runsCode(target))
+            throw core::Error(u"Güncelleme dosyası doğrulanamıyor: "_s + parts.local +
+                              u" çalıştırılabilir bir dosya, sürüm dosyasında SHA-256 değeri yok."_s);
         if (mainProgram) {
             if (parts.sha256.isEmpty())
                 throw core::Error(
                     u"Programın yeni sürümü doğrulanamıyor: sürüm dosyasında SHA-256 değeri yok."_s);
             // Never written over the running file itself: it is swapped in by the installation.
-            if (QFileInfo(target).absoluteFilePath() == QFileInfo(m_env.executablePath).absoluteFilePath())
+            if (isRunningProgramme)
                 target += u".new"_s;
             m_newProgramPath = target;
             m_mainProgramVerified = false;
@@ -498,6 +521,24 @@ void TUpdateFrm::stopSequence(const QString& text)
     Timer1->stop();
     LDosya->setText(text);
     btnCancel->show();
+    fitText();
+}
+
+void TUpdateFrm::fitText()
+{
+    // An address or a path has no blank to wrap at: the text widens to it, up to the screen,
+    // and the window grows to every line of the wrapped text.
+    const QFontMetrics metrics(LDosya->font());
+    int widest = 0;
+    static const QRegularExpression blanks(u"\\s+"_s);
+    for (const QString& word : LDosya->text().split(blanks, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    const QScreen* shownOn = screen();
+    const int limit = (shownOn ? shownOn->availableGeometry().width() : 1024) - 80;
+    LDosya->setMinimumWidth(std::min(widest + 2 * LDosya->margin() + 4, limit));
+    if (layout())
+        layout()->activate();
+    adjustSize();
 }
 
 void TUpdateFrm::failSequence(const QString& text)

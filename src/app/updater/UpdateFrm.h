@@ -133,6 +133,7 @@ private:
     void startMainProgram();
     void InstallNewVersion();
     void stopSequence(const QString& text);
+    void fitText();
     void failSequence(const QString& text);
     void addLog(const QString& line);
     void pause(int ms);

@@ -12,8 +12,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QLabel>
+#include <QFontMetrics>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +112,7 @@ private slots:
     void startupCheckShowsWindowAndChecksAgain();
     void startupCheckUpToDateShowsNothing();
     void failedCheckOnShowLeavesClosableWindow();
+    void refusalTextIsShownWhole();
     void unreadableLocalCopySkipsCheck();
     void updateServerSetting();
 
@@ -388,6 +392,13 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged_data()
     QTest::newRow("path leaving the program folder") << u"escape"_s << u"program klasörünün dışını"_s;
     QTest::newRow("absolute path") << u"absolute"_s << u"program klasörünün dışını"_s;
     QTest::newRow("empty local part") << u"nolocal"_s << u"hedef yolu boş"_s;
+    // ":" makes a resource path of it, which Qt's file classes resolve against the working folder.
+    QTest::newRow("resource path") << u"resource"_s << u"program klasörünün dışını"_s;
+    QTest::newRow("relative resource path") << u"resourcerelative"_s << u"program klasörünün dışını"_s;
+    // A file line must not replace code without a hash: the next start would run it.
+    QTest::newRow("file line naming the running programme") << u"running"_s << u"çalışan programın yerine"_s;
+    QTest::newRow("another programme of the suite without hash") << u"suite"_s << u"SHA-256 değeri yok"_s;
+    QTest::newRow("executable file without hash") << u"executable"_s << u"SHA-256 değeri yok"_s;
     QTest::newRow("target cannot be written") << u"unwritable"_s << u"Dosya yazılamadı"_s;
     QTest::newRow("main programme without hash") << u"mainnohash"_s << u"SHA-256 değeri yok"_s;
     QTest::newRow("main programme with wrong hash") << u"mainhash"_s << u"SHA-256 uyuşmuyor"_s;
@@ -435,6 +446,21 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
         secondEntry = u"files/second.dat;/tmp/escaped.dat"_s;
     if (failure == u"nolocal"_s)
         secondEntry = u"files/second.dat"_s;
+    if (failure == u"resource"_s)
+        secondEntry = u"files/second.dat;:/kacak.dat"_s;
+    if (failure == u"resourcerelative"_s)
+        secondEntry = u"files/second.dat;:kacak.dat"_s;
+    if (failure == u"running"_s)
+        secondEntry = u"files/second.dat;dorvika;"_s + QString::fromLatin1(sha(second));
+    if (failure == u"suite"_s)
+        secondEntry = u"files/second.dat;Brevana"_s;
+    if (failure == u"executable"_s) {
+        const QString tool = m_dir->filePath(u"yardimci.sh"_s);
+        writeFile(tool, "#!/bin/sh\n");
+        QFile::setPermissions(tool, QFile::permissions(tool) | QFile::ExeOwner);
+        m_before = snapshot(m_dir->path());
+        secondEntry = u"files/second.dat;yardimci.sh"_s;
+    }
     if (failure == u"unwritable"_s) {
         QDir(m_dir->path()).mkpath(u"sub/second.dat"_s); // a folder where the file should go
         m_before = snapshot(m_dir->path());
@@ -485,6 +511,7 @@ void TestUpdateFrm::failedStepLeavesInstalledFilesUnchanged()
     QCOMPARE(snapshot(m_dir->path()), expected);
     QVERIFY(!QFile::exists(QFileInfo(m_dir->path()).absolutePath() + u"/escaped.dat"_s));
     QVERIFY(!QFile::exists(u"/tmp/escaped.dat"_s));
+    QVERIFY(!QFile::exists(u"kacak.dat"_s));
 }
 
 void TestUpdateFrm::swapRollsBack_data()
@@ -664,6 +691,48 @@ void TestUpdateFrm::failedCheckOnShowLeavesClosableWindow()
     QVERIFY(shownText.startsWith(u"Web sitesine bağlanılamıyor!"_s));
     QCOMPARE(m_server->requests(), (QStringList{u"/update/dorvika.xml"_s, u"/update/dorvika.xml"_s}));
     QCOMPARE(snapshot(m_dir->path()), before);
+}
+
+// The refusal on show named the version file's address, which has no blank to wrap at, and ran
+// to five lines in a window of three: the text was cut off.
+void TestUpdateFrm::refusalTextIsShownWhole()
+{
+    const QString folder = u"/guncelleme-dosyalari-icin-oldukca-uzun-bir-klasor-adi/alt-klasor"_s;
+    writeFile(m_dir->filePath(app::UpdateServerFileName), (m_server->baseUrl() + folder).toUtf8());
+    m_server->setBody(folder + u"/update/dorvika.xml"_s, versionFile({u"a.dll;a.dll"_s}, {}).toUtf8());
+    connect(m_server.get(), &HttpTestServer::requested, this, [&](const QString&) {
+        if (m_server->requests().size() == 2) // checked again on show: no values this time
+            m_server->setBody(folder + u"/update/dorvika.xml"_s, "[Update]\r\nVersiyon=0\r\n");
+    });
+    QString text;
+    int widest = 0, width = 0, needed = 0, height = 0, windowWidth = 0, screenWidth = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* window = qobject_cast<TUpdateFrm*>(QApplication::activeModalWidget());
+        if (!window || window->findChild<QPushButton*>(u"btnCancel"_s)->isHidden())
+            return;
+        poll.stop();
+        QCoreApplication::processEvents(); // the layout settles
+        const auto* label = window->findChild<QLabel*>(u"LDosya"_s);
+        text = label->text();
+        if (!qEnvironmentVariableIsEmpty("UPDATE_WINDOW_SHOT"))
+            window->grab().save(qEnvironmentVariable("UPDATE_WINDOW_SHOT"));
+        const QFontMetrics metrics(label->font());
+        for (const QString& word : text.split(QRegularExpression(u"\\s+"_s)))
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        width = label->contentsRect().width();
+        needed = label->heightForWidth(label->width());
+        height = label->height();
+        windowWidth = window->frameGeometry().width();
+        screenWidth = window->screen()->availableGeometry().width();
+        window->findChild<QPushButton*>(u"btnCancel"_s)->click();
+    });
+    poll.start(20);
+    QVERIFY(app::checkForUpdates(nullptr, app::UpdateTarget::dorvika(), environment()));
+    QVERIFY2(text.contains(folder), qPrintable(text));
+    QVERIFY2(widest <= width, qPrintable(u"widest word %1 > %2"_s.arg(widest).arg(width)));
+    QVERIFY2(needed <= height, qPrintable(u"text needs %1 > %2"_s.arg(needed).arg(height)));
+    QVERIFY(windowWidth <= screenWidth);
 }
 
 void TestUpdateFrm::unreadableLocalCopySkipsCheck()
