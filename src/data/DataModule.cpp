@@ -5,6 +5,8 @@
 #include "data/Query.h"
 #include "data/Table.h"
 
+#include <QDir>
+
 using namespace Qt::StringLiterals;
 
 namespace db {
@@ -130,6 +132,7 @@ std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, co
             report(message);
     };
     close();
+    m_dataDir = dataDir;
     std::vector<TableDef> defs;
     for (const auto& d : m_owned) {
         if (const auto* t = qobject_cast<const Table*>(d.get())) {
@@ -161,6 +164,25 @@ std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, co
         }
     }
     return failures;
+}
+
+QString DataModule::notOpenMessage(const QStringList& components) const
+{
+    QStringList closed;
+    for (const QString& name : components) {
+        const Dataset* ds = dataset(name);
+        if (ds && ds->isOpen())
+            continue;
+        const auto* table = qobject_cast<const Table*>(ds);
+        closed << (table ? table->tableName() : name);
+    }
+    if (closed.isEmpty())
+        return {};
+    const QString file = m_dataDir.isEmpty() ? m_fileName : QDir(m_dataDir).filePath(m_fileName);
+    return u"Bu pencere açılamıyor: “"_s + QDir::toNativeSeparators(file) + u"” veritabanındaki "_s +
+           closed.join(u", "_s) + (closed.size() == 1 ? u" tablosu"_s : u" tabloları"_s) +
+           u" açılamadı. Lütfen programı yeniden başlatınız; hata sürerse veritabanı dosyasını "
+           u"yedeğinden geri yükleyiniz."_s;
 }
 
 void DataModule::close()

@@ -77,9 +77,14 @@ public:
     /// Closes every component and the database.
     void close();
 
+    /// Empty when every named component is open; otherwise the Turkish text that refuses a
+    /// window on them, naming the database file (after a failed open).
+    QString notOpenMessage(const QStringList& components) const;
+
 private:
     Database m_db;
     QString m_fileName;
+    QString m_dataDir;
     std::vector<std::unique_ptr<Dataset>> m_owned;
     QHash<QString, Dataset*> m_byName; // folded name -> dataset
     std::vector<TableDef> m_extraTables;

@@ -111,14 +111,21 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
     if (rc != SQLITE_OK) {
         const QString engine = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
         sqlite3_close(handle);
-        throw core::Error(u"Veritabanı açılamadı ("_s + QDir::toNativeSeparators(path) + u"): "_s + engine);
+        throw core::Error(detail::engineErrorText(rc, path, u"açılırken"_s, engine));
+    }
+    // SQLite falls back to reading a file it may not write, and then every save would fail.
+    if (sqlite3_db_readonly(handle, "main") == 1) {
+        sqlite3_close(handle);
+        throw core::Error(u"“"_s + QDir::toNativeSeparators(path) +
+                          u"” veritabanı dosyasına yazılamıyor (salt okunur). Lütfen dosyanın ve bulunduğu "
+                          u"klasörün yazma iznini açınız."_s);
     }
     m_handle = handle;
     m_filePath = path;
     m_tables = tables;
     bool schemaRead = false;
     try {
-        sqlite3_busy_timeout(m_handle, 5000);
+        sqlite3_busy_timeout(m_handle, m_busyTimeoutMs);
         registerTurkishCollation(m_handle);
         sqlite3_extended_result_codes(m_handle, 0);
         // Reading the schema is the first real access: a file that is no database fails here.
@@ -157,8 +164,7 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
         close();
         if (schemaRead)
             throw;
-        throw core::Error(u"Veritabanı dosyası okunamadı ("_s + QDir::toNativeSeparators(path) + u"): "_s +
-                          e.message());
+        throw core::Error(u"Veritabanı dosyası okunamadı. "_s + e.message());
     }
 }
 
@@ -257,6 +263,13 @@ qint64 Database::lastInsertRowId() const
 sqlite3* Database::handle() const
 {
     return m_handle;
+}
+
+void Database::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_handle)
+        sqlite3_busy_timeout(m_handle, ms);
 }
 
 quint64 Database::changeCounter() const

@@ -92,6 +92,10 @@ public:
     };
     Transaction transaction();
 
+    /// How long a statement waits, retrying, while another connection writes (5 s); after that
+    /// the error says the database is in use ("kullanımda").
+    void setBusyTimeout(int ms);
+
     /// The raw handle, for the layer's own statements.
     sqlite3* handle() const;
     /// Bumped whenever any row of the file may have changed through this connection;
@@ -108,6 +112,7 @@ private:
     QString m_filePath;
     std::vector<TableDef> m_tables;
     QSet<QString> m_preparedTables; // folded names
+    int m_busyTimeoutMs = 5000;
     int m_transactionDepth = 0;
     int m_savepointSerial = 0;
     quint64 m_changes = 0;

@@ -3,6 +3,7 @@
 #include "core/Error.h"
 
 #include <QDate>
+#include <QDir>
 #include <QDateTime>
 #include <QVariantMap>
 
@@ -12,10 +13,81 @@ using namespace Qt::StringLiterals;
 
 namespace db::detail {
 
-void throwEngine(sqlite3* handle, const QString& context)
+namespace {
+
+QString reasonText(int code)
 {
-    const QString engine = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : u"bağlantı yok"_s;
-    throw core::Error(context + u": "_s + engine);
+    switch (code & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return u"veritabanı dosyası bozuk"_s;
+    case SQLITE_FULL:
+        return u"diskte yer kalmadı"_s;
+    case SQLITE_CANTOPEN:
+        return u"veritabanı dosyası açılamıyor"_s;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return u"veritabanı başka bir program tarafından kullanımda; lütfen biraz sonra yeniden deneyiniz"_s;
+    case SQLITE_READONLY:
+        return u"veritabanı dosyasına yazılamıyor (salt okunur)"_s;
+    case SQLITE_IOERR:
+        return u"disk okunurken ya da yazılırken hata oluştu"_s;
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return u"erişim izni yok"_s;
+    case SQLITE_CONSTRAINT:
+        return u"kayıt bir kısıtlamaya uymuyor"_s;
+    case SQLITE_TOOBIG:
+        return u"değer çok büyük"_s;
+    case SQLITE_NOMEM:
+        return u"bellek yetmedi"_s;
+    case SQLITE_INTERRUPT:
+        return u"işlem durduruldu"_s;
+    default:
+        return u"komut yürütülemedi"_s;
+    }
+}
+
+} // namespace
+
+QString actionOf(const QString& sql)
+{
+    const QString verb = sql.trimmed().section(u' ', 0, 0).toUpper();
+    if (verb == u"SELECT"_s || verb == u"WITH"_s || verb == u"PRAGMA"_s || verb == u"VALUES"_s)
+        return u"okunurken"_s;
+    if (verb == u"INSERT"_s || verb == u"REPLACE"_s)
+        return u"kayıt eklenirken"_s;
+    if (verb == u"UPDATE"_s)
+        return u"kayıt güncellenirken"_s;
+    if (verb == u"DELETE"_s)
+        return u"kayıt silinirken"_s;
+    if (verb == u"BEGIN"_s || verb == u"COMMIT"_s || verb == u"END"_s || verb == u"SAVEPOINT"_s ||
+        verb == u"RELEASE"_s || verb == u"ROLLBACK"_s)
+        return u"değişiklikler kaydedilirken"_s;
+    if (verb == u"CREATE"_s || verb == u"ALTER"_s || verb == u"DROP"_s)
+        return u"tablolar hazırlanırken"_s;
+    return u"işlem yapılırken"_s;
+}
+
+QString engineErrorText(int code, const QString& filePath, const QString& action, const QString& engineText)
+{
+    const QString file = filePath.isEmpty() ? u"veritabanı"_s : QDir::toNativeSeparators(filePath);
+    return u"“"_s + file + u"” "_s + action + u" hata oluştu: "_s + reasonText(code) + u". (Ayrıntı: "_s +
+           engineText + u')';
+}
+
+bool isBusy(int code)
+{
+    return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED;
+}
+
+void throwEngine(sqlite3* handle, int code, const QString& action)
+{
+    if (!handle)
+        throw core::Error(u"Veritabanı açık değil."_s);
+    const char* file = sqlite3_db_filename(handle, "main");
+    throw core::Error(engineErrorText(code, file ? QString::fromUtf8(file) : QString(), action,
+                                      QString::fromUtf8(sqlite3_errmsg(handle))));
 }
 
 QVariant toBindable(const QVariant& value)
@@ -56,8 +128,9 @@ Statement::Statement(sqlite3* handle, const QString& sql) : m_handle(handle), m_
     if (!handle)
         throw core::Error(u"Veritabanı açık değil."_s);
     const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
-        throwEngine(handle, u"SQL hatası"_s);
+    const int rc = sqlite3_prepare_v2(handle, utf8.constData(), int(utf8.size()), &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        throwEngine(handle, rc, actionOf(sql));
     if (!m_stmt)
         throw core::Error(u"SQL hatası: boş komut."_s);
 }
@@ -87,7 +160,7 @@ void Statement::bind(int index, const QVariant& raw)
                                  SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     if (rc != SQLITE_OK)
-        throwEngine(m_handle, u"Parametre bağlanamadı"_s);
+        throwEngine(m_handle, rc, actionOf(m_sql));
 }
 
 void Statement::bindAll(const QVariantList& values, int firstIndex)
@@ -119,9 +192,11 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    const QString context = u"Veritabanı hatası"_s;
+    // The message is taken before the reset, which may replace it.
+    const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(m_stmt);
-    throwEngine(m_handle, context);
+    const char* file = sqlite3_db_filename(m_handle, "main");
+    throw core::Error(engineErrorText(rc, file ? QString::fromUtf8(file) : QString(), actionOf(m_sql), message));
 }
 
 int Statement::run()

@@ -12,8 +12,15 @@ struct sqlite3_stmt;
 
 namespace db::detail {
 
-/// Throws core::Error "<context>: <engine text>".
-[[noreturn]] void throwEngine(sqlite3* handle, const QString& context);
+/// What a statement was doing, in the words of an error message ("okunurken", "kayıt eklenirken" ...).
+QString actionOf(const QString& sql);
+/// An engine error as the user reads it: the file, the action and the cause in Turkish, with the
+/// engine's own text as a detail at the end.
+QString engineErrorText(int code, const QString& filePath, const QString& action, const QString& engineText);
+/// True for the codes of a database held by another connection.
+bool isBusy(int code);
+/// Throws core::Error with engineErrorText for the connection's last error.
+[[noreturn]] void throwEngine(sqlite3* handle, int code, const QString& action);
 
 /// Converts a value to what SQLite stores: QDate -> ISO text, bool -> 0/1, integers -> qint64.
 QVariant toBindable(const QVariant& value);
@@ -52,6 +59,21 @@ private:
     sqlite3* m_handle;
     sqlite3_stmt* m_stmt = nullptr;
     QString m_sql;
+};
+
+/// Resets a kept statement when the rows it was asked for are taken. A statement left on a row
+/// holds its read transaction open; under WAL that pins an old snapshot, and the connection's
+/// next write then fails as "database is locked" once another process has written.
+class ResetAfterUse final
+{
+public:
+    explicit ResetAfterUse(Statement& statement) : m_statement(statement) {}
+    ~ResetAfterUse() { m_statement.reset(); }
+    ResetAfterUse(const ResetAfterUse&) = delete;
+    ResetAfterUse& operator=(const ResetAfterUse&) = delete;
+
+private:
+    Statement& m_statement;
 };
 
 /// Binds every ":name" parameter of the statement from `params` (ASCII case-insensitive names);

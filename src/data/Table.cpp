@@ -90,12 +90,18 @@ void Table::open()
     m_state = State::Browse;
     try {
         materialise();
+        setPositionQuiet(m_rows.empty() ? -1 : 0, m_rows.empty(), true);
+        loadCurrent();
     } catch (...) {
+        // A table whose rows cannot be read stays closed, so no window works on it.
         m_state = State::Inactive;
+        m_rows.clear();
+        m_posOfRow.clear();
+        m_rowCache.clear();
+        m_statements->clear();
+        setPositionQuiet(-1, true, true);
         throw;
     }
-    setPositionQuiet(m_rows.empty() ? -1 : 0, m_rows.empty(), true);
-    loadCurrent();
     emit stateChanged();
     emit reset();
     emit scrolled();
@@ -156,6 +162,7 @@ void Table::materialise()
     const QString sql = u"SELECT rowid FROM "_s + quoteName(m_def.name) +
                         (where.isEmpty() ? QString() : u" WHERE "_s + where) + orderSql();
     Statement& s = m_statements->get(m_db.handle(), sql);
+    const detail::ResetAfterUse done(s);
     s.bindAll(params);
     m_rows.clear();
     while (s.step())
@@ -211,6 +218,7 @@ const std::vector<QVariant>& Table::rowValues(qint64 rowId) const
         cols << quoteName(f.name);
     Statement& s = m_statements->get(m_db.handle(), u"SELECT "_s + cols.join(u", "_s) + u" FROM "_s +
                                                         quoteName(m_def.name) + u" WHERE rowid = ?"_s);
+    const detail::ResetAfterUse done(s);
     s.bind(1, rowId);
     std::vector<QVariant> values(m_def.fields.size());
     if (s.step()) {
@@ -409,11 +417,11 @@ bool Table::locate(const QString& fields, const QVariantList& values)
     }
     Statement& s = m_statements->get(m_db.handle(), u"SELECT rowid FROM "_s + quoteName(m_def.name) +
                                                         u" WHERE "_s + where + orderSql() + u" LIMIT 1"_s);
+    const detail::ResetAfterUse done(s);
     s.bindAll(params);
     if (!s.step())
         return false;
     const qint64 found = s.columnInt(0);
-    s.reset();
     const auto it = m_posOfRow.constFind(found);
     if (it == m_posOfRow.constEnd()) {
         // Written behind the cursor's back (SQL through a query): take the new row set.
@@ -445,11 +453,11 @@ std::optional<qint64> Table::findRowIdIgnoringFilter(const QString& fields, cons
     Statement& s =
         m_statements->get(m_db.handle(), u"SELECT rowid FROM "_s + quoteName(m_def.name) + u" WHERE "_s +
                                              where.join(u" AND "_s) + u" ORDER BY rowid LIMIT 1"_s);
+    const detail::ResetAfterUse done(s);
     s.bindAll(params);
     if (!s.step())
         return std::nullopt;
     const qint64 id = s.columnInt(0);
-    s.reset();
     return id;
 }
 
@@ -543,6 +551,7 @@ void Table::post()
                                 : QString(u"INSERT INTO "_s + table + u" ("_s + cols.join(u", "_s) +
                                           u") VALUES ("_s + marks.join(u", "_s) + u')');
         Statement& s = m_statements->get(m_db.handle(), sql);
+        const detail::ResetAfterUse done(s);
         s.bindAll(params);
         try {
             s.run();
@@ -572,6 +581,7 @@ void Table::post()
     if (!sets.isEmpty()) {
         Statement& s = m_statements->get(m_db.handle(), u"UPDATE "_s + table + u" SET "_s +
                                                             sets.join(u", "_s) + u" WHERE rowid = ?"_s);
+        const detail::ResetAfterUse done(s);
         s.bindAll(params);
         s.bind(int(params.size()) + 1, m_currentRowId);
         try {
@@ -649,6 +659,7 @@ void Table::remove()
         throw core::Error(u"“"_s + m_def.name + u"” tablosunda silinecek kayıt yok."_s);
     Statement& s =
         m_statements->get(m_db.handle(), u"DELETE FROM "_s + quoteName(m_def.name) + u" WHERE rowid = ?"_s);
+    const detail::ResetAfterUse done(s);
     s.bind(1, m_currentRowId);
     try {
         s.run();

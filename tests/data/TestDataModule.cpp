@@ -190,3 +190,48 @@ TEST(CommonTables, LayoutsFollowTheCatalogue)
     EXPECT_EQ(db::tables::dersler().fields[0].size, 30);
     EXPECT_EQ(db::tables::rapor().fields[1].size, 45);
 }
+
+// One damaged page of the student table: the table stays closed (a window on it would fail on
+// every read), the failure names the file, and a window asking for it is refused with the file's name.
+TEST(DataModule, ADamagedTableStaysClosedAndWindowsOnItAreRefusedNamingTheFile)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"Data"_s);
+    int rootPage = 0;
+    {
+        auto dm = makeModule();
+        ASSERT_TRUE(dm->open(data, order, db::DataModule::OpenDiscipline::StopAtFirstFailure).empty());
+        for (int i = 0; i < 300; ++i)
+            dm->database().execSql(u"INSERT INTO Ogrenci (OgrNo, Ad, RESIMJPG) VALUES (:n, :a, :r)"_s,
+                                   {{u"n"_s, i}, {u"a"_s, u"Öğrenci"_s}, {u"r"_s, QByteArray(300, 'r')}});
+        db::Query q(dm->database(), u"Q"_s);
+        q.setSql(u"SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = 'Ogrenci'"_s);
+        q.open();
+        rootPage = q.field(0).asInt();
+        dm->database().execSql(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        dm->close();
+    }
+    ASSERT_GT(rootPage, 1);
+    {
+        // The table's root page (an interior page over many leaves) scribbled over; its index,
+        // which gives the row order, is untouched.
+        QFile f(QDir(data).filePath(u"prog.sqlite"_s));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(qint64(rootPage - 1) * 4096);
+        f.write(QByteArray(4096, '\x5A'));
+    }
+    auto dm = makeModule();
+    QStringList shown;
+    const auto failures = dm->open(data, order, db::DataModule::OpenDiscipline::StopAtFirstFailure,
+                                   [&](const QString& m) { shown << m; });
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].component, u"Togrenci"_s);
+    EXPECT_TRUE(failures[0].message.contains(u"veritabanı dosyası bozuk"_s)) << failures[0].message;
+    EXPECT_TRUE(failures[0].message.contains(u"prog.sqlite"_s)) << failures[0].message;
+    EXPECT_FALSE(dm->tableRef(u"Togrenci"_s).isOpen());
+
+    EXPECT_TRUE(dm->notOpenMessage({u"TAyar"_s}).isEmpty());
+    const QString refused = dm->notOpenMessage({u"TAyar"_s, u"Togrenci"_s});
+    EXPECT_TRUE(refused.contains(QDir::toNativeSeparators(QDir(data).filePath(u"prog.sqlite"_s)))) << refused;
+    EXPECT_TRUE(refused.contains(u"Ogrenci tablosu açılamadı"_s)) << refused;
+}

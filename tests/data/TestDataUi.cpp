@@ -57,6 +57,7 @@ private slots:
     void cleanup();
     void modelFollowsTheDataset();
     void modelOverAQueryFollowsReopen();
+    void gridShowsEmptyRowsWhenReadsFailAndReportsOnce();
     void modelColumns_data();
     void modelColumns();
     void cursorSyncBothWays();
@@ -100,6 +101,28 @@ void TestDataUi::cleanup()
     m_table.reset();
     m_db.reset();
     m_dir.reset();
+}
+
+// A damaged file made the data layer throw from inside the grid's paint code; Qt cannot pass an
+// exception on, and closing the window then crashed.
+void TestDataUi::gridShowsEmptyRowsWhenReadsFailAndReportsOnce()
+{
+    db::ui::TableModel model(m_table.get());
+    QSignalSpy failed(&model, &db::ui::TableModel::readFailed);
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 300);
+    m_db->execSql(u"ALTER TABLE Ogr RENAME TO Ogr2"_s); // the rows can no longer be read
+    view.show();
+    (void)view.grab();
+    (void)view.grab();
+    QCOMPARE(model.rowCount(), 3);
+    QCOMPARE(model.data(model.index(1, 1)), QVariant());
+    QTRY_COMPARE(failed.count(), 1);
+    QTest::qWait(50);
+    QCOMPARE(failed.count(), 1);
+    const QString message = failed.at(0).at(0).toString();
+    QVERIFY2(message.contains(u"ui.sqlite"_s) && message.contains(u"okunurken"_s), qPrintable(message));
 }
 
 void TestDataUi::modelFollowsTheDataset()

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 using namespace datatest;
 
@@ -192,3 +196,134 @@ TEST_F(DbFixture, ExecSqlReportsChangedRowsAndMissingParameters)
     EXPECT_THROW(m_db.execSql(u"DELETE FROM People WHERE No = :no"_s), core::Error);
     EXPECT_THROW(m_db.execSql(u"DELETE FROM Nowhere"_s), core::Error);
 }
+
+// ---- two connections on one file, and what the engine reports -------------------------------
+
+// A second programme (or a tool) on the same Data folder: once it has written, a read
+// statement left on its row pinned the first connection's old snapshot, and every save of the
+// first failed as "database is locked" with what was typed lost.
+TEST_F(DbFixture, AReadLeavesNoSnapshotThatBlocksTheNextSave)
+{
+    addPerson(u"a"_s, u"8"_s, u"A"_s, 1);
+    addPerson(u"b"_s, u"8"_s, u"B"_s, 2);
+    auto t = openPeople(); // reads the first row
+    EXPECT_EQ(t->field(u"Ad"_s).asString(), u"a"_s);
+    t->locate(u"No"_s, {2});
+    EXPECT_EQ(t->field(u"Ad"_s).asString(), u"b"_s);
+
+    db::Database other;
+    other.open(dataDir(), u"test.sqlite"_s, {people()});
+    other.execSql(u"INSERT INTO People (Ad, No) VALUES ('öteki', 3)"_s);
+
+    m_db.setBusyTimeout(300);
+    t->edit();
+    t->field(u"Ad"_s).setValue(u"yeni"_s);
+    EXPECT_NO_THROW(t->post());
+    db::Query q(m_db, u"Q"_s);
+    q.setSql(u"SELECT Ad FROM People ORDER BY No"_s);
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.field(u"Ad"_s).asString();
+    EXPECT_EQ(names, (QStringList{u"a"_s, u"yeni"_s, u"öteki"_s}));
+}
+
+TEST_F(DbFixture, ABusyDatabaseIsRetriedThenReportedAsInUse)
+{
+    addPerson(u"a"_s, u"8"_s, u"A"_s, 1);
+    db::Database other;
+    other.open(dataDir(), u"test.sqlite"_s, {people()});
+    other.execSql(u"BEGIN IMMEDIATE"_s);
+
+    // Held for longer than the wait: "kullanımda", naming the file, the engine's text kept.
+    m_db.setBusyTimeout(200);
+    auto t = openPeople();
+    t->edit();
+    t->field(u"Ad"_s).setValue(u"yazılan"_s);
+    try {
+        t->post();
+        FAIL() << "saved while another connection held the write lock";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains(u"kullanımda"_s)) << e.message();
+        EXPECT_TRUE(e.message().contains(u"test.sqlite"_s)) << e.message();
+        EXPECT_TRUE(e.message().contains(u"(Ayrıntı: database is locked)"_s)) << e.message();
+    }
+    // Nothing typed is lost: the row is still in edit with its value, and saves once free.
+    EXPECT_EQ(t->field(u"Ad"_s).asString(), u"yazılan"_s);
+    other.execSql(u"ROLLBACK"_s);
+    EXPECT_NO_THROW(t->post());
+
+    // Held for less than the wait: retried, and the save goes through.
+    other.execSql(u"BEGIN IMMEDIATE"_s);
+    m_db.setBusyTimeout(5000);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        other.execSql(u"COMMIT"_s);
+    });
+    t->edit();
+    t->field(u"Ad"_s).setValue(u"sonra"_s);
+    EXPECT_NO_THROW(t->post());
+    release.join();
+}
+
+struct EngineFault
+{
+    const char* name;
+    std::function<void(db::Database&, const QString& path)> damage;
+    QString reason; // the Turkish cause in the message
+    QString detail; // the engine's text, kept as a detail
+};
+
+class EngineFaults : public DbFixture, public ::testing::WithParamInterface<EngineFault>
+{
+};
+
+TEST_P(EngineFaults, AreShownInTurkishNamingTheFileAndTheAction)
+{
+    for (int i = 0; i < 200; ++i)
+        addPerson(u"öğrenci %1"_s.arg(i).left(20), u"8"_s, u"A"_s, i);
+    GetParam().damage(m_db, m_db.filePath());
+    try {
+        if (!m_db.isOpen())
+            m_db.open(dataDir(), u"test.sqlite"_s, {people()});
+        auto t = openPeople();
+        for (t->first(); !t->eof(); t->next())
+            (void)t->field(u"Ad"_s).asString();
+        t->append();
+        t->field(u"Ad"_s).setValue(u"yeni"_s);
+        t->field(u"Resim"_s).setValue(QByteArray(200000, 'r'));
+        t->post();
+        FAIL() << "no error";
+    } catch (const core::Error& e) {
+        EXPECT_TRUE(e.message().contains(u"test.sqlite"_s)) << e.message();
+        EXPECT_TRUE(e.message().contains(GetParam().reason)) << e.message();
+        EXPECT_TRUE(e.message().contains(u"(Ayrıntı: "_s + GetParam().detail)) << e.message();
+        EXPECT_TRUE(e.message().contains(u"okunurken"_s) || e.message().contains(u"eklenirken"_s) ||
+                    e.message().contains(u"açılırken"_s))
+            << e.message();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Database, EngineFaults,
+    ::testing::Values(
+        EngineFault{"damaged_page",
+                    [](db::Database& d, const QString& path) {
+                        d.close();
+                        QFile f(path);
+                        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+                        // The checkpointed table pages follow the schema page; scribble over them.
+                        const qint64 size = f.size();
+                        for (qint64 at = 4096; at + 512 <= size; at += 4096) {
+                            f.seek(at);
+                            f.write(QByteArray(512, '\x5A'));
+                        }
+                    },
+                    u"veritabanı dosyası bozuk"_s, u"database disk image is malformed"_s},
+        EngineFault{"disk_full",
+                    [](db::Database& d, const QString&) {
+                        // The file may not grow: what a full disk does to the engine.
+                        d.execSql(u"PRAGMA max_page_count = 1"_s);
+                    },
+                    u"diskte yer kalmadı"_s, u"database or disk is full"_s}),
+    [](const auto& row) { return std::string(row.param.name); });

@@ -1,6 +1,7 @@
 #include "app/settings/SettingsDialog.h"
 
 #include "app/common/EditHelpers.h"
+#include "app/common/TablesOpenGuard.h"
 #include "app/common/PictureBox.h"
 #include "app/mainwindow/MainWindow.h"
 #include "data/DataModule.h"
@@ -139,6 +140,8 @@ void SettingsDialog::done(int result)
 
 void openSettings(QWidget* parent, db::DataModule& dm)
 {
+    if (!tablesOpenOrSay(parent, dm, {u"TAyar"_s}))
+        return;
     auto* dialog = new SettingsDialog(dm, parent);
     QObject::connect(dialog, &SettingsDialog::logoChanged, dialog, [](const QImage& logo) {
         if (TMain* main = TMain::instance())

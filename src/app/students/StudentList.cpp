@@ -1,6 +1,7 @@
 #include "app/students/StudentList.h"
 
 #include "app/common/DatasetGrid.h"
+#include "app/common/TablesOpenGuard.h"
 #include "app/common/EditHelpers.h"
 #include "app/common/PictureBox.h"
 #include "app/import/StudentImportWindow.h"
@@ -149,6 +150,8 @@ void StudentList::importStudents()
 
 void openStudentList(QWidget* parent, db::DataModule& dm)
 {
+    if (!tablesOpenOrSay(parent, dm, {u"Togrenci"_s}))
+        return;
     auto* list = new StudentList(dm, parent);
     platform::centreOnScreen(list);
     list->exec();

@@ -63,14 +63,19 @@ void LookupPicker::reload()
         }
         m_model->setColumnCount(int(titles.size()));
         m_model->setHorizontalHeaderLabels(titles);
-        for (int row = 0; row < m_dataset->recordCount(); ++row) {
-            QStringList parts;
-            for (int f : fields)
-                parts << valueText(m_dataset->field(f).fromStorage(m_dataset->valueAt(row, f)));
-            QList<QStandardItem*> items{new QStandardItem(parts.join(u" - "_s))};
-            for (const QString& part : std::as_const(parts))
-                items << new QStandardItem(part);
-            m_model->appendRow(items);
+        try {
+            for (int row = 0; row < m_dataset->recordCount(); ++row) {
+                QStringList parts;
+                for (int f : fields)
+                    parts << valueText(m_dataset->field(f).fromStorage(m_dataset->valueAt(row, f)));
+                QList<QStandardItem*> items{new QStandardItem(parts.join(u" - "_s))};
+                for (const QString& part : std::as_const(parts))
+                    items << new QStandardItem(part);
+                m_model->appendRow(items);
+            }
+        } catch (const core::Error& e) {
+            // Runs from the dataset's signals: the rows read so far stay, the window is told.
+            emit error(e.message());
         }
     }
     setModelColumn(0);

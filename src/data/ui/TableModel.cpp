@@ -88,6 +88,28 @@ int TableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TableModel::data(const QModelIndex& index, int role) const
 {
+    try {
+        return cellData(index, role);
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const core::Error*>(&e);
+        noteReadFailure(error ? error->message() : QString::fromLocal8Bit(e.what()));
+        return {};
+    }
+}
+
+void TableModel::noteReadFailure(const QString& message) const
+{
+    if (m_readFailureReported)
+        return;
+    m_readFailureReported = true;
+    // Not from inside the paint: a message box there would paint the grid again.
+    QMetaObject::invokeMethod(
+        const_cast<TableModel*>(this), [this, message] { emit const_cast<TableModel*>(this)->readFailed(message); },
+        Qt::QueuedConnection);
+}
+
+QVariant TableModel::cellData(const QModelIndex& index, int role) const
+{
     if (!m_dataset || !index.isValid() || index.row() >= m_rowCount ||
         index.column() >= int(m_columns.size()))
         return {};
@@ -159,6 +181,7 @@ CursorSync::CursorSync(QTableView* view, TableModel* model, QObject* parent)
         connect(ds, &Dataset::reset, this, &CursorSync::selectCurrent);
     }
     connect(model, &QAbstractItemModel::modelReset, this, &CursorSync::selectCurrent);
+    connect(model, &TableModel::readFailed, this, &CursorSync::error);
     applyWidths();
     selectCurrent();
 }

@@ -16,7 +16,9 @@ namespace db::ui {
 
 /// A grid model over any dataset: the visible fields of its definition, or an explicit list.
 /// Cells read rows by position without moving the cursor; the dataset's `reset` resets the model,
-/// `fieldChanged`/`stateChanged` refresh the current row.
+/// `fieldChanged`/`stateChanged` refresh the current row. Nothing thrown by a read leaves the
+/// model (Qt calls it from paint code): a row that cannot be read shows empty, and the first
+/// failure is reported once through `readFailed`, after the paint.
 class TableModel final : public QAbstractTableModel
 {
     Q_OBJECT
@@ -36,7 +38,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    void readFailed(const QString& message);
+
 private:
+    QVariant cellData(const QModelIndex& index, int role) const;
+    void noteReadFailure(const QString& message) const;
+
     void rebuildColumns();
     void onReset();
     void onCurrentChanged();
@@ -45,6 +53,7 @@ private:
     QStringList m_requested;
     std::vector<int> m_columns;
     int m_rowCount = 0;
+    mutable bool m_readFailureReported = false;
 };
 
 /// Keeps a view's current row and the dataset's current row in step both ways: selecting a row
@@ -58,8 +67,8 @@ public:
     void applyWidths();
 
 signals:
-    /// Moving the dataset failed (a pending row could not be written); the view went back to
-    /// the dataset's row. The window shows the text.
+    /// Moving the dataset failed (a pending row could not be written; the view went back to
+    /// the dataset's row), or the model could not read a row. The window shows the text.
     void error(const QString& message);
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/WindowPlacement.h"
 
 #include "app/common/DatasetGrid.h"
+#include "app/common/TablesOpenGuard.h"
 #include "app/common/EditHelpers.h"
 #include "data/Field.h"
 #include "data/ui/TableModel.h"
@@ -130,7 +131,7 @@ void ExamList::deleteExam()
 void openExamList(QWidget* parent)
 {
     TDM* dm = TDM::instance();
-    if (!dm)
+    if (!dm || !app::tablesOpenOrSay(parent, *dm, {u"TQzwSnv"_s}))
         return;
     auto* list = new ExamList(*dm, parent);
     platform::centreOnScreen(list);

@@ -1,6 +1,7 @@
 #include "dorvika/reading/SnvOku.h"
 
 #include "app/common/EditHelpers.h"
+#include "app/common/TablesOpenGuard.h"
 #include "data/FilterCompiler.h"
 #include "platform/WindowPlacement.h"
 
@@ -743,7 +744,7 @@ void TSnvOku::done(int result)
 void openReadingWindow(QWidget* parent)
 {
     TDM* dm = TDM::instance();
-    if (!dm)
+    if (!dm || !app::tablesOpenOrSay(parent, *dm, {u"TQzwSnv"_s, u"TQZWSonuc"_s, u"Togrenci"_s, u"TAyar"_s}))
         return;
     auto* window = new TSnvOku(*dm, parent);
     platform::centreOnScreen(window);

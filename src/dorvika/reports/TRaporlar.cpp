@@ -3,6 +3,7 @@
 #include "data/FilterCompiler.h"
 #include "platform/WindowPlacement.h"
 
+#include "app/common/TablesOpenGuard.h"
 #include "app/templates/ReportButton.h"
 #include "app/templates/TemplateNameEdit.h"
 #include "core/Error.h"
@@ -365,7 +366,7 @@ void openReportMenu(QWidget* parent)
 {
     TDM* dm = TDM::instance();
     TRM* trm = TRM::instance();
-    if (!dm || !trm)
+    if (!dm || !trm || !app::tablesOpenOrSay(parent, *dm, {u"TQzwSnv"_s, u"Togrenci"_s, u"TRapor"_s}))
         return;
     TRaporlar menu(*dm, *trm, parent);
     platform::centreOnScreen(&menu);
