@@ -145,8 +145,10 @@ void TMain::FormCreate()
 {
     core::setProgramDir(QCoreApplication::applicationDirPath());
     core::applyProcessFormats();
-    if (!ProgramFolderProbe::isWritable(core::programDir())) {
+    if (const QString unwritable = ProgramFolderProbe::unwritablePath(core::programDir());
+        !unwritable.isEmpty()) {
         m_terminating = true;
+        platform::MessageBox::critical(this, ProgramFolderProbe::messageFor(unwritable));
         Thlp help(this);
         help.exec();
         // The loop is not running yet: queue the quit so it ends the programme once it starts.

@@ -1,6 +1,7 @@
 #include "dorvika/startup/DorvikaApp.h"
 
 #include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/Startup.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/students/StudentList.h"
@@ -17,6 +18,7 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -64,6 +66,15 @@ int runDorvika(int argc, char** argv)
     app::TMain main(mainWindowConfig());
     TDM dm;
     if (main.isStarting()) {
+        // A second start on the same Data folder brings this copy to the front and ends.
+        app::SingleInstance instance(QDir(core::programDir()).filePath(u"Data"_s), u"dorvika"_s);
+        if (!instance.isFirst())
+            return 0;
+        instance.setActivationHandler([&main] {
+            main.showNormal();
+            main.raise();
+            main.activateWindow();
+        });
         dm.DataModuleCreate(core::programDir(),
                             [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
         // The report module's datasets bind to the data module's components by name.

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -39,7 +40,7 @@ private slots:
     void init()
     {
         platform::MessageBox::setTestMode(true);
-        app::ProgramFolderProbe::setCheckForTests([](const QString&) { return true; });
+        app::ProgramFolderProbe::setCheckForTests([](const QString&) { return QString(); });
     }
     void cleanup() { app::ProgramFolderProbe::setCheckForTests({}); }
 
@@ -95,9 +96,27 @@ private slots:
         QCOMPARE(large.pos(), avail.topLeft());
     }
 
+    void failedFolderCheckShowsHelpAndEnds_data()
+    {
+        QTest::addColumn<QString>("what"); // "folder" or "file"
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("read-only Data folder") << u"folder"_s << u"klasörüne yazılamıyor"_s;
+        QTest::newRow("read-only database file") << u"file"_s << u"dosyasına yazılamıyor (salt okunur)"_s;
+    }
     void failedFolderCheckShowsHelpAndEnds()
     {
-        app::ProgramFolderProbe::setCheckForTests([](const QString&) { return false; });
+        // Named in Turkish before the help window: the help alone speaks of the operating system.
+        QFETCH(QString, what);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(u"Data"_s)));
+        const QString unwritable =
+            what == u"folder"_s ? dir.filePath(u"Data"_s) : dir.filePath(u"Data/dorvika.sqlite"_s);
+        if (what == u"file"_s) {
+            QFile f(unwritable);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        app::ProgramFolderProbe::setCheckForTests([&](const QString&) { return unwritable; });
         bool updateChecked = false;
         app::MainWindowConfig config;
         config.appUpdate = [&](QWidget*, int) { updateChecked = true; };
@@ -110,6 +129,10 @@ private slots:
         });
         TMain main(config);
         QCOMPARE(modalClass, u"app::Thlp"_s);
+        QCOMPARE(platform::MessageBox::shown().size(), 1);
+        QVERIFY2(platform::MessageBox::lastText().contains(expected), qPrintable(platform::MessageBox::lastText()));
+        QVERIFY2(platform::MessageBox::lastText().contains(QDir::toNativeSeparators(unwritable)),
+                 qPrintable(platform::MessageBox::lastText()));
         QVERIFY(!main.isStarting());
         main.show();
         QCoreApplication::processEvents();

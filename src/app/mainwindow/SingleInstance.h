@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace app {
+
+/// One running copy of a programme per Data folder. The first copy holds a lock file in the
+/// folder and listens on a local socket named after it; a second start on the same folder asks
+/// the first to come to the front and ends, instead of opening a second connection whose writes
+/// would make the first one's saves fail.
+class SingleInstance final : public QObject
+{
+    Q_OBJECT
+public:
+    /// `programme` tells the programmes of the suite apart when they share one folder.
+    SingleInstance(const QString& dataDir, const QString& programme, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    /// True for the first copy; false when another copy already runs on the folder (it has
+    /// then been asked to come to the front). A lock that cannot be taken for another reason
+    /// (the folder cannot be written) lets the copy run: the start-up check reports that.
+    bool isFirst() const { return m_first; }
+    /// Called in the first copy whenever a later start asked it to come to the front.
+    void setActivationHandler(std::function<void()> handler) { m_onActivate = std::move(handler); }
+
+    /// The socket name for a folder and programme (the same for every copy, unique per folder).
+    static QString serverName(const QString& dataDir, const QString& programme);
+
+private:
+    void listen();
+    bool askRunningCopy() const;
+
+    QString m_name;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    std::function<void()> m_onActivate;
+    bool m_first = true;
+};
+
+} // namespace app
