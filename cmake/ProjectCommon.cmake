@@ -13,6 +13,23 @@ target_compile_options(suite_common INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
   -Wno-missing-field-initializers)
 
+# SUITE_SANITIZE: every target under AddressSanitizer and UndefinedBehaviorSanitizer (g++ or clang).
+# SUITE_FUZZ (clang only): the same, plus libFuzzer coverage in every target and the fuzz_<name>
+# programmes of tests/fuzz.
+option(SUITE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(SUITE_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
+if(SUITE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "SUITE_FUZZ needs clang: configure with CC=clang CXX=clang++")
+endif()
+if(SUITE_SANITIZE OR SUITE_FUZZ)
+  target_compile_options(suite_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+    -fno-sanitize-recover=undefined)
+  target_link_options(suite_common INTERFACE -fsanitize=address,undefined)
+endif()
+if(SUITE_FUZZ)
+  target_compile_options(suite_common INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # suite_library(<name> SOURCES ... LIBS ...): a static library of one src/ folder.
 function(suite_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

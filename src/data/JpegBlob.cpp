@@ -19,8 +19,6 @@ bool looksLikeJpeg(const QByteArray& bytes)
     return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
 }
 
-namespace {
-
 QImage decodeJpeg(const QByteArray& bytes, QString* error)
 {
     if (!looksLikeJpeg(bytes)) {
@@ -37,6 +35,8 @@ QImage decodeJpeg(const QByteArray& bytes, QString* error)
         *error = reader.errorString();
     return image;
 }
+
+namespace {
 
 // Alpha is flattened on white, everything ends as three 8-bit channels.
 QImage toRgb888(const QImage& image)

@@ -34,6 +34,9 @@ Picture pictureFromFile(const QString& path);
 /// Encodes an image as a 24-bit colour baseline JPEG (quality 90, alpha on white).
 QByteArray encodeJpeg(const QImage& image, int quality = 90);
 
+/// Decodes blob bytes; a null image and `error` set when they are no readable JPEG.
+QImage decodeJpeg(const QByteArray& bytes, QString* error);
+
 /// True when the bytes start as a JPEG file does (FF D8 FF).
 bool looksLikeJpeg(const QByteArray& bytes);
 
