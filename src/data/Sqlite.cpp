@@ -81,13 +81,21 @@ bool isBusy(int code)
     return (code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED;
 }
 
+namespace {
+
+[[noreturn]] void throwWithText(sqlite3* handle, int code, const QString& action, const QString& engineText)
+{
+    const char* file = sqlite3_db_filename(handle, "main");
+    throw core::Error(engineErrorText(code, file ? QString::fromUtf8(file) : QString(), action, engineText));
+}
+
+} // namespace
+
 void throwEngine(sqlite3* handle, int code, const QString& action)
 {
     if (!handle)
         throw core::Error(u"Veritabanı açık değil."_s);
-    const char* file = sqlite3_db_filename(handle, "main");
-    throw core::Error(engineErrorText(code, file ? QString::fromUtf8(file) : QString(), action,
-                                      QString::fromUtf8(sqlite3_errmsg(handle))));
+    throwWithText(handle, code, action, QString::fromUtf8(sqlite3_errmsg(handle)));
 }
 
 QVariant toBindable(const QVariant& value)
@@ -195,8 +203,7 @@ bool Statement::step()
     // The message is taken before the reset, which may replace it.
     const QString message = QString::fromUtf8(sqlite3_errmsg(m_handle));
     sqlite3_reset(m_stmt);
-    const char* file = sqlite3_db_filename(m_handle, "main");
-    throw core::Error(engineErrorText(rc, file ? QString::fromUtf8(file) : QString(), actionOf(m_sql), message));
+    throwWithText(m_handle, rc, actionOf(m_sql), message);
 }
 
 int Statement::run()
