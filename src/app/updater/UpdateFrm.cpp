@@ -16,6 +16,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -536,9 +537,11 @@ void TUpdateFrm::fitText()
     const QScreen* shownOn = screen();
     const int limit = (shownOn ? shownOn->availableGeometry().width() : 1024) - 80;
     LDosya->setMinimumWidth(std::min(widest + 2 * LDosya->margin() + 4, limit));
-    if (layout())
-        layout()->activate();
-    adjustSize();
+    QLayout* lines = layout();
+    lines->activate();
+    const int w = std::max(width(), minimumSizeHint().width());
+    const int h = lines->hasHeightForWidth() ? lines->totalHeightForWidth(w) : sizeHint().height();
+    resize(w, std::max(h, height()));
 }
 
 void TUpdateFrm::failSequence(const QString& text)

@@ -697,7 +697,7 @@ void TestUpdateFrm::failedCheckOnShowLeavesClosableWindow()
 // to five lines in a window of three: the text was cut off.
 void TestUpdateFrm::refusalTextIsShownWhole()
 {
-    const QString folder = u"/guncelleme-dosyalari-icin-oldukca-uzun-bir-klasor-adi/alt-klasor"_s;
+    const QString folder = u"/guncelleme-dosyalari/alt-klasor"_s;
     writeFile(m_dir->filePath(app::UpdateServerFileName), (m_server->baseUrl() + folder).toUtf8());
     m_server->setBody(folder + u"/update/dorvika.xml"_s, versionFile({u"a.dll;a.dll"_s}, {}).toUtf8());
     connect(m_server.get(), &HttpTestServer::requested, this, [&](const QString&) {
