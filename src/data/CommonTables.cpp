@@ -87,6 +87,23 @@ TableDef rapor()
     return t;
 }
 
+std::vector<FieldDef> resultRowTail()
+{
+    return {typedField(u"OgrRef"_s, FType::Integer), typedField(u"OgrNo"_s, FType::Integer),
+            stringField(u"TcKimlik"_s, 11),          stringField(u"Ad"_s, 20),
+            stringField(u"Soyad"_s, 20),             stringField(u"Sinif"_s, 10),
+            stringField(u"Sube"_s, 10),              stringField(u"Tel1"_s, 15),
+            stringField(u"CepTel"_s, 15),            stringField(u"VeliAdi"_s, 20),
+            stringField(u"VeliTel"_s, 15),           stringField(u"Adres1"_s, 30),
+            stringField(u"Adres2"_s, 30),            stringField(u"Adres3"_s, 30),
+            stringField(u"KT"_s, 10),                stringField(u"Cevap"_s, 100),
+            stringField(u"DCevap"_s, 100),           stringField(u"Kontrol"_s, 100),
+            typedField(u"SS"_s, FType::Smallint),    typedField(u"D"_s, FType::Smallint),
+            typedField(u"Y"_s, FType::Smallint),     typedField(u"N"_s, FType::Float),
+            typedField(u"Puan"_s, FType::Float),     typedField(u"Yuzde"_s, FType::Float),
+            typedField(u"SnfSira"_s, FType::Integer), typedField(u"SnfOrt"_s, FType::Float)};
+}
+
 TableDef frekans(const QString& name, bool withBlanks)
 {
     TableDef t;

@@ -125,11 +125,23 @@ std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, co
                                                       OpenDiscipline discipline,
                                                       const std::function<void(const QString&)>& report)
 {
+    std::vector<OpenStep> steps;
+    for (const QString& component : order)
+        steps.push_back({component, {}});
+    return open(dataDir, steps, discipline, report, {});
+}
+
+std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, const std::vector<OpenStep>& steps,
+                                                      OpenDiscipline discipline,
+                                                      const std::function<void(const QString&)>& report,
+                                                      const QString& databaseMessage)
+{
     std::vector<OpenFailure> failures;
-    const auto fail = [&](const QString& component, const QString& message) {
-        failures.push_back({component, message});
+    const auto fail = [&](const QString& component, const QString& message, const QString& detail) {
+        const QString shown = message.isEmpty() ? detail : message;
+        failures.push_back({component, shown, detail});
         if (report)
-            report(message);
+            report(shown);
     };
     close();
     m_dataDir = dataDir;
@@ -148,17 +160,18 @@ std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, co
     try {
         m_db.open(dataDir, m_fileName, defs, m_migrations);
     } catch (const core::Error& e) {
-        fail({}, e.message());
-        return failures;
+        fail({}, databaseMessage, e.message());
+        if (discipline == OpenDiscipline::StopAtFirstFailure)
+            return failures;
     }
-    for (const QString& component : order) {
+    for (const OpenStep& step : steps) {
         try {
-            Dataset* ds = dataset(component);
+            Dataset* ds = dataset(step.component);
             if (!ds)
-                throw core::Error(u"“"_s + component + u"” adlı bileşen yok."_s);
+                throw core::Error(u"“"_s + step.component + u"” adlı bileşen yok."_s);
             ds->open();
         } catch (const core::Error& e) {
-            fail(component, e.message());
+            fail(step.component, step.message, e.message());
             if (discipline == OpenDiscipline::StopAtFirstFailure)
                 break;
         }

@@ -36,6 +36,14 @@ public:
     struct OpenFailure
     {
         QString component; // empty when the database itself failed
+        QString message;   // what was reported
+        QString detail;    // the error's own text
+    };
+
+    /// One table to open and the message that reports its failure (empty: the error's own text).
+    struct OpenStep
+    {
+        QString component;
         QString message;
     };
 
@@ -74,6 +82,11 @@ public:
     /// box) and returned. A failure of the database itself stops everything.
     std::vector<OpenFailure> open(const QString& dataDir, const QStringList& order, OpenDiscipline discipline,
                                   const std::function<void(const QString& message)>& report = {});
+    /// The same with a message of its own for each table and for the database. Under GuardEachTable a
+    /// database that fails to open is reported and then every table reports its own failure too.
+    std::vector<OpenFailure> open(const QString& dataDir, const std::vector<OpenStep>& steps,
+                                  OpenDiscipline discipline, const std::function<void(const QString& message)>& report,
+                                  const QString& databaseMessage);
     /// Closes every component and the database.
     void close();
 

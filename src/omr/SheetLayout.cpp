@@ -35,7 +35,30 @@ SheetLayout makeFiveSubject()
     return l;
 }
 
+SheetLayout makeBook()
+{
+    SheetLayout l;
+    l.name = u"BookSheetLayout"_s;
+    // The fifth column (42 %) carries the question numbers and is never read.
+    l.ColumnPercents = {6.667, 15.333, 24, 33.333, 42, 59.333, 68.667, 77.333, 86, 94.667};
+    l.RowPercents = {2.744,  6.707,  10.671, 14.634, 18.598, 22.561, 26.524, 30.488, 34.451,
+                     38.415, 42.378, 46.341, 50,     54.268, 57.927, 61.89,  66.159, 70.122,
+                     73.78,  78.049, 81.707, 85.671, 89.634, 93.598, 97.866};
+    l.blocks = {
+        {u"OkunanOgrNo"_s, BlockRole::StudentNumber, span(0, 3), span(0, 9), u"0123456789"_s, BubbleReader::DigitColumns, 4},
+        {u"OkunanKT"_s, BlockRole::Booklet, span(0, 3), {24}, u"ABCD"_s, BubbleReader::ChoiceRows, 1},
+        {u"OkunanCevap"_s, BlockRole::Answers, span(5, 9), span(0, 24), u"ABCDE"_s, BubbleReader::ChoiceRows, 25},
+    };
+    return l;
+}
+
 } // namespace
+
+const SheetLayout& BookSheetLayout()
+{
+    static const SheetLayout layout = makeBook();
+    return layout;
+}
 
 const SheetLayout& FiveSubjectSheetLayout()
 {

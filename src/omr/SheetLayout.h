@@ -45,6 +45,10 @@ struct SheetLayout
 /// English (25 rows of "ABCD" each) and the booklet mark.
 const SheetLayout& FiveSubjectSheetLayout();
 
+/// Telmarin's narrow book-test sheet: student number (four digit columns), booklet mark below it,
+/// 25 questions of "ABCDE" in the right half.
+const SheetLayout& BookSheetLayout();
+
 /// The values by which the programmes' reading cycles differ.
 struct FramePipelineParameters
 {

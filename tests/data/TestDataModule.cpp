@@ -149,7 +149,28 @@ TEST(DataModule, ADamagedTableFailsWhenItOpens)
     }
 }
 
-TEST(DataModule, UnreadableFileIsReportedOnceAndNothingOpens)
+TEST(DataModule, EachTableWithAMessageOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString data = dir.filePath(u"Data"_s);
+    {
+        db::Database d;
+        d.open(data, u"prog.sqlite"_s, {});
+        d.execSql(u"CREATE TABLE RAPOR (REF INTEGER, AD TEXT)"_s); // DESIGN and FLAG missing
+    }
+    auto dm = makeModule();
+    const std::vector<db::DataModule::OpenStep> steps = {
+        {u"TAyar"_s, u"ayar bozuk"_s}, {u"TRapor"_s, u"rapor bozuk"_s}, {u"TFrekans"_s, u"frekans bozuk"_s}};
+    QStringList shown;
+    const auto f = dm->open(data, steps, db::DataModule::OpenDiscipline::GuardEachTable,
+                            [&](const QString& m) { shown << m; }, u"veri yok"_s);
+    EXPECT_EQ(shown, QStringList{u"rapor bozuk"_s});
+    ASSERT_EQ(f.size(), 1u);
+    EXPECT_TRUE(f[0].detail.contains(u"FLAG"_s));
+    EXPECT_TRUE(dm->dataset(u"TFrekans"_s)->isOpen());
+}
+
+TEST(DataModule, UnreadableFileIsReportedAndNothingOpens)
 {
     QTemporaryDir dir;
     const QString data = dir.filePath(u"Data"_s);
@@ -163,9 +184,15 @@ TEST(DataModule, UnreadableFileIsReportedOnceAndNothingOpens)
         auto dm = makeModule();
         QStringList shown;
         const auto failures = dm->open(data, order, discipline, [&](const QString& m) { shown << m; });
-        ASSERT_EQ(failures.size(), 1u);
+        // Stopping at the first failure reports the file alone; guarding each table reports the
+        // file and then every table in its turn.
+        const size_t expected =
+            discipline == db::DataModule::OpenDiscipline::StopAtFirstFailure ? 1u : 1u + size_t(order.size());
+        ASSERT_EQ(failures.size(), expected);
         EXPECT_TRUE(failures[0].component.isEmpty());
-        EXPECT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown.size(), int(expected));
+        if (expected > 1)
+            EXPECT_EQ(failures[1].component, u"TAyar"_s);
         EXPECT_FALSE(dm->dataset(u"TAyar"_s)->isOpen());
     }
 }

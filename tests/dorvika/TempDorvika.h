@@ -3,7 +3,7 @@
 // A fresh programme folder with Dorvika's data module opened in it, and message boxes in test
 // mode, for one test.
 
-#include "data/Query.h"
+#include "support/Scalar.h"
 #include "dorvika/TDM.h"
 #include "platform/MessageBox.h"
 
@@ -26,12 +26,7 @@ struct TempDorvika
     /// The first column of the first row of a statement run on the file.
     QVariant scalar(const QString& sql, const db::Params& params = {})
     {
-        db::Query q(dm.database());
-        q.setSql(sql);
-        for (auto it = params.begin(); it != params.end(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        return q.recordCount() ? q.valueAt(0, 0) : QVariant(QStringLiteral("<none>"));
+        return testsupport::scalar(dm.database(), sql, params);
     }
 };
 

@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 
 namespace app {
@@ -53,6 +55,16 @@ SettingsDialog::SettingsDialog(db::DataModule& dm, QWidget* parent)
     form->addRow(u"Öğretmen  :"_s, textBox(u"RzDBEdit2"_s, u"OGRETMEN"_s));
     form->addRow(u"Sınıf :"_s, textBox(u"RzDBEdit3"_s, u"SINIF"_s));
     form->addRow(u"Sube :"_s, textBox(u"RzDBEdit4"_s, u"SUBE"_s));
+    // The book programme starts the two exam programmes from these paths.
+    if (m_settings.findField(u"QZW1") && m_settings.findField(u"VRX1")) {
+        for (const auto& [caption, name, field] :
+             {std::tuple{u"Deneme Sınavı Programı :"_s, u"QZW1Edit"_s, u"QZW1"_s},
+              std::tuple{u"Ders Sınavı Programı :"_s, u"VRX1Edit"_s, u"VRX1"_s}}) {
+            QLineEdit* path = textBox(name, field);
+            path->setMinimumWidth(360);
+            form->addRow(caption, path);
+        }
+    }
 
     auto* group = new QGroupBox(u"Program Ayarları"_s, this);
     auto* groupForm = new QFormLayout;

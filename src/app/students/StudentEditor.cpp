@@ -88,41 +88,53 @@ StudentEditor::~StudentEditor() = default;
 
 QLineEdit* StudentEditor::addBox(const QString& objectName, const QString& field)
 {
-    auto* box = new QLineEdit(this);
+    return makeStudentBox(this, m_binder, m_students, objectName, field);
+}
+
+QLineEdit* makeStudentBox(QWidget* parent, db::ui::FieldBinder* binder, db::Table& students,
+                          const QString& objectName, const QString& field)
+{
+    auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
-    const db::FieldDef& def = m_students.field(field).def();
+    const db::FieldDef& def = students.field(field).def();
     if (def.type == db::FType::String && def.size > 0)
         box->setMaxLength(def.size);
     if (def.type == db::FType::String)
         upperCaseInput(box);
-    m_binder->bind(box, field);
+    binder->bind(box, field);
     return box;
 }
 
 void StudentEditor::save()
 {
     platform::guarded(this, [this] {
-        const QString typed = m_number->text().trimmed();
-        if (typed.isEmpty()) {
-            platform::MessageBox::information(this, u"Lütfen Öğrenci Numarası Giriniz"_s);
-            m_number->setFocus();
-            return;
-        }
-        // A number may belong to one student only, on a change as on an add.
-        const qint64 ownRow = m_students.state() == db::State::Insert ? -1 : m_students.rowId();
-        if (studentNumberTaken(m_query, typed.toLongLong(), ownRow)) {
-            platform::MessageBox::information(this,
-                                              typed + u" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış"_s +
-                                                  u'\n' + u"Lütfen Numarayı Kontrol Edip Tekrar Deneyin"_s);
-            m_number->setFocus();
-            return;
-        }
-        if (!m_students.isEditing())
-            m_students.edit();
-        db::StoreJpegImageToBlobField(m_photo->picture(), m_students.field(u"RESIMJPG"));
-        m_students.post();
-        accept();
+        if (saveStudentRow(this, m_students, m_query, m_number, m_photo->picture()))
+            accept();
     });
+}
+
+bool saveStudentRow(QWidget* parent, db::Table& students, db::Query& query, QLineEdit* numberBox,
+                    const db::Picture& photo)
+{
+    const QString typed = numberBox->text().trimmed();
+    if (typed.isEmpty()) {
+        platform::MessageBox::information(parent, u"Lütfen Öğrenci Numarası Giriniz"_s);
+        numberBox->setFocus();
+        return false;
+    }
+    // A number may belong to one student only, on a change as on an add.
+    const qint64 ownRow = students.state() == db::State::Insert ? -1 : students.rowId();
+    if (studentNumberTaken(query, typed.toLongLong(), ownRow)) {
+        platform::MessageBox::information(parent, typed + u" Numarası İle Daha Önce Öğrenci Kaydı Yapılmış"_s +
+                                                      u'\n' + u"Lütfen Numarayı Kontrol Edip Tekrar Deneyin"_s);
+        numberBox->setFocus();
+        return false;
+    }
+    if (!students.isEditing())
+        students.edit();
+    db::StoreJpegImageToBlobField(photo, students.field(u"RESIMJPG"));
+    students.post();
+    return true;
 }
 
 bool studentNumberTaken(db::Query& query, qint64 number, qint64 ownRef)

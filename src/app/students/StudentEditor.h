@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/JpegBlob.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -48,6 +50,17 @@ private:
     QLineEdit* m_number = nullptr;
     PictureBox* m_photo = nullptr;
 };
+
+/// A line edit bound to a student field: as long as the field, Turkish upper case for text.
+QLineEdit* makeStudentBox(QWidget* parent, db::ui::FieldBinder* binder, db::Table& students,
+                          const QString& objectName, const QString& field);
+
+/// The save of both student windows: refuses an empty number and a number another student has
+/// (on a change as on an add; the message names the typed number and the focus goes to the number
+/// box), then stores the photo and posts. True when the row was posted; errors of the data layer
+/// reach the caller.
+bool saveStudentRow(QWidget* parent, db::Table& students, db::Query& query, QLineEdit* numberBox,
+                    const db::Picture& photo);
 
 /// True when another student row (REF other than `ownRef`; -1 for a new row) has the number.
 /// Runs through the shared query, which keeps the statement.

@@ -1,0 +1,3 @@
+#include "telmarin/startup/TelmarinApp.h"
+
+int main(int argc, char** argv) { return telmarin::runTelmarin(argc, argv); }

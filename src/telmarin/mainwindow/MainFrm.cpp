@@ -1,0 +1,415 @@
+#include "telmarin/mainwindow/MainFrm.h"
+
+#include "core/ProgramInfo.h"
+#include "platform/DocumentOpener.h"
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace telmarin {
+
+namespace {
+
+MainFrm* g_main = nullptr;
+
+const QString NotAvailableYet = u"Bu bölüm bu sürümde henüz kullanılamıyor."_s;
+
+void paintNow()
+{
+    // Only painting: no button can be pressed again while the panel is up.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+// ---- background ------------------------------------------------------------------------------
+
+BackgroundArea::BackgroundArea(QWidget* parent) : QMdiArea(parent)
+{
+    setObjectName(u"Image14"_s);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void BackgroundArea::setMainPicture(const QPixmap& picture)
+{
+    m_mainPicture = picture;
+    viewport()->update();
+}
+
+void BackgroundArea::paintEvent(QPaintEvent* event)
+{
+    Q_UNUSED(event);
+    QPainter p(viewport());
+    const QRect r = viewport()->rect();
+    QLinearGradient sky(r.topLeft(), r.bottomLeft());
+    sky.setColorAt(0, QColor(0xe8, 0xf1, 0xfb));
+    sky.setColorAt(1, QColor(0xb9, 0xd3, 0xef));
+    p.fillRect(r, sky);
+    // Footer strip (Image13).
+    const int footer = 28;
+    p.fillRect(QRect(r.left(), r.bottom() - footer + 1, r.width(), footer), QColor(0x1f, 0x4e, 0x8c));
+    p.setPen(Qt::white);
+    p.drawText(QRect(r.left() + 12, r.bottom() - footer + 1, r.width() - 24, footer), Qt::AlignVCenter | Qt::AlignLeft,
+               u"TELMARIN — Okuma Programı Anlık Değerlendirme"_s);
+    // Main picture (Image15), centred at its own size, or the programme's name.
+    const QRect area = r.adjusted(0, 0, 0, -footer);
+    if (!m_mainPicture.isNull()) {
+        const QPixmap pm = m_mainPicture.size().boundedTo(area.size()) == m_mainPicture.size()
+                               ? m_mainPicture
+                               : m_mainPicture.scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        p.drawPixmap(area.center() - QPoint(pm.width() / 2, pm.height() / 2), pm);
+    } else {
+        QFont f = font();
+        f.setPointSize(36);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(0x1f, 0x4e, 0x8c));
+        p.drawText(area, Qt::AlignCenter, u"TELMARIN"_s);
+    }
+}
+
+// ---- main window -----------------------------------------------------------------------------
+
+MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent, Qt::FramelessWindowHint)
+{
+    setObjectName(u"MainFrm"_s);
+    setWindowTitle(u"TELMARIN BREVANA"_s);
+    auto* central = new QWidget(this);
+    auto* column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(makeTopBar());
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    row->addWidget(makeLeftColumn());
+    m_mdi = new BackgroundArea(central);
+    row->addWidget(m_mdi, 1);
+    column->addLayout(row, 1);
+    setCentralWidget(central);
+
+    m_waitPanel = new QFrame(m_mdi->viewport());
+    m_waitPanel->setObjectName(u"RzPanel1"_s);
+    m_waitPanel->setFrameShape(QFrame::Box);
+    m_waitPanel->setAutoFillBackground(true);
+    auto* waitLayout = new QVBoxLayout(m_waitPanel);
+    auto* waitText = new QLabel(u"lütfen bekleyiniz.\ninternet bağlantınız kontrol ediliyor."_s, m_waitPanel);
+    waitText->setObjectName(u"RzLabel2"_s);
+    waitText->setAlignment(Qt::AlignCenter);
+    waitLayout->addWidget(waitText);
+    m_waitPanel->resize(360, 90);
+    m_waitPanel->hide();
+
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+    g_main = this;
+}
+
+MainFrm::~MainFrm()
+{
+    // The reading window is no child of this one: it goes with it.
+    if (QWidget* reading = m_children.value(windows::Oku))
+        delete reading;
+    if (g_main == this)
+        g_main = nullptr;
+}
+
+MainFrm* MainFrm::instance() { return g_main; }
+
+QToolButton* MainFrm::addBarButton(QWidget* parent, const QString& objectName, const QString& caption,
+                                   const QString& toolTip)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setToolTip(toolTip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+QWidget* MainFrm::makeTopBar()
+{
+    auto* bar = new QFrame(this);
+    bar->setObjectName(u"RzPanel2"_s);
+    bar->setStyleSheet(u"#RzPanel2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6db5, "
+                       u"stop:1 #1f4e8c); } #RzPanel2 QToolButton { color: white; font-weight: bold; padding: 4px 10px; }"_s);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(8, 4, 8, 4);
+    auto* title = new QLabel(u"TELMARIN"_s, bar);
+    title->setObjectName(u"Image1"_s);
+    title->setStyleSheet(u"color: white; font-size: 18px; font-weight: bold;"_s);
+    layout->addWidget(title);
+    layout->addSpacing(24);
+
+    QToolButton* home = addBarButton(bar, u"BtnHome"_s, u"ANA SAYFA"_s);
+    connect(home, &QToolButton::clicked, this, &MainFrm::BtnHomeClick);
+    layout->addWidget(home);
+
+    QToolButton* general = addBarButton(bar, u"RzToolButton1"_s, u"GENEL İŞLEMLER\nMenüsü"_s);
+    auto* menu = new QMenu(general);
+    menu->setObjectName(u"PopupMenu1"_s);
+    menu->addAction(u"Güncelleme"_s, this, &MainFrm::BtnGuncelClick)->setObjectName(u"BtnGuncel"_s);
+    menu->addAction(u"Sınav Değerlendirme Formları"_s, this, &MainFrm::SnavDkmanlar1Click)
+        ->setObjectName(u"SnavDkmanlar1"_s);
+    menu->addAction(u"Bayilerimiz"_s, this, &MainFrm::BAYLERMZ1Click)->setObjectName(u"BAYLERMZ1"_s);
+    menu->addAction(u"İletişim"_s, this, &MainFrm::letiim1Click)->setObjectName(u"letiim1"_s);
+    menu->addSeparator();
+    menu->addAction(u"Program Ayarları"_s, this, &MainFrm::openSettings)->setObjectName(u"Ayarlar"_s);
+    general->setMenu(menu);
+    general->setPopupMode(QToolButton::InstantPopup);
+    layout->addWidget(general);
+    layout->addSpacing(16);
+
+    for (int i = 0; i < 4; ++i) {
+        QToolButton* b = addBarButton(bar, u"SpeedButton"_s + QString::number(i + 1), QString::number(i + 1));
+        b->setCheckable(true);
+        // One of the four may be down, or none: toggled by hand, not by an exclusive group.
+        connect(b, &QToolButton::clicked, this, [this, i] { SpeedButtonClick(i + 1); });
+        m_numberButtons[i] = b;
+        layout->addWidget(b);
+    }
+    layout->addStretch(1);
+
+    QToolButton* minimise = addBarButton(bar, u"SpeedButton5"_s, u"-"_s, u"FORMU SİMGE DURUMDA KÜÇÜLT"_s);
+    connect(minimise, &QToolButton::clicked, this, &QWidget::showMinimized);
+    layout->addWidget(minimise);
+    QToolButton* close = addBarButton(bar, u"BtnKapat"_s, u"KAPAT"_s, u"Programı kapat"_s);
+    connect(close, &QToolButton::clicked, this, &MainFrm::BtnKapatClick);
+    layout->addWidget(close);
+    return bar;
+}
+
+QWidget* MainFrm::makeLeftColumn()
+{
+    auto* column = new QFrame(this);
+    column->setObjectName(u"RzPanel3"_s);
+    column->setStyleSheet(u"#RzPanel3 { background: #dbe7f5; } #RzPanel3 QToolButton { font-weight: bold; }"_s);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(6, 10, 6, 10);
+    layout->setSpacing(8);
+    struct Entry
+    {
+        const char16_t* name;
+        const char16_t* caption;
+        const char16_t* tip;
+        QStyle::StandardPixmap icon;
+        void (MainFrm::*slot)();
+    };
+    const Entry entries[] = {
+        {u"BtnKitap", u"KİTAPLAR", u"Kitap kataloğu", QStyle::SP_FileDialogContentsView, &MainFrm::BtnKitapClick},
+        {u"BtnSnv", u"SINAV\nOKUMA", u"Kitap sınavı formlarını okuma", QStyle::SP_DialogApplyButton,
+         &MainFrm::BtnSnvClick},
+        {u"BtnOGR", u"ÖĞRENCİLER", u"Öğrenci kayıtları", QStyle::SP_DirHomeIcon, &MainFrm::BtnOGRClick},
+        {u"BtnRapor", u"RAPORLAR", u"Raporlar", QStyle::SP_FileDialogDetailedView, &MainFrm::BtnRaporClick},
+        {u"QZWBTN", u"DORVİKA", u"Deneme sınavı programını başlat", QStyle::SP_MediaPlay, &MainFrm::QZWBTNClick},
+        {u"VRXBTN", u"BREVANA", u"Ders sınavı programını başlat", QStyle::SP_MediaPlay, &MainFrm::VRXBTNClick},
+    };
+    for (const Entry& e : entries) {
+        QToolButton* b = addBarButton(column, QString::fromUtf16(e.name), QString::fromUtf16(e.caption),
+                                      QString::fromUtf16(e.tip));
+        b->setIcon(style()->standardIcon(e.icon));
+        b->setIconSize(QSize(32, 32));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setMinimumSize(104, 72);
+        connect(b, &QToolButton::clicked, this, e.slot);
+        layout->addWidget(b);
+    }
+    layout->addStretch(1);
+    return column;
+}
+
+QToolButton* MainFrm::button(const QString& objectName) const { return findChild<QToolButton*>(objectName); }
+
+void MainFrm::setChildFactory(const QString& name, ChildFactory factory) { m_factories.insert(name, std::move(factory)); }
+
+void MainFrm::setCatalogueUpdate(std::function<void(MainFrm&)> entry) { m_catalogueUpdate = std::move(entry); }
+
+void MainFrm::setSettingsDialog(std::function<void(QWidget*)> open) { m_openSettings = std::move(open); }
+
+void MainFrm::openSettings()
+{
+    if (!m_openSettings) {
+        platform::MessageBox::information(this, NotAvailableYet);
+        return;
+    }
+    platform::guarded(this, [&] { m_openSettings(this); });
+}
+
+void MainFrm::setSiblingPaths(std::function<QString()> nationalExam, std::function<QString()> lessonExam)
+{
+    m_nationalExamPath = std::move(nationalExam);
+    m_lessonExamPath = std::move(lessonExam);
+}
+
+QWidget* MainFrm::child(const QString& name) const { return m_children.value(name); }
+
+QMdiSubWindow* MainFrm::subWindowOf(QWidget* w) const
+{
+    for (QMdiSubWindow* sub : m_mdi->subWindowList())
+        if (sub->widget() == w)
+            return sub;
+    return nullptr;
+}
+
+QWidget* MainFrm::openChild(const QString& name)
+{
+    if (QWidget* existing = m_children.value(name)) {
+        if (QMdiSubWindow* sub = subWindowOf(existing)) {
+            m_mdi->setActiveSubWindow(sub);
+            sub->showMaximized();
+        }
+        return existing;
+    }
+    const ChildFactory factory = m_factories.value(name);
+    if (!factory) {
+        platform::MessageBox::information(this, NotAvailableYet);
+        return nullptr;
+    }
+    QWidget* w = nullptr;
+    if (!platform::guarded(this, [&] { w = factory(); }) || !w)
+        return nullptr;
+    w->setObjectName(name);
+    QMdiSubWindow* sub = m_mdi->addSubWindow(w, Qt::FramelessWindowHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    m_children.insert(name, w);
+    sub->showMaximized();
+    return w;
+}
+
+QWidget* MainFrm::openReadingWindow()
+{
+    if (QWidget* existing = m_children.value(windows::Oku)) {
+        existing->showNormal();
+        existing->raise();
+        existing->activateWindow();
+        return existing;
+    }
+    const ChildFactory factory = m_factories.value(windows::Oku);
+    if (!factory) {
+        platform::MessageBox::information(this, NotAvailableYet);
+        return nullptr;
+    }
+    QWidget* w = nullptr;
+    if (!platform::guarded(this, [&] { w = factory(); }) || !w)
+        return nullptr;
+    w->setObjectName(windows::Oku);
+    w->setParent(nullptr, Qt::Window);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    m_children.insert(windows::Oku, w);
+    w->show();
+    return w;
+}
+
+void MainFrm::BtnHomeClick()
+{
+    m_mdi->closeAllSubWindows();
+}
+
+void MainFrm::BtnKapatClick()
+{
+    close();
+}
+
+void MainFrm::closeEvent(QCloseEvent* event)
+{
+    m_mdi->closeAllSubWindows();
+    if (!m_mdi->subWindowList().isEmpty()) {
+        // A child refused to close (a download still running): the programme goes on.
+        event->ignore();
+        return;
+    }
+    if (QWidget* reading = m_children.value(windows::Oku))
+        reading->close();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainFrm::SpeedButtonClick(int number)
+{
+    for (int i = 0; i < 4; ++i)
+        if (i != number - 1)
+            m_numberButtons[i]->setChecked(false);
+    const QString path = core::programPath(u"images/"_s + QString::number(number) + u".png"_s);
+    QPixmap picture;
+    if (!picture.load(path)) {
+        platform::MessageBox::critical(this, u"Resim dosyası açılamadı: "_s + QDir::toNativeSeparators(path));
+        return;
+    }
+    m_mdi->setMainPicture(picture);
+}
+
+bool MainFrm::startSibling(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.isFile() || !info.isExecutable())
+        return false;
+    return platform::DocumentOpener::startProgram(info.absoluteFilePath());
+}
+
+void MainFrm::QZWBTNClick()
+{
+    if (m_nationalExamPath)
+        startSibling(m_nationalExamPath());
+}
+
+void MainFrm::VRXBTNClick()
+{
+    if (m_lessonExamPath)
+        startSibling(m_lessonExamPath());
+}
+
+void MainFrm::placeWaitPanel()
+{
+    const QRect r = m_mdi->viewport()->rect();
+    m_waitPanel->move(r.center() - QPoint(m_waitPanel->width() / 2, m_waitPanel->height() / 2));
+}
+
+void MainFrm::showWaitPanel(bool on)
+{
+    if (on) {
+        placeWaitPanel();
+        m_waitPanel->raise();
+    }
+    paintNow();
+    m_waitPanel->setVisible(on);
+    paintNow();
+}
+
+void MainFrm::BtnGuncelClick()
+{
+    if (!m_catalogueUpdate) {
+        platform::MessageBox::information(this, NotAvailableYet);
+        return;
+    }
+    platform::guarded(this, [&] { m_catalogueUpdate(*this); });
+}
+
+void closeChild(QWidget* child)
+{
+    for (QWidget* w = child; w; w = w->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w)) {
+            sub->close();
+            return;
+        }
+    }
+    child->window()->close();
+}
+
+} // namespace telmarin

@@ -1,0 +1,46 @@
+#include "telmarin/startup/TelmarinWindows.h"
+
+#include "app/settings/SettingsDialog.h"
+#include "app/updater/AppUpdate.h"
+#include "data/Field.h"
+#include "telmarin/TDm.h"
+#include "telmarin/info/BayiFrm.h"
+#include "telmarin/mainwindow/MainFrm.h"
+#include "telmarin/students/OgrFrm.h"
+
+using namespace Qt::StringLiterals;
+
+namespace telmarin {
+
+namespace {
+
+/// A path of the settings row, read at the moment the button is pressed.
+QString settingsPath(TDm& dm, const QString& field)
+{
+    if (!dm.TAyar.isOpen() || dm.TAyar.isEmpty())
+        return {};
+    return dm.TAyar.field(field).asString().trimmed();
+}
+
+} // namespace
+
+void wireMainWindow(MainFrm& main, TDm& dm)
+{
+    main.setChildFactory(windows::Ogr, [&dm] { return new OgrFrm(dm); });
+    main.setChildFactory(windows::Bayi, [&dm] { return new BayiFrm(dm); });
+    main.setChildFactory(windows::OpForm, [] { return new OpFormFrm; });
+    main.setChildFactory(windows::Iletisim, [] { return new Iletisim; });
+    main.setSettingsDialog([&dm](QWidget* parent) { app::openSettings(parent, dm); });
+    main.setSiblingPaths([&dm] { return settingsPath(dm, u"QZW1"_s); },
+                         [&dm] { return settingsPath(dm, u"VRX1"_s); });
+}
+
+void runStartupChecks(QWidget* parent) { runStartupChecks(parent, {}); }
+
+void runStartupChecks(QWidget* parent, const app::UpdateEnvironment& environment)
+{
+    if (app::checkForUpdates(parent, app::UpdateTarget::telmarin(), environment))
+        app::checkForUpdates(parent, app::UpdateTarget::telmarinCampaign(), environment);
+}
+
+} // namespace telmarin

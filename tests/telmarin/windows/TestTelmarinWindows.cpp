@@ -1,0 +1,290 @@
+#include "telmarin/TempTelmarin.h"
+
+#include "app/common/PictureBox.h"
+#include "data/Field.h"
+#include "data/JpegBlob.h"
+#include "platform/DocumentOpener.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+#include "support/widgets/Controls.h"
+#include "support/widgets/Typing.h"
+#include "telmarin/info/BayiFrm.h"
+#include "telmarin/students/OgrFrm.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using platform::MessageBox;
+using testsupport::click;
+using testsupport::typeInto;
+
+namespace {
+
+struct Fixture : testsupport::TempTelmarin
+{
+    void addStudent(int no, const QString& ad, const QString& sinif = u"5"_s, const QString& sube = u"A"_s,
+                    const QByteArray& photo = {})
+    {
+        db::Table& s = dm.Togrenci;
+        s.append();
+        s.field(u"OgrNo"_s).setInt(no);
+        s.field(u"Ad"_s).setString(ad);
+        s.field(u"Sinif"_s).setString(sinif);
+        s.field(u"Sube"_s).setString(sube);
+        if (!photo.isEmpty())
+            s.field(u"RESIMJPG"_s).setBlob(photo);
+        s.post();
+    }
+    int students() { return scalar(u"SELECT count(*) FROM Ogrenci"_s).toInt(); }
+    QVariant stored(int no, const QString& field)
+    {
+        return scalar(u"SELECT "_s + field + u" FROM Ogrenci WHERE OgrNo = :n"_s, {{u"n"_s, no}});
+    }
+    void addDealer(const QString& city, const QString& firm)
+    {
+        dm.TBayi.append();
+        dm.TBayi.field(u"Sehir"_s).setString(city);
+        dm.TBayi.field(u"FirmaAd"_s).setString(firm);
+        dm.TBayi.field(u"Tel"_s).setString(u"0312"_s);
+        dm.TBayi.post();
+    }
+};
+
+QByteArray jpegOf(Qt::GlobalColor color)
+{
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(color);
+    return db::encodeJpeg(image);
+}
+
+} // namespace
+
+class TestTelmarinWindows final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newThenCancelAddsNothing()
+    {
+        Fixture f;
+        telmarin::OgrFrm w(f.dm);
+        w.show();
+        QVERIFY(!w.editorShown());
+        click(&w, u"SpeedButton1"_s);
+        QVERIFY(w.editorShown());
+        typeInto(&w, u"RzDBEdit2"_s, u"ayşe"_s);
+        click(&w, u"RzBitBtn2"_s);
+        QVERIFY(!w.editorShown());
+        QCOMPARE(f.students(), 0);
+    }
+
+    void newStudentSavedUpperCased()
+    {
+        Fixture f;
+        telmarin::OgrFrm w(f.dm);
+        w.show();
+        click(&w, u"SpeedButton1"_s);
+        typeInto(&w, u"RzDBEdit1"_s, u"12"_s);
+        typeInto(&w, u"RzDBEdit2"_s, u"işıl"_s);
+        typeInto(&w, u"RzDBEdit4"_s, u"5"_s);
+        click(&w, u"RzBitBtn1"_s);
+        QVERIFY(MessageBox::shown().isEmpty());
+        QVERIFY(!w.editorShown());
+        QCOMPARE(f.stored(12, u"Ad"_s).toString(), u"İŞIL"_s); // Turkish rules: i -> İ, ı -> I
+        QVERIFY(!w.findChild<QLineEdit*>(u"RzDBEdit12"_s)); // no parent-name box here
+    }
+
+    void numberRefusals_data()
+    {
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new, empty") << true << QString() << u"Lütfen Öğrenci Numarası Giriniz"_s;
+        QTest::newRow("new, taken") << true << u"7"_s
+                                    << u"7 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı Kontrol "
+                                       u"Edip Tekrar Deneyin"_s;
+        // A change to a number in use is refused too.
+        QTest::newRow("change, taken") << false << u"7"_s
+                                       << u"7 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı "
+                                          u"Kontrol Edip Tekrar Deneyin"_s;
+    }
+
+    void numberRefusals()
+    {
+        QFETCH(bool, adding);
+        QFETCH(QString, number);
+        QFETCH(QString, message);
+        Fixture f;
+        f.addStudent(7, u"ALİ"_s);
+        f.addStudent(8, u"CAN"_s);
+        QVERIFY(f.dm.Togrenci.locate(u"OgrNo"_s, {8}));
+        telmarin::OgrFrm w(f.dm);
+        w.show();
+        click(&w, adding ? u"SpeedButton1"_s : u"SpeedButton2"_s);
+        auto* box = w.numberBox();
+        box->clear();
+        testsupport::typeText(box, number);
+        click(&w, u"RzBitBtn1"_s);
+        QCOMPARE(MessageBox::lastText(), message);
+        QVERIFY(w.editorShown());
+        QVERIFY(f.dm.Togrenci.isEditing());
+        w.close();
+        QCOMPARE(f.dm.Togrenci.state(), db::State::Browse);
+        QCOMPARE(f.students(), 2);
+        QCOMPARE(f.stored(8, u"Ad"_s).toString(), u"CAN"_s);
+    }
+
+    void deleteOnlyOnYesAndEditorStays()
+    {
+        Fixture f;
+        f.addStudent(3, u"A"_s);
+        telmarin::OgrFrm w(f.dm);
+        w.show();
+        MessageBox::setNextAnswer(MessageBox::Answer::No);
+        click(&w, u"SpeedButton3"_s);
+        QCOMPARE(MessageBox::lastText(), u"Öğrenci Kaydı Silinecek Onaylıyormusunuz"_s);
+        QVERIFY(w.editorShown());
+        QCOMPARE(f.students(), 1);
+        MessageBox::setNextAnswer(MessageBox::Answer::Yes);
+        click(&w, u"SpeedButton3"_s);
+        QCOMPARE(f.students(), 0);
+        QVERIFY(w.editorShown());
+        // Nothing left: no question.
+        MessageBox::clearShown();
+        click(&w, u"SpeedButton3"_s);
+        QVERIFY(MessageBox::shown().isEmpty());
+    }
+
+    void photoLoadedWhileBrowsingIsStoredBySave()
+    {
+        Fixture f;
+        f.addStudent(4, u"A"_s);
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        const QString png = f.dir.filePath(u"foto.png"_s);
+        QVERIFY(image.save(png));
+        telmarin::OgrFrm w(f.dm);
+        w.show();
+        click(&w, u"SpeedButton3"_s); // editor page, browsing (question answered No)
+        // A cancelled dialog changes nothing.
+        platform::FileDialog::setNextFileName(QString());
+        click(&w, u"SpeedButton7"_s);
+        QVERIFY(!w.editorPhoto()->hasPicture());
+        platform::FileDialog::setNextFileName(png);
+        click(&w, u"SpeedButton7"_s);
+        QVERIFY(w.editorPhoto()->hasPicture());
+        QVERIFY(f.dm.Togrenci.isEditing());
+        click(&w, u"RzBitBtn1"_s);
+        QVERIFY(db::looksLikeJpeg(f.stored(4, u"RESIMJPG"_s).toByteArray()));
+        QVERIFY(w.listPhoto()->hasPicture());
+    }
+
+    void removedPhotoComesBackOnCancel()
+    {
+        Fixture f;
+        const QByteArray old = jpegOf(Qt::green);
+        f.addStudent(5, u"A"_s, u"5"_s, u"A"_s, old);
+        telmarin::OgrFrm w(f.dm);
+        w.show();
+        click(&w, u"SpeedButton2"_s);
+        click(&w, u"SpeedButton11"_s);
+        QVERIFY(!w.editorPhoto()->hasPicture());
+        click(&w, u"RzBitBtn2"_s);
+        QVERIFY(w.listPhoto()->hasPicture());
+        QCOMPARE(f.stored(5, u"RESIMJPG"_s).toByteArray(), old);
+    }
+
+    void listShowsTheReadingWindowsFilter()
+    {
+        Fixture f;
+        f.addStudent(1, u"A"_s, u"5"_s, u"A"_s);
+        f.addStudent(2, u"B"_s, u"6"_s, u"B"_s);
+        f.dm.Togrenci.setFilter(u"Sube='B' And Sinif='6'"_s);
+        f.dm.Togrenci.setFiltered(true);
+        telmarin::OgrFrm w(f.dm);
+        QCOMPARE(w.grid()->model()->rowCount(), 1);
+        QCOMPARE(w.grid()->horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(), u"Numara"_s);
+    }
+
+    void dealersFollowTheProvinceAndTheFilterStays()
+    {
+        Fixture f;
+        f.addDealer(u"Ankara"_s, u"KİTAP EVİ"_s);
+        f.addDealer(u"İstanbul"_s, u"OKUL DÜNYASI"_s);
+        f.addDealer(u"İSTANBUL"_s, u"BÜYÜK HARF"_s);
+        f.addDealer(u"Ali'nin İli"_s, u"TIRNAKLI"_s);
+        {
+            telmarin::BayiFrm w(f.dm);
+            QCOMPARE(w.provincePicker()->count(), 81);
+            QCOMPARE(w.grid()->model()->rowCount(), 4);
+            w.provincePicker()->setCurrentText(u"İstanbul"_s);
+            w.ilcomboCloseUp();
+            // Compared case-sensitively: the upper-case spelling is another province.
+            QCOMPARE(f.dm.TBayi.recordCount(), 1);
+            QCOMPARE(w.detail(u"FirmaAd"_s)->text(), u"OKUL DÜNYASI"_s);
+            QCOMPARE(w.detail(u"Tel"_s)->text(), u"0312"_s);
+            w.provincePicker()->setCurrentText(u"Ali'nin İli"_s);
+            w.ilcomboCloseUp();
+            QCOMPARE(f.dm.TBayi.recordCount(), 1);
+            w.provincePicker()->setCurrentText(u"Kars"_s);
+            w.ilcomboCloseUp();
+            QCOMPARE(f.dm.TBayi.recordCount(), 0);
+            QVERIFY(w.detail(u"FirmaAd"_s)->text().isEmpty());
+            w.provincePicker()->setCurrentText(u"Ankara"_s);
+            w.ilcomboCloseUp();
+        }
+        // Reopened: the last province's dealers under an empty picker.
+        telmarin::BayiFrm again(f.dm);
+        QVERIFY(again.provincePicker()->currentText().isEmpty());
+        QCOMPARE(f.dm.TBayi.recordCount(), 1);
+        // Cleared: every dealer.
+        again.provincePicker()->setCurrentText(QString());
+        again.ilcomboCloseUp();
+        QCOMPARE(f.dm.TBayi.recordCount(), 4);
+    }
+
+    void documentButtonsOpenTheirOwnFile()
+    {
+        Fixture f;
+        platform::DocumentOpener::setTestMode(true);
+        QDir(f.dir.path()).mkpath(u"form"_s);
+        for (const char16_t* name : {u"form/telmarin (abcd).pdf", u"form/ABCD.pdf"})
+            QFile(f.dir.filePath(QString::fromUtf16(name))).open(QIODevice::WriteOnly);
+        telmarin::OpFormFrm w;
+        click(&w, u"RzToolButton2"_s);
+        click(&w, u"RzToolButton5"_s);
+        click(&w, u"RzToolButton7"_s); // missing: nothing, silently
+        QCOMPARE(platform::DocumentOpener::opened(),
+                 (QStringList{QDir(f.dir.path()).filePath(u"form/telmarin (abcd).pdf"_s),
+                              QDir(f.dir.path()).filePath(u"form/ABCD.pdf"_s)}));
+        QVERIFY(MessageBox::shown().isEmpty());
+        QCOMPARE(telmarin::OpFormFrm::fileOf(u"RzToolButton3"_s), u"form/telmarin (abcde).pdf"_s);
+        QCOMPARE(telmarin::OpFormFrm::fileOf(u"RzToolButton7"_s), u"form/QZW125SORU.pdf"_s);
+        platform::DocumentOpener::setTestMode(false);
+    }
+
+    void contactTextIsReplaceable()
+    {
+        Fixture f;
+        const QStringList builtIn = telmarin::Iletisim::groups(f.dir.path());
+        QCOMPARE(builtIn.size(), 2);
+        QVERIFY(!builtIn[0].isEmpty() && !builtIn[1].isEmpty());
+        QFile own(f.dir.filePath(u"iletisim.txt"_s));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("Yayınevi\r\n---\r\nDestek 1\r\n");
+        own.close();
+        QCOMPARE(telmarin::Iletisim::groups(f.dir.path()), (QStringList{u"Yayınevi"_s, u"Destek 1"_s}));
+        telmarin::Iletisim page;
+        QVERIFY(page.findChild<QLabel*>(u"RzGroupBox2Text"_s)->text().contains(u"Destek 1"_s));
+    }
+};
+
+QTEST_MAIN(TestTelmarinWindows)
+#include "TestTelmarinWindows.moc"
