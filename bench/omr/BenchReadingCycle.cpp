@@ -1,6 +1,7 @@
 // Frames per second of the whole reading cycle, single-threaded: decode the camera's JPEG, bring it to
 // 640 by 480, flatten the light, run the cycle and score the sheet (no database).
 // Run: bench_omr --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+#include "core/LessonScoring.h"
 #include "dorvika/scoring/PlacementScoring.h"
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
@@ -80,6 +81,39 @@ void wholeCycle(benchmark::State& state)
     state.counters["accepted"] = accepted == static_cast<int>(state.iterations()) ? 1 : 0;
 }
 BENCHMARK(wholeCycle)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+// The same for Telmarin's narrow book-test sheet at 640 by 480, scored against one key.
+void bookCycle(benchmark::State& state)
+{
+    static const std::vector<uchar> jpeg = [] {
+        sheets::SheetContent content;
+        content.number = QStringLiteral("1234");
+        content.answers[0] = QStringLiteral("ABCDEABCDEABCDEABCDEABC  ");
+        sheets::PhotoConditions c;
+        c.gradient = 0.25;
+        c.rotation = 3;
+        c.noise = 4;
+        const sheets::SheetGeometry g = sheets::bookSheetGeometry();
+        const cv::Mat photo = sheets::photograph(sheets::renderSheet(omr::BookSheetLayout(), &content, 700, 42, g), c, 42, g);
+        std::vector<uchar> out;
+        cv::imencode(".jpg", photo, out, {cv::IMWRITE_JPEG_QUALITY, 85});
+        return out;
+    }();
+    const omr::FramePipelineParameters params = omr::TelmarinPipelineParameters();
+    const QString key = QStringLiteral("ABCDEABCDEABCDEABCDEABCDE");
+    int accepted = 0;
+    for (auto _ : state) {
+        const cv::Mat frame = cv::imdecode(jpeg, cv::IMREAD_COLOR);
+        const omr::SheetRead read = omr::readSheet(omr::Frame(frame), params, omr::BookSheetLayout());
+        if (read.accepted) {
+            ++accepted;
+            benchmark::DoNotOptimize(core::scoreAgainstKey(read.answers.front(), key, {0, 100}));
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["accepted"] = accepted == static_cast<int>(state.iterations()) ? 1 : 0;
+}
+BENCHMARK(bookCycle)->Unit(benchmark::kMillisecond);
 
 // The stages on a 640 by 480 frame, to see where the time goes.
 void stageDecode(benchmark::State& state)

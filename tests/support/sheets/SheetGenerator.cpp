@@ -83,6 +83,22 @@ void drawText(QPainter& p, const QPointF& centre, const QString& text, double he
 
 } // namespace
 
+SheetGeometry bookSheetGeometry()
+{
+    SheetGeometry g;
+    g.paperWidth = 99;
+    g.paperHeight = 210;
+    // The reader's crop margin (3 px) at the nominal photo scale (paper at 88 % of 480 px).
+    g.marginMm = 1.5;
+    g.frameLeft = 7.75;
+    g.frameTop = 10;
+    g.frameHeight = 186;
+    g.frameWidth = 0.44 * (g.frameHeight - 2 * g.marginMm) + 2 * g.marginMm;
+    g.title = QStringLiteral("Telmarin Kitap Sınavı Cevap Formu");
+    g.answerCaptions = {QStringLiteral("CEVAPLAR")};
+    return g;
+}
+
 QPointF SheetGeometry::bubbleCentre(const omr::SheetLayout& layout, int column, int row) const
 {
     const double bx = frameLeft + marginMm;
@@ -210,7 +226,7 @@ void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry
     }
 
     // Question numbers in black left of each answer block; captions in dropout ink.
-    const QStringList subjects{u"TÜRKÇE"_s, u"MATEMATİK"_s, u"FEN BİLİMLERİ"_s, u"SOSYAL BİLGİLER"_s, u"İNGİLİZCE"_s};
+    const QStringList& subjects = g.answerCaptions;
     int answerBlock = 0;
     for (const omr::SheetBlock& block : layout.blocks) {
         if (block.role != omr::BlockRole::Answers)
@@ -236,7 +252,7 @@ void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry
             drawText(p, QPointF((a.x() + b.x()) / 2, k.y() - 5.2), u"KİTAPÇIK"_s, 2.4, kDropoutInk);
         }
     }
-    drawText(p, QPointF(g.paperWidth / 2, B + w + 2.6), u"Dorvika Deneme Sınavı Cevap Formu"_s, 2.6, kDropoutInk);
+    drawText(p, QPointF(g.paperWidth / 2, B + w + 2.6), g.title, 2.6, kDropoutInk);
 
     // Pencil marks: filled a little beyond the bubble, as students do.
     if (content) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -55,10 +56,19 @@ struct SheetGeometry
     double lineWidth = 2.4;  ///< the frame line: a ramp from grey outside to black at its inner edge
     double stripWidth = 0.7; ///< mid-grey strip just inside the line, so its fall is seen at once
     double bubbleRadius = 2.4;
+    /// Printed under the frame, and above each answer block in order.
+    QString title = QStringLiteral("Dorvika Deneme Sınavı Cevap Formu");
+    QStringList answerCaptions = {QStringLiteral("TÜRKÇE"), QStringLiteral("MATEMATİK"),
+                                  QStringLiteral("FEN BİLİMLERİ"), QStringLiteral("SOSYAL BİLGİLER"),
+                                  QStringLiteral("İNGİLİZCE")};
 
     /// Centre of a bubble in millimetres.
     QPointF bubbleCentre(const omr::SheetLayout& layout, int column, int row) const;
 };
+
+/// Telmarin's narrow book-test sheet (a third of an A4 page, 99 by 210 mm): the crop box inside its frame
+/// is 0.44 as wide as high, the middle of the reader's window of 0.42 to 0.46.
+SheetGeometry bookSheetGeometry();
 
 /// Draws the sheet (blank when content is null) with `painter` set up in millimetres.
 void paintSheet(QPainter& painter, const omr::SheetLayout& layout, const SheetGeometry& geometry,

@@ -1,0 +1,692 @@
+#include "telmarin/reading/OkuFrm.h"
+
+#include "app/common/DatasetGrid.h"
+#include "app/common/EditHelpers.h"
+#include "app/common/PictureBox.h"
+#include "core/Error.h"
+#include "data/Field.h"
+#include "data/FilterCompiler.h"
+#include "data/JpegBlob.h"
+#include "data/ui/FieldBinder.h"
+#include "data/ui/LookupPicker.h"
+#include "data/ui/TableModel.h"
+#include "dorvika/reading/ReadingWidgets.h"
+#include "dorvika/reading/SourceDialog.h"
+#include "omr/FrameSource.h"
+#include "omr/FrameSources.h"
+#include "platform/MessageBox.h"
+#include "telmarin/TDm.h"
+#include "telmarin/mainwindow/MainFrm.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using platform::MessageBox;
+
+namespace telmarin {
+
+namespace {
+
+const QString NoBook = u"Öncelikle Kitap Seçiniz."_s;
+const QString NoKey =
+    u"Seçilen Kitaba Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"_s;
+const QString Ruler = u"1234567890123456789012345"_s;
+
+QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+OkuFrm::OkuFrm(TDm& dm, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_dm(dm), m_lastRead(std::make_unique<omr::SheetRead>())
+{
+    setObjectName(windows::Oku);
+    setWindowTitle(u"ÖLÇME ve DEĞERLENDİRME"_s);
+    m_timer1.setInterval(1000);
+    m_timer2.setInterval(100);
+    connect(&m_timer1, &QTimer::timeout, this, &OkuFrm::Timer1Timer);
+    connect(&m_timer2, &QTimer::timeout, this, &OkuFrm::Timer2Timer);
+    buildControls();
+    setState(ReadingState::CameraOff);
+
+    // The list starts empty: no book is chosen yet.
+    platform::guarded(this, [this] {
+        applyResultsFilter();
+        refreshBranches(u"Select Distinct(Sinif),Sube From Ogrenci"_s, {});
+    });
+    showCount();
+}
+
+OkuFrm::~OkuFrm()
+{
+    m_timer1.stop();
+    m_timer2.stop();
+    if (m_source)
+        m_source->stop();
+}
+
+void OkuFrm::buildControls()
+{
+    resize(1000, 579);
+    auto* grid = new QGridLayout(this);
+
+    // Pickers and buttons.
+    auto* pickers = new QFormLayout;
+    m_class = new QComboBox(this);
+    m_class->setObjectName(u"SinifCombo"_s);
+    for (int i = 1; i <= 12; ++i)
+        m_class->addItem(QString::number(i) + (i <= 8 ? u". Sınıf"_s : u". Sınıflar"_s), QString::number(i));
+    m_class->addItem(u"TÜM SINIFLAR"_s, u"0"_s);
+    m_class->setMaxVisibleItems(14);
+    m_class->setPlaceholderText(u"Tüm Sınıflar"_s);
+    m_class->setCurrentIndex(-1);
+    connect(m_class, &QComboBox::activated, this, &OkuFrm::SinifComboCloseUp);
+    pickers->addRow(u"SINIF"_s, m_class);
+
+    m_sube = new db::ui::LookupPicker(this);
+    m_sube->setObjectName(u"SubeCombo"_s);
+    m_sube->setDataset(&m_dm.QSube, {u"Sube"_s, u"Sinif"_s}, u"Sube"_s);
+    m_sube->setMaxVisibleItems(12);
+    m_sube->setCurrentIndex(-1);
+    connect(m_sube, &db::ui::LookupPicker::picked, this, &OkuFrm::SubeComboCloseUp);
+    connect(m_sube, &db::ui::LookupPicker::error, this, &OkuFrm::showError);
+    pickers->addRow(u"Şube"_s, m_sube);
+
+    m_urunAd = new db::ui::LookupPicker(this);
+    m_urunAd->setObjectName(u"UrunAd"_s);
+    m_urunAd->setDataset(&m_dm.TKitaplar, {u"urun_Ad"_s}, u"urun_Ad"_s);
+    m_urunAd->setMaxVisibleItems(25);
+    m_urunAd->setMinimumContentsLength(30);
+    m_urunAd->setCurrentIndex(-1);
+    connect(m_urunAd, &db::ui::LookupPicker::picked, this, &OkuFrm::UrunAdCloseUp);
+    connect(m_urunAd, &db::ui::LookupPicker::error, this, &OkuFrm::showError);
+    pickers->addRow(u"Kitap Adı"_s, m_urunAd);
+
+    auto toolButton = [this](const QString& name, const QString& caption, QStyle::StandardPixmap icon) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(name);
+        b->setText(caption);
+        b->setIcon(style()->standardIcon(icon));
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    m_basla = toolButton(u"Basla"_s, u"TARAMAYI BAŞLAT"_s, QStyle::SP_MediaPlay);
+    connect(m_basla, &QToolButton::clicked, this, &OkuFrm::BaslaClick);
+    QToolButton* camayar = toolButton(u"Camayar"_s, u"Kamera \nAyarları"_s, QStyle::SP_FileDialogDetailedView);
+    connect(camayar, &QToolButton::clicked, this, &OkuFrm::CamayarClick);
+    m_camOn = toolButton(u"CamOn"_s, u"Kamera \nAç"_s, QStyle::SP_DialogYesButton);
+    connect(m_camOn, &QToolButton::clicked, this, &OkuFrm::CamOnClick);
+    QToolButton* settings = toolButton(u"RzBitBtn6"_s, u"Okuma\nAyarları"_s, QStyle::SP_FileDialogListView);
+    connect(settings, &QToolButton::clicked, this, &OkuFrm::RzBitBtn6Click);
+    m_led = new Led(this);
+    m_led->setObjectName(u"Led"_s);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_basla);
+    buttons->addWidget(m_camOn);
+    buttons->addWidget(camayar);
+    buttons->addWidget(settings);
+    buttons->addWidget(m_led);
+    buttons->addStretch(1);
+
+    // Student, band picture and result labels.
+    m_photo = namedLabel(u"Image1"_s, QString(), this);
+    m_photo->setFixedSize(72, 90);
+    m_photo->setFrameShape(QFrame::Box);
+    m_photo->setScaledContents(true);
+    m_band = namedLabel(u"Image8"_s, QString(), this);
+    m_band->setFixedSize(90, 90);
+    m_band->setScaledContents(true);
+    auto* who = new QFormLayout;
+    who->addRow(u"Öğrenci Adı Soyadı"_s, namedLabel(u"LOgrAd"_s, QString(), this));
+    who->addRow(u" No"_s, namedLabel(u"LOgrNo"_s, QString(), this));
+    who->addRow(u" Sınıf"_s, namedLabel(u"LSNF"_s, QString(), this));
+    who->addRow(QString(), namedLabel(u"KTLBL"_s, QString(), this));
+    auto* student = new QHBoxLayout;
+    student->addWidget(m_photo);
+    student->addLayout(who, 1);
+    student->addWidget(m_band);
+
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto* answers = new QFormLayout;
+    for (const auto& [name, caption, text] :
+         {std::tuple{u"LRuler"_s, u"Soru No"_s, Ruler}, std::tuple{u"LCevap"_s, u"Öğrenci Cevapları"_s, QString()},
+          std::tuple{u"LDcevap"_s, u"Doğru Cevaplar"_s, QString()}, std::tuple{u"LKontrol"_s, u"Kontrol"_s, QString()}}) {
+        QLabel* l = namedLabel(name, text, this);
+        l->setFont(fixed);
+        answers->addRow(caption, l);
+    }
+    auto* counts = new QHBoxLayout;
+    for (const auto& [name, caption] :
+         {std::pair{u"LSoruS"_s, u" Soru S."_s}, std::pair{u"LDogru"_s, u" Doğru"_s},
+          std::pair{u"LYanlis"_s, u" Yanlış"_s}, std::pair{u"LNet"_s, u" Net"_s},
+          std::pair{u"LYuzde"_s, u" Yüzde %"_s}, std::pair{u"LPuan"_s, u" Puan"_s}}) {
+        auto* box = new QVBoxLayout;
+        box->addWidget(new QLabel(caption, this));
+        QLabel* value = namedLabel(name, u"0"_s, this);
+        value->setStyleSheet(u"font-weight: bold;"_s);
+        box->addWidget(value);
+        counts->addLayout(box);
+    }
+
+    // Pictures.
+    m_live = new ImageView(QSize(345, 308), this);
+    m_live->setObjectName(u"ImageEn2"_s);
+    m_sheet = new ImageView(QSize(207, 308), this);
+    m_sheet->setObjectName(u"ImageEn3"_s);
+
+    // Results.
+    db::ui::TableModel* model = nullptr;
+    m_grid = app::makeDatasetGrid(this, u"RzDBGrid1"_s, &m_dm.TKitapSonuc,
+                                  {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"SS"_s, u"D"_s, u"Y"_s,
+                                   u"N"_s, u"Puan"_s},
+                                  &model);
+    auto* titles = new QStandardItemModel(0, model->columnCount(), this);
+    titles->setHorizontalHeaderLabels({u"No."_s, u"SNF"_s, u"Şb."_s, u"Ad"_s, u"Soyad"_s, u"SS"_s, u"D"_s, u"Y"_s,
+                                       u"N"_s, u"Puan"_s});
+    m_grid->horizontalHeader()->setModel(titles);
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QToolButton* deleteOne = toolButton(u"RzToolButton1"_s, u"ÖĞRENCİ KİTAP\nSINAV SONUCUNU SİL"_s, QStyle::SP_TrashIcon);
+    connect(deleteOne, &QToolButton::clicked, this, &OkuFrm::RzToolButton1Click);
+    QToolButton* deleteAll = toolButton(u"RzToolButton2"_s, u"TÜMÜNÜ SİL"_s, QStyle::SP_DialogDiscardButton);
+    connect(deleteAll, &QToolButton::clicked, this, &OkuFrm::RzToolButton2Click);
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(namedLabel(u"OgrSay"_s, u"Okunan Öğrenci Sayısı: 0"_s, this));
+    listButtons->addStretch(1);
+    listButtons->addWidget(deleteOne);
+    listButtons->addWidget(deleteAll);
+
+    // Reading settings, hidden until asked for.
+    m_settings = new QFrame(this);
+    m_settings->setObjectName(u"RzPanel6"_s);
+    m_settings->setFrameShape(QFrame::StyledPanel);
+    auto* settingsForm = new QFormLayout(m_settings);
+    settingsForm->addRow(new QLabel(u"Okuma Ayarları"_s, m_settings));
+    m_settingsBinder = app::makeBinder(this, &m_dm.TAyar);
+    auto spin = [this](const QString& name, int low, int high, int value) {
+        auto* s = new QSpinBox(m_settings);
+        s->setObjectName(name);
+        s->setRange(low, high);
+        s->setValue(value);
+        return s;
+    };
+    QSpinBox* minOkuma = spin(u"MinOkuma"_s, 0, 999, 10);
+    QSpinBox* ciftark = spin(u"RzDBEdit2"_s, 0, 999, 3);
+    if (m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty()) {
+        m_settingsBinder->bind(minOkuma, u"MinOkuma"_s);
+        m_settingsBinder->bind(ciftark, u"Ciftark"_s);
+        m_settingsBinder->refresh();
+    }
+    m_dKaydir = spin(u"DKaydir"_s, -10, 10, 0);
+    m_yKaydir = spin(u"YKaydir"_s, -10, 10, 0);
+    m_contrast = spin(u"Contrast"_s, -100, 100, 20);
+    settingsForm->addRow(u"Minimum Okuma Değeri "_s, minOkuma);
+    settingsForm->addRow(u"Çift İşaret Fark Değeri "_s, ciftark);
+    settingsForm->addRow(u"Dikey Okuma Alanı"_s, m_dKaydir);
+    settingsForm->addRow(u"Yatay Okuma Alanı"_s, m_yKaydir);
+    settingsForm->addRow(u"Kontrast Değeri"_s, m_contrast);
+    QPushButton* closeSettings = app::makeButton(m_settings, u"SpeedButton8"_s, u"KAPAT"_s);
+    connect(closeSettings, &QPushButton::clicked, this, &OkuFrm::RzBitBtn7Click);
+    settingsForm->addRow(closeSettings);
+    m_settings->hide();
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(pickers);
+    left->addLayout(buttons);
+    left->addLayout(student);
+    left->addLayout(answers);
+    left->addLayout(counts);
+    left->addWidget(m_settings);
+    left->addStretch(1);
+    auto* pictures = new QHBoxLayout;
+    pictures->addWidget(m_live);
+    pictures->addWidget(m_sheet);
+    auto* right = new QVBoxLayout;
+    right->addLayout(pictures);
+    right->addWidget(m_grid, 1);
+    right->addLayout(listButtons);
+    grid->addLayout(left, 0, 0);
+    grid->addLayout(right, 0, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+QString OkuFrm::classValue() const
+{
+    return m_class->currentIndex() < 0 ? u"0"_s : m_class->currentData().toString();
+}
+
+void OkuFrm::setFrameSource(std::unique_ptr<omr::FrameSource> source)
+{
+    if (m_state != ReadingState::CameraOff)
+        cameraOff();
+    m_source = std::move(source);
+}
+
+void OkuFrm::setState(ReadingState state)
+{
+    m_state = state;
+    const bool reading = state == ReadingState::Reading;
+    m_basla->setText(reading ? u"TARAMAYI DURDUR"_s : u"TARAMAYI BAŞLAT"_s);
+    m_basla->setIcon(style()->standardIcon(reading ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+    m_basla->setProperty("imageIndex", reading ? 1 : 0);
+    const bool cameraOn = state != ReadingState::CameraOff;
+    if (cameraOn || !m_camOn->property("imageIndex").isNull())
+        m_camOn->setText(cameraOn ? u"Kamerayı\nKapat"_s : u"Kamerayı\nAç"_s);
+    m_camOn->setProperty("imageIndex", cameraOn ? 3 : 2);
+    if (!reading)
+        m_led->setOn(false);
+}
+
+void OkuFrm::stopReading()
+{
+    m_timer1.stop();
+    if (m_state == ReadingState::Reading)
+        setState(ReadingState::CameraOn);
+    m_led->setOn(false);
+}
+
+void OkuFrm::cameraOff()
+{
+    m_timer1.stop();
+    m_timer2.stop();
+    if (m_source)
+        m_source->stop();
+    m_live->clear();
+    setState(ReadingState::CameraOff);
+}
+
+void OkuFrm::refreshBranches(const QString& sql, const QString& value)
+{
+    db::Query& sube = m_dm.QSube;
+    sube.close();
+    sube.sql().clear();
+    sube.clearParams();
+    sube.setSql(sql);
+    if (!value.isEmpty())
+        sube.setParam(u"sinif"_s, value);
+    sube.open();
+    m_branch.clear();
+    m_sube->setCurrentIndex(-1);
+}
+
+void OkuFrm::SinifComboCloseUp()
+{
+    // Another class is another list of books and pupils: reading on would mix them.
+    stopReading();
+    const QString value = classValue();
+    platform::guarded(this, [&] {
+        db::Table& books = m_dm.TKitaplar;
+        if (value == u"0"_s) {
+            books.setFiltered(false);
+        } else {
+            // The class code enclosed by dashes: class 1 does not list the books of classes 10 to 12.
+            books.setFilter(u"Sinif like "_s + db::quotedLiteral(u"%-"_s + value + u"-%"_s));
+            books.setFiltered(true);
+            refreshBranches(u"Select distinct(Sinif),Sube  from Ogrenci Where (sinif=:sinif)"_s, value);
+        }
+    });
+    m_urunAd->reload();
+    m_urunAd->setCurrentIndex(-1);
+    m_book = {};
+    applyResultsFilter();
+    showCount();
+}
+
+void OkuFrm::takeBook()
+{
+    db::Table& books = m_dm.TKitaplar;
+    if (!books.isOpen() || books.isEmpty() || m_urunAd->currentIndex() < 0) {
+        m_book = {};
+        return;
+    }
+    m_book.Urun_Kod = books.field(u"Urun_Kod"_s).asString();
+    m_book.urun_Ad = books.field(u"urun_Ad"_s).asString();
+    m_book.DCevapA = books.field(u"DCevapA"_s).asString();
+    m_book.DCevapB = books.field(u"DCevapB"_s).asString();
+}
+
+void OkuFrm::UrunAdCloseUp()
+{
+    stopReading();
+    takeBook();
+    applyResultsFilter();
+    showCount();
+}
+
+void OkuFrm::SubeComboCloseUp()
+{
+    db::Query& sube = m_dm.QSube;
+    m_branch = sube.isOpen() && !sube.isEmpty() && m_sube->currentIndex() >= 0 ? sube.field(u"Sube"_s).asString()
+                                                                               : QString();
+    applyResultsFilter();
+    showCount();
+}
+
+void OkuFrm::applyResultsFilter()
+{
+    // The class of the branch list's current row; before a branch list exists, the picker's class.
+    db::Query& sube = m_dm.QSube;
+    const QString sinif = m_class->currentIndex() >= 0 && classValue() != u"0"_s
+                              ? classValue()
+                              : (sube.isOpen() && !sube.isEmpty() ? sube.field(u"Sinif"_s).asString() : classValue());
+    platform::guarded(this, [&] {
+        QString filter = u"Urun_Ad ="_s + db::quotedLiteral(m_book.urun_Ad);
+        if (!m_branch.isEmpty())
+            filter += u" And Sube ="_s + db::quotedLiteral(m_branch);
+        filter += u" And Sinif ="_s + db::quotedLiteral(sinif);
+        m_dm.TKitapSonuc.setFilter(filter);
+        m_dm.TKitapSonuc.setFiltered(true);
+    });
+}
+
+void OkuFrm::showCount()
+{
+    const int n = m_dm.TKitapSonuc.isOpen() ? m_dm.TKitapSonuc.recordCount() : 0;
+    findChild<QLabel*>(u"OgrSay"_s)->setText(u"Okunan Öğrenci Sayısı :"_s + QString::number(n));
+}
+
+void OkuFrm::showError(const QString& message)
+{
+    MessageBox::critical(this, message);
+}
+
+void OkuFrm::BaslaClick()
+{
+    if (m_state == ReadingState::Reading) {
+        stopReading();
+        return;
+    }
+    // The book as chosen now; other windows may move the catalogue while the sheets are read.
+    takeBook();
+    if (m_book.urun_Ad.isEmpty()) {
+        MessageBox::information(this, NoBook);
+        if (isVisible())
+            m_urunAd->showPopup();
+        return;
+    }
+    if (m_book.DCevapA.trimmed().isEmpty()) {
+        MessageBox::information(this, NoKey);
+        return;
+    }
+    findChild<QLabel*>(u"LDcevap"_s)->setText(m_book.DCevapA);
+    findChild<QLabel*>(u"KTLBL"_s)->setText(m_reader.OkunanKT + u":KT"_s);
+    const bool ok = platform::guarded(this, [this] {
+        applyResultsFilter();
+        db::Query& sube = m_dm.QSube;
+        db::Table& students = m_dm.Togrenci;
+        if (!m_branch.isEmpty()) {
+            showCount();
+            const QString sinif = sube.isOpen() && !sube.isEmpty() ? sube.field(u"Sinif"_s).asString() : classValue();
+            students.setFilter(u"Sube ="_s + db::quotedLiteral(m_branch) + u" And Sinif ="_s +
+                               db::quotedLiteral(sinif));
+            students.setFiltered(true);
+        } else {
+            // Without a branch every pupil of the school can be read.
+            students.setFiltered(false);
+        }
+    });
+    if (!ok)
+        return;
+    if (m_state == ReadingState::CameraOff)
+        CamOnClick();
+    if (m_state != ReadingState::CameraOn)
+        return;
+    setState(ReadingState::Reading);
+    m_timer1.start();
+}
+
+void OkuFrm::CamOnClick()
+{
+    if (m_state != ReadingState::CameraOff) {
+        cameraOff();
+        return;
+    }
+    if (!m_source) {
+        const QList<omr::FrameSourceInfo> sources = omr::availableFrameSources();
+        if (sources.isEmpty() || sources.first().kind != omr::FrameSourceInfo::Kind::Camera) {
+            showError(u"Kamera bulunamadı.\nKamera ayarları düğmesinden bir resim klasörü seçebilirsiniz."_s);
+            return;
+        }
+        m_source = omr::createFrameSource(sources.first());
+    }
+    QString error;
+    if (!m_source->start(&error)) {
+        showError(error.isEmpty() ? u"Kamera başlatılamadı."_s : error);
+        return;
+    }
+    setState(ReadingState::CameraOn);
+    m_timer2.start();
+}
+
+void OkuFrm::CamayarClick()
+{
+    if (std::unique_ptr<omr::FrameSource> chosen = dorvika::chooseFrameSource(this))
+        setFrameSource(std::move(chosen));
+}
+
+void OkuFrm::Timer2Timer()
+{
+    if (!m_source)
+        return;
+    const omr::Frame frame = m_source->latestFrame();
+    if (!frame.isEmpty())
+        m_live->setImage(frame.toQImage());
+}
+
+void OkuFrm::Timer1Timer()
+{
+    // A modal box or another nested loop may deliver the next timeout while this one runs.
+    if (m_inTick || m_errorOpen || m_state != ReadingState::Reading)
+        return;
+    QScopedValueRollback inTick(m_inTick, true);
+    QString failure;
+    try {
+        const omr::Frame frame = m_source ? m_source->latestFrame() : omr::Frame();
+        omr::FramePipelineParameters params = omr::TelmarinPipelineParameters();
+        params.Contrast = m_contrast->value();
+        // The thresholds as the settings row holds them now, an unsaved edit of the panel included.
+        omr::ReaderThresholds thresholds;
+        if (m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty()) {
+            thresholds.MinOkuma = m_dm.TAyar.field(u"MinOkuma"_s).asInt();
+            thresholds.CiftFark = m_dm.TAyar.field(u"Ciftark"_s).asInt();
+        }
+        const omr::BubbleOffsets offsets{m_dKaydir->value(), m_yKaydir->value()};
+        *m_lastRead = omr::readSheet(frame, params, omr::BookSheetLayout(), thresholds, offsets);
+        const omr::SheetRead& read = *m_lastRead;
+        if (!read.accepted) {
+            m_led->setOn(false);
+            return;
+        }
+        m_reader = ReaderVariables{};
+        m_reader.OkunanOgrNo = read.OkunanOgrNo;
+        m_led->setOn(true);
+        auto setText = [this](const char16_t* name, const QString& text) {
+            findChild<QLabel*>(QString::fromUtf16(name))->setText(text);
+        };
+        db::Table& students = m_dm.Togrenci;
+        // The student window may be typing into the shared student row: leave it alone.
+        if (students.isEditing()) {
+            m_sheet->setImage(read.annotated.toQImage());
+            return;
+        }
+        bool found = false;
+        // An unreadable number reads as 0 and is never looked up.
+        if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
+            found = students.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
+        if (!found) {
+            setText(u"LOgrAd", u"Öğrenci Bulunamadı"_s);
+            setText(u"LOgrNo", m_reader.OkunanOgrNo);
+            setText(u"LSNF", QString());
+        } else {
+            m_reader.OkunanKT = read.OkunanKT;
+            m_reader.OkunanCevap = read.answers.empty() ? QString() : read.answers.front();
+            showScored(Hesapla(m_dm, m_book, m_reader, m_services));
+        }
+        m_sheet->setImage(read.annotated.toQImage());
+    } catch (const core::Error& e) {
+        failure = e.message();
+    } catch (const std::exception& e) {
+        failure = QString::fromLocal8Bit(e.what());
+    }
+    if (!failure.isEmpty()) {
+        // One box at a time; the timer stays on, but no tick runs while the box is open.
+        m_errorOpen = true;
+        showError(failure);
+        m_errorOpen = false;
+    }
+}
+
+void OkuFrm::showScored(const BookResult& result)
+{
+    auto setText = [this](const char16_t* name, const QString& text) {
+        findChild<QLabel*>(QString::fromUtf16(name))->setText(text);
+    };
+    const db::Table& students = m_dm.Togrenci;
+    // A photo that is no picture is cleared; the result is stored all the same.
+    const db::Picture photo = app::readPictureQuietly(students.field(u"RESIMJPG"_s));
+    if (photo.image.isNull())
+        m_photo->clear();
+    else
+        m_photo->setPixmap(QPixmap::fromImage(photo.image));
+    setText(u"LOgrNo", m_reader.OkunanOgrNo);
+    setText(u"LOgrAd", students.field(u"Ad"_s).asString() + u' ' + students.field(u"Soyad"_s).asString());
+    setText(u"LSNF", students.field(u"Sinif"_s).asString() + u'/' + students.field(u"Sube"_s).asString());
+    setText(u"KTLBL", result.KT + u":KT"_s);
+    const core::LessonScore& s = result.score;
+    setText(u"LCevap", s.Cevap);
+    setText(u"LDcevap", s.DCevap);
+    setText(u"LKontrol", s.Kontrol);
+    setText(u"LSoruS", QString::number(s.SS));
+    setText(u"LDogru", QString::number(s.D));
+    setText(u"LYanlis", QString::number(s.Y));
+    setText(u"LNet", s.totals.N.text(u','));
+    setText(u"LYuzde", s.totals.Yuzde.text(u','));
+    setText(u"LPuan", s.totals.Puan.text(u','));
+    const QString pictureField = core::gradeBandPictureField(s.band);
+    db::Picture band;
+    if (!pictureField.isEmpty() && m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty())
+        band = app::readPictureQuietly(m_dm.TAyar.field(pictureField));
+    if (band.image.isNull())
+        m_band->clear();
+    else
+        m_band->setPixmap(QPixmap::fromImage(band.image));
+    m_band->setProperty("band", pictureField);
+    showCount();
+}
+
+bool OkuFrm::checkClassAndBook()
+{
+    if (classValue() == u"0"_s) {
+        MessageBox::information(this, u"Öncelikle Ders Seçiniz."_s);
+        m_class->setFocus();
+        return false;
+    }
+    if (m_book.urun_Ad.isEmpty()) {
+        MessageBox::information(this, NoBook);
+        if (isVisible())
+            m_urunAd->showPopup();
+        return false;
+    }
+    return true;
+}
+
+void OkuFrm::RzToolButton1Click()
+{
+    if (!checkClassAndBook())
+        return;
+    stopReading();
+    db::Table& results = m_dm.TKitapSonuc;
+    if (results.isEmpty())
+        return;
+    const QString question = results.field(u"Ad"_s).asString() + u' ' + results.field(u"Soyad"_s).asString() +
+                             u" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"_s;
+    if (MessageBox::question(this, question) != MessageBox::Answer::Yes)
+        return;
+    platform::guarded(this, [&] { results.remove(); });
+    showCount();
+}
+
+void OkuFrm::RzToolButton2Click()
+{
+    if (!checkClassAndBook())
+        return;
+    stopReading();
+    if (MessageBox::question(this, u" Sınava TÜM Öğrenciler Silinecek Eminmisiniz ?"_s) != MessageBox::Answer::Yes)
+        return;
+    platform::guarded(this, [this] {
+        db::Query& q = m_dm.Query1;
+        q.close();
+        q.sql().clear();
+        q.clearParams();
+        q.sql() << u"Delete From KitapSonuc Where(Urun_Ad = :book)"_s << u"And (Sinif= :sinif)"_s;
+        q.setParam(u"book"_s, m_book.urun_Ad);
+        q.setParam(u"sinif"_s, classValue());
+        q.execSql();
+        m_dm.TKitapSonuc.refresh();
+    });
+    showCount();
+}
+
+void OkuFrm::storeSettings()
+{
+    db::Table& settings = m_dm.TAyar;
+    if (!settings.isOpen() || settings.isEmpty())
+        return;
+    platform::guarded(this, [&] {
+        m_settingsBinder->writeAll();
+        if (settings.isEditing())
+            settings.post();
+    });
+}
+
+void OkuFrm::RzBitBtn6Click()
+{
+    if (m_settings->isVisible()) {
+        // Hidden by the toggle the values are kept as well: otherwise they would be lost at exit.
+        storeSettings();
+        m_settings->hide();
+        return;
+    }
+    if (m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty())
+        platform::guarded(this, [this] { m_dm.TAyar.edit(); });
+    m_settings->show();
+}
+
+void OkuFrm::RzBitBtn7Click()
+{
+    storeSettings();
+    m_settings->hide();
+}
+
+void OkuFrm::closeEvent(QCloseEvent* event)
+{
+    cameraOff();
+    storeSettings();
+    platform::guarded(this, [this] {
+        m_dm.Togrenci.setFiltered(false);
+        m_dm.TKitapSonuc.setFiltered(false);
+    });
+    QWidget::closeEvent(event);
+}
+
+} // namespace telmarin
