@@ -1,0 +1,147 @@
+#include "telmarin/catalogue/RemoteCatalogue.h"
+
+#include "core/Error.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtConcurrent>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace telmarin {
+
+namespace {
+
+/// One QMYSQL connection that belongs to the thread that made it; removed when it goes.
+class ScopedConnection final
+{
+public:
+    explicit ScopedConnection(const RemoteConnection& c)
+    {
+        static std::atomic<int> serial{0};
+        m_name = u"katalog-"_s + QString::number(++serial);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QMYSQL"_s, m_name);
+            if (!db.isValid())
+                throw core::Error(u"MySQL sürücüsü bulunamadı (libqt6sql6-mysql kurulu değil)."_s);
+            db.setHostName(c.settings.CatalogueServer);
+            db.setPort(c.settings.CataloguePort);
+            db.setDatabaseName(c.settings.CatalogueDatabase);
+            db.setUserName(c.settings.CatalogueUser);
+            db.setPassword(c.password);
+            db.setConnectOptions(u"MYSQL_OPT_CONNECT_TIMEOUT=%1;MYSQL_OPT_READ_TIMEOUT=%2;MYSQL_OPT_WRITE_TIMEOUT=%2"_s
+                                     .arg(c.connectTimeoutSeconds)
+                                     .arg(c.readTimeoutSeconds));
+            if (!db.open()) {
+                // The driver's text names the account and the host: only its number is shown.
+                const QString code = db.lastError().nativeErrorCode();
+                throw core::Error(u"Katalog sunucusuna bağlanılamadı"_s +
+                                  (code.isEmpty() ? QString() : u" (hata "_s + code + u')') +
+                                  u".\rLütfen İnternet bağlantınızı ve katalog ayarlarını kontrol ediniz."_s);
+            }
+        }
+    }
+    ~ScopedConnection() { QSqlDatabase::removeDatabase(m_name); }
+    ScopedConnection(const ScopedConnection&) = delete;
+    ScopedConnection& operator=(const ScopedConnection&) = delete;
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+};
+
+core::Error readError(const TableCopy& table, const QString& detail)
+{
+    return core::Error(u"Katalog sunucusundan "_s + table.remoteTable + u" tablosu okunamadı"_s + detail + u'.');
+}
+
+RemoteTable readTable(const QSqlDatabase& db, const TableCopy& table)
+{
+    RemoteTable result;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // DECIMAL arrives as the server's text ("12.50"), never through a double.
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // The table name is one of our own constants, never outside input.
+    if (!query.exec(u"SELECT * FROM `"_s + table.remoteTable + u'`')) {
+        const QString code = query.lastError().nativeErrorCode();
+        throw readError(table, code.isEmpty() ? QString() : u" (hata "_s + code + u')');
+    }
+    const QSqlRecord record = query.record();
+    std::vector<int> indexes;
+    for (const ColumnCopy& column : table.columns) {
+        const int index = record.indexOf(column.remote);
+        if (index < 0)
+            throw readError(table, u": "_s + column.remote + u" sütunu yok"_s);
+        indexes.push_back(index);
+    }
+    if (query.size() > 0)
+        result.rows.reserve(size_t(query.size()));
+    while (query.next()) {
+        std::vector<QVariant> row;
+        row.reserve(indexes.size());
+        for (int index : indexes)
+            row.push_back(query.isNull(index) ? QVariant() : QVariant(query.value(index).toString()));
+        result.rows.push_back(std::move(row));
+    }
+    if (query.lastError().isValid()) {
+        const QString code = query.lastError().nativeErrorCode();
+        throw readError(table, code.isEmpty() ? QString() : u" (hata "_s + code + u')');
+    }
+    return result;
+}
+
+} // namespace
+
+RemoteCatalogue readRemoteCatalogue(const RemoteConnection& connection)
+{
+    ScopedConnection scoped(connection);
+    const QSqlDatabase db = scoped.database();
+    RemoteCatalogue catalogue;
+    for (const TableCopy& table : lookupTableCopies())
+        catalogue.lookupTables.push_back(readTable(db, table));
+    catalogue.books = readTable(db, bookTableCopy());
+    return catalogue;
+}
+
+template <class T, class Read>
+QFuture<RemoteOutcome<T>> runOnWorker(const RemoteConnection& connection, Read read)
+{
+    return QtConcurrent::run([connection, read] {
+        RemoteOutcome<T> outcome;
+        try {
+            outcome.value = read(connection);
+        } catch (const core::Error& e) {
+            outcome.error = e.message();
+        } catch (const std::exception&) {
+            outcome.error = u"Katalog sunucusundan okunamadı."_s;
+        }
+        return outcome;
+    });
+}
+
+QFuture<RemoteOutcome<RemoteCatalogue>> readRemoteCatalogueAsync(const RemoteConnection& connection)
+{
+    return runOnWorker<RemoteCatalogue>(connection, &readRemoteCatalogue);
+}
+
+int countRemoteBooks(const RemoteConnection& connection)
+{
+    ScopedConnection scoped(connection);
+    QSqlQuery query(scoped.database());
+    if (!query.exec(u"SELECT COUNT(*) FROM `"_s + bookTableCopy().remoteTable + u'`') || !query.next())
+        throw readError(bookTableCopy(), {});
+    return query.value(0).toInt();
+}
+
+QFuture<RemoteOutcome<int>> countRemoteBooksAsync(const RemoteConnection& connection)
+{
+    return runOnWorker<int>(connection, &countRemoteBooks);
+}
+
+} // namespace telmarin
