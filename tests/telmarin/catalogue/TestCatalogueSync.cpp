@@ -1,6 +1,6 @@
 #include "telmarin/catalogue/CatalogueSync.h"
 
-#include "CatalogueTestTables.h"
+#include "telmarin/TelmarinTestTables.h"
 #include "MariaDbTestServer.h"
 #include "data/Database.h"
 #include "data/Query.h"
@@ -28,13 +28,6 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
 }
 
 } // namespace
@@ -87,7 +80,7 @@ void TestCatalogueSync::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_db = std::make_unique<db::Database>();
-    m_db->open(m_dir->filePath(u"Data"_s), u"telmarin.db"_s, catalogueTestTables());
+    m_db->open(m_dir->filePath(u"Data"_s), u"telmarin.db"_s, testtables::catalogueTables());
     m_http = std::make_unique<HttpTestServer>();
     QVERIFY(m_http->start());
     serveDefaultFiles();
@@ -275,7 +268,6 @@ void TestCatalogueSync::refreshAllReplacesFilesByteExact()
 {
     QCOMPARE(run(false), CatalogueSync::Outcome::Completed);
     m_http->setBody(u"/pirvek/K001.jpg"_s, QByteArray("\xff\xd8 new cover \x00\x01", 16));
-    m_http->requests();
     const int before = int(m_http->requests().size());
     QCOMPARE(run(true), CatalogueSync::Outcome::Completed);
     QCOMPARE(int(m_http->requests().size()) - before, 9);
@@ -330,7 +322,6 @@ void TestCatalogueSync::remoteErrorLeavesLocalTablesUntouched()
     QCOMPARE(run(false), CatalogueSync::Outcome::Completed);
     const int requests = int(m_http->requests().size());
     m_log.clear();
-    telmarin::CatalogueSyncEnvironment env;
     QCOMPARE(run(false, u"katalog_eksik"_s), CatalogueSync::Outcome::Failed);
     QCOMPARE(rowCount(u"Bayi"_s), 3);
     QCOMPARE(rowCount(u"Brans"_s), 2);

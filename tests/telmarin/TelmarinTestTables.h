@@ -4,8 +4,29 @@
 
 #include <vector>
 
-// The local catalogue tables as the download sees them.
-inline std::vector<db::TableDef> catalogueTestTables()
+// Telmarin's tables as the catalogue and report tests need them.
+namespace testtables {
+
+inline db::TableDef kitapSonuc()
+{
+    using namespace Qt::StringLiterals;
+    using db::FType;
+    using db::stringField;
+    using db::typedField;
+    return {u"KitapSonuc"_s,
+            {typedField(u"REF"_s, FType::AutoInc), stringField(u"Urun_Kod"_s, 30), stringField(u"Urun_Ad"_s, 100),
+             typedField(u"SinavTar"_s, FType::Date), typedField(u"OgrNo"_s, FType::Integer),
+             stringField(u"Ad"_s, 20), stringField(u"Soyad"_s, 20), stringField(u"Sinif"_s, 10),
+             stringField(u"Sube"_s, 10), stringField(u"KT"_s, 10), stringField(u"Cevap"_s, 100),
+             stringField(u"DCevap"_s, 100), stringField(u"Kontrol"_s, 100), typedField(u"SS"_s, FType::Smallint),
+             typedField(u"D"_s, FType::Smallint), typedField(u"Y"_s, FType::Smallint), typedField(u"N"_s, FType::Float),
+             typedField(u"Puan"_s, FType::Float), typedField(u"Yuzde"_s, FType::Float)},
+            {},
+            {}};
+}
+
+/// kitaplar, Kitapsetleri, GunHafta, Brans and Bayi.
+inline std::vector<db::TableDef> catalogueTables()
 {
     using namespace Qt::StringLiterals;
     using db::FType;
@@ -38,3 +59,10 @@ inline std::vector<db::TableDef> catalogueTestTables()
                       {}};
     return {kitaplar, setler, gunHafta, brans, bayi};
 }
+
+inline db::TableDef kitaplar()
+{
+    return catalogueTables().front();
+}
+
+} // namespace testtables

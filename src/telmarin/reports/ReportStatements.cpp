@@ -1,0 +1,91 @@
+#include "telmarin/reports/ReportStatements.h"
+
+using namespace Qt::StringLiterals;
+
+namespace telmarin {
+
+namespace {
+
+bool hasClass(const ReportPickers& p)
+{
+    return !p.classValue.isEmpty() && p.classValue != u"0"_s;
+}
+
+/// The class and branch conditions that follow a first condition.
+void narrow(const ReportPickers& p, ReportStatement& s)
+{
+    if (hasClass(p)) {
+        s.sql += u" And (Sinif =:sinif)"_s;
+        s.params.insert(u"sinif"_s, p.classValue);
+    }
+    if (!p.branch.isEmpty()) {
+        s.sql += u" And (Sube =:sube)"_s;
+        s.params.insert(u"sube"_s, p.branch);
+    }
+}
+
+} // namespace
+
+QString sortClause(int sortItem)
+{
+    static const char* const fields[] = {"OgrNo", "ad", "Soyad", "N", "Puan", "Yuzde"};
+    const int item = sortItem < 0 || sortItem > 5 ? 4 : sortItem;
+    return u" Order By "_s + QLatin1StringView(fields[item]) + (item >= 3 ? u" Desc"_s : QString());
+}
+
+QStringList sortItems()
+{
+    return {u"Numaraya Göre"_s, u"Ada Göre"_s,   u"Soyada Göre"_s,
+            u"Nete Göre"_s,     u"Puana Göre"_s, u"Yüzdeye Göre"_s};
+}
+
+ReportStatement bookResultsStatement(const ReportPickers& p)
+{
+    ReportStatement s{u"Select * from KitapSonuc Where (Urun_Ad=:urun)"_s, {{u"urun"_s, p.bookTitle}}};
+    narrow(p, s);
+    s.sql += sortClause(p.sortItem);
+    return s;
+}
+
+ReportStatement studentBookStatement(const ReportPickers& p, int student)
+{
+    ReportStatement s{u"Select * from KitapSonuc Where (Urun_Ad=:urun)"_s, {{u"urun"_s, p.bookTitle}}};
+    narrow(p, s);
+    s.sql += u" And (OgrNo =:ogrno)"_s;
+    s.params.insert(u"ogrno"_s, student);
+    s.sql += sortClause(p.sortItem);
+    return s;
+}
+
+ReportStatement studentAllBooksStatement(int student)
+{
+    return {u"Select * from KitapSonuc Where (OgrNo =:ogrno) Order By SinavTar"_s, {{u"ogrno"_s, student}}};
+}
+
+ReportStatement bookComparisonStatement(const ReportPickers& p)
+{
+    // The exam date is aggregated like every other column, so each group gives a defined value.
+    ReportStatement s{u"Select Urun_Ad,Max(SinavTar) SinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,"
+                      u"Avg(Puan)Puan from KitapSonuc Where (1=1)"_s,
+                      {}};
+    narrow(p, s);
+    s.sql += u" Group By Urun_Ad Order By Urun_Ad"_s;
+    return s;
+}
+
+ReportStatement frequencySourceStatement(const ReportPickers& p)
+{
+    ReportStatement s{u"Select * From KitapSonuc Where (Urun_Ad=:urun)"_s, {{u"urun"_s, p.bookTitle}}};
+    narrow(p, s);
+    s.sql += u" Order By REF"_s;
+    return s;
+}
+
+std::optional<int> studentNumber(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace telmarin
