@@ -180,33 +180,9 @@ def frekans():
     report("RFrekans", ["Soru Frekans", "Kitaplar", "Sorgu"], [data])
 
 
-DETAY_SCRIPT = """
-var G = this; // the global object: counters and memos are globals by name
-function nn(i) { return (i < 10 ? '0' : '') + i; }
-function Page1OnStart() {
-  for (var i = 1; i <= 40; ++i) {
-    G['D' + nn(i)] = 0; G['Y' + nn(i)] = 0; G['B' + nn(i)] = 0;
-  }
-}
-function PageHeader1OnBeforePrint() {
-  var key = field('Sorgu', 'DCevap');
-  for (var i = 1; i <= 40; ++i) G['C' + i].text = charAt(key, i);
-}
-function MasterData1OnBeforePrint() {
-  var answers = field('Sorgu', 'Cevap'), key = field('Sorgu', 'DCevap');
-  for (var i = 1; i <= 40; ++i) {
-    var a = charAt(answers, i);
-    var v;
-    if (a === '' || a === ' ') v = 'B';
-    else if (a === charAt(key, i)) v = 'D';
-    else v = 'Y';
-    G[v + nn(i)] = G[v + nn(i)] + 1;
-  }
-  var yuzde = field('Sorgu', 'Yuzde');
-  // The full bar stands for 100 %, as 131.53 units did on the old page.
-  grafik.width = yuzde > 0 ? yuzde * grafik.designWidth / 100 : 0;
-}
-"""
+# The counting of the detail report is Dorvika's: blank or space B, equal (letter case counts) D,
+# otherwise Y; the bar's full width stands for 100 %.
+DETAY_SCRIPT = gen.DETAY_SCRIPT
 
 
 def detay():

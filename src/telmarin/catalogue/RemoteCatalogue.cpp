@@ -98,6 +98,14 @@ RemoteTable readTable(const QSqlDatabase& db, const TableCopy& table)
 
 } // namespace
 
+RemoteConnection loadRemoteConnection(const QString& programDir)
+{
+    RemoteConnection c;
+    c.settings = CatalogueSettings::load(programDir);
+    c.password = readCataloguePassword(programDir);
+    return c;
+}
+
 RemoteCatalogue readRemoteCatalogue(const RemoteConnection& connection)
 {
     ScopedConnection scoped(connection);

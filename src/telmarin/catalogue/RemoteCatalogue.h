@@ -20,6 +20,10 @@ struct RemoteConnection
     int readTimeoutSeconds = 60;
 };
 
+/// The settings and the password of the program folder `programDir`. Throws core::Error (see
+/// readCataloguePassword) when the password file is missing or readable by others.
+RemoteConnection loadRemoteConnection(const QString& programDir);
+
 /// The rows of one remote table, one value per column of its TableCopy, in that order. A NULL stays
 /// a null QVariant; every other value is its text (a DECIMAL as the server writes it, "12.50").
 struct RemoteTable

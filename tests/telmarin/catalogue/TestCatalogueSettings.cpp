@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 #include "telmarin/catalogue/BookFiles.h"
+#include "telmarin/catalogue/RemoteCatalogue.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +114,12 @@ void TestCatalogueSettings::writtenPasswordFileIsOwnerOnly()
     QCOMPARE(telmarin::readCataloguePassword(dir.path()), u"yeni-parola"_s);
     telmarin::writeCataloguePassword(dir.path(), u"ikinci"_s);
     QCOMPARE(telmarin::readCataloguePassword(dir.path()), u"ikinci"_s);
+    telmarin::CatalogueSettings s;
+    s.CatalogueServer = u"katalog.example"_s;
+    s.save(dir.path());
+    const telmarin::RemoteConnection c = telmarin::loadRemoteConnection(dir.path());
+    QCOMPARE(c.settings.CatalogueServer, u"katalog.example"_s);
+    QCOMPARE(c.password, u"ikinci"_s);
 }
 
 void TestCatalogueSettings::bookCodes_data()
