@@ -78,7 +78,8 @@ TGuncelleFrm::TGuncelleFrm(CatalogueSyncEnvironment environment, QWidget* parent
     m_status = new QLabel(u"Durum:"_s, this);
     m_status->setObjectName(u"Durum"_s);
     m_status->setWordWrap(true);
-    m_status->setMinimumHeight(m_status->fontMetrics().lineSpacing() * 3);
+    // Three lines with room for the accents of capitals (Ü, Ğ, Ş).
+    m_status->setMinimumHeight(m_status->fontMetrics().lineSpacing() * 4);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(u"RzProgressBar1"_s);
     m_progress->setRange(0, 1);

@@ -129,18 +129,19 @@ TKitapFrm::TKitapFrm(BookWindowTables tables, QString programDir, QWidget* paren
     m_cover = new app::PictureBox(this);
     m_cover->setObjectName(u"res2"_s);
     m_cover->setStretched(true);
-    m_cover->setMinimumSize(160, 220);
+    m_cover->setFixedSize(150, 210);
 
-    auto* documents = new QVBoxLayout;
+    auto* documents = new QGridLayout;
+    int at = 0;
     for (const BookDocument& doc : bookDocuments()) {
         auto* button = app::makeButton(this, doc.button, doc.caption);
         const QString name = doc.fileName;
         connect(button, &QPushButton::clicked, this, [this, name] { openDocument(name); });
-        documents->addWidget(button);
+        documents->addWidget(button, at / 2, at % 2);
+        ++at;
     }
     auto* keysButton = app::makeButton(this, u"SpeedButton7"_s, u"Çoktan Seçmeli Test Soruları Cevapları"_s);
-    documents->addWidget(keysButton);
-    documents->addStretch();
+    documents->addWidget(keysButton, at / 2, at % 2);
 
     m_keyPanel = new QFrame(this);
     m_keyPanel->setObjectName(u"RzPanel1"_s);
@@ -180,8 +181,8 @@ TKitapFrm::TKitapFrm(BookWindowTables tables, QString programDir, QWidget* paren
     pickerGrid->addWidget(m_dayWeek, 1, 3);
     pickerGrid->addWidget(caption(u"DEĞERLER\nKAVRAMLAR"_s, this), 0, 4);
     pickerGrid->addWidget(m_value, 1, 4);
-    for (int c = 0; c < 5; ++c)
-        pickerGrid->setColumnStretch(c, 1);
+    for (int column = 0; column < 5; ++column)
+        pickerGrid->setColumnStretch(column, 1);
     auto* tools = new QHBoxLayout;
     tools->addWidget(filterButton);
     tools->addWidget(allButton);
@@ -200,9 +201,9 @@ TKitapFrm::TKitapFrm(BookWindowTables tables, QString programDir, QWidget* paren
     detailText->addStretch();
     detailTop->addLayout(detailText, 1);
     detailTop->addWidget(m_cover);
-    detailTop->addLayout(documents);
     auto* detailColumn = new QVBoxLayout;
     detailColumn->addLayout(detailTop);
+    detailColumn->addLayout(documents);
     detailColumn->addWidget(m_keyPanel);
     detailColumn->addWidget(m_description, 1);
     auto* body = new QHBoxLayout;
@@ -227,6 +228,9 @@ QComboBox* TKitapFrm::lookupPicker(const QString& name, db::Table& table)
     auto* combo = new QComboBox(this);
     combo->setObjectName(name);
     combo->setEditable(true);
+    // Long names (a set name holds 100 characters) must not widen the window.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(10);
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->completer()->setCompletionMode(QCompleter::PopupCompletion);
     combo->completer()->setFilterMode(Qt::MatchContains);
