@@ -28,7 +28,7 @@ int runTelmarin(int argc, char** argv)
     core::setProgramDir(QCoreApplication::applicationDirPath());
     core::applyProcessFormats();
     MainFrm main;
-    if (!app::ProgramFolderProbe::isWritable(core::programDir()))
+    if (!app::ProgramFolderProbe::unwritablePath(core::programDir()).isEmpty())
         platform::MessageBox::warning(&main, AdministratorMessage);
 
     TDm dm;
