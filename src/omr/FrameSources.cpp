@@ -36,4 +36,18 @@ std::unique_ptr<FrameSource> createFrameSource(const FrameSourceInfo& info, cons
     return std::make_unique<CameraFrameSource>(QCameraDevice(), parent);
 }
 
+QString startFrameSource(std::unique_ptr<FrameSource>& source)
+{
+    if (!source) {
+        const QList<FrameSourceInfo> sources = availableFrameSources();
+        if (sources.isEmpty() || sources.first().kind != FrameSourceInfo::Kind::Camera)
+            return QStringLiteral("Kamera bulunamadı.\nKamera ayarları düğmesinden bir resim klasörü seçebilirsiniz.");
+        source = createFrameSource(sources.first());
+    }
+    QString error;
+    if (!source->start(&error))
+        return error.isEmpty() ? QStringLiteral("Kamera başlatılamadı.") : error;
+    return {};
+}
+
 } // namespace omr

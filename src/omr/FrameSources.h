@@ -25,4 +25,8 @@ QList<FrameSourceInfo> availableFrameSources();
 std::unique_ptr<FrameSource> createFrameSource(const FrameSourceInfo& info, const QString& folder = {},
                                                QObject* parent = nullptr);
 
+/// Starts `source`, first creating it for the default camera when there is none yet. Returns the Turkish text
+/// to show when no camera is found or it does not start, empty on success.
+QString startFrameSource(std::unique_ptr<FrameSource>& source);
+
 } // namespace omr

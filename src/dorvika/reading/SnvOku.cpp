@@ -536,17 +536,8 @@ void TSnvOku::CamOnClick()
         cameraOff();
         return;
     }
-    if (!m_source) {
-        const QList<omr::FrameSourceInfo> sources = omr::availableFrameSources();
-        if (sources.isEmpty() || sources.first().kind != omr::FrameSourceInfo::Kind::Camera) {
-            showError(u"Kamera bulunamadı.\nKamera ayarları düğmesinden bir resim klasörü seçebilirsiniz."_s);
-            return;
-        }
-        m_source = omr::createFrameSource(sources.first());
-    }
-    QString error;
-    if (!m_source->start(&error)) {
-        showError(error.isEmpty() ? u"Kamera başlatılamadı."_s : error);
+    if (const QString error = omr::startFrameSource(m_source); !error.isEmpty()) {
+        showError(error);
         return;
     }
     setState(ReadingState::CameraOn);
