@@ -52,11 +52,37 @@ SheetLayout makeBook()
     return l;
 }
 
+SheetLayout makeLesson()
+{
+    SheetLayout l;
+    l.name = u"LessonSheetLayout"_s;
+    l.ColumnPercents = {7.954166667, 13.16816667, 18.38233333, 23.396,      38.904,   44.1185,  49.3325,
+                        54.41183333, 59.76016667, 75.4685,     80.6825,     85.69616667, 90.90983333, 96.12416667};
+    l.RowPercents = {2.685333333, 7.608666667, 12.468,   17.45516667, 22.3785,     27.36583333, 32.2895,
+                     37.27683333, 42.136,      47.123,   52.046,      56.9695,     61.829,      66.7525,
+                     71.7398333,  76.599,      81.58633333, 86.57366667, 91.561,   96.54833333};
+    const QString abcde = u"ABCDE"_s;
+    // The booklet is read before the answers, as the sheet is filled in.
+    l.blocks = {
+        {u"OkunanOgrNo"_s, BlockRole::StudentNumber, span(0, 3), span(0, 9), u"0123456789"_s, BubbleReader::DigitColumns, 4},
+        {u"OkunanKT"_s, BlockRole::Booklet, span(0, 3), {19}, u"ABCD"_s, BubbleReader::ChoiceRows, 1},
+        {u"OkunanCevap"_s, BlockRole::Answers, span(4, 8), span(0, 19), abcde, BubbleReader::ChoiceRows, 20},
+        {u"OkunanCevap"_s, BlockRole::Answers, span(9, 13), span(0, 19), abcde, BubbleReader::ChoiceRows, 20},
+    };
+    return l;
+}
+
 } // namespace
 
 const SheetLayout& BookSheetLayout()
 {
     static const SheetLayout layout = makeBook();
+    return layout;
+}
+
+const SheetLayout& LessonSheetLayout()
+{
+    static const SheetLayout layout = makeLesson();
     return layout;
 }
 

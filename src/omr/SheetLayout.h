@@ -49,6 +49,10 @@ const SheetLayout& FiveSubjectSheetLayout();
 /// 25 questions of "ABCDE" in the right half.
 const SheetLayout& BookSheetLayout();
 
+/// Brevana's lesson-test sheet: student number (four digit columns), the booklet mark "ABCD" in the last row
+/// under it, questions 1 to 20 and 21 to 40 in two blocks of "ABCDE".
+const SheetLayout& LessonSheetLayout();
+
 /// The values by which the programmes' reading cycles differ.
 struct FramePipelineParameters
 {

@@ -1,21 +1,13 @@
 #pragma once
 
+#include "app/manual/ManualEntryBase.h"
 #include "dorvika/scoring_db/ResultScoring.h"
-
-#include <QDialog>
 
 #include <array>
 #include <functional>
 #include <optional>
 
-class QComboBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
-
-namespace db::ui {
-class LookupPicker;
-}
 
 namespace dorvika {
 
@@ -23,7 +15,7 @@ class TDM;
 
 /// `TSnvOgr`: types in or corrects one sheet. "&Kaydet" puts the student, the booklet and the five answer
 /// strings into the reader variables and scores them with Hesapla, exactly as a sheet read by the camera.
-class TSnvOgr final : public QDialog
+class TSnvOgr final : public app::ManualEntryBase
 {
     Q_OBJECT
 public:
@@ -37,24 +29,15 @@ public:
     /// shown) when there is no result row.
     bool prepareChange();
 
-    /// `OgrNoCombo` picked: the name labels follow the current student.
-    void OgrNoComboCloseUp();
-    /// Checks, fills the reader variables, scores and closes; refused input leaves the window open.
-    void BtnKaydetClick();
-    void BtnKapatClick();
-
-    bool studentPicked() const { return m_picked; }
+protected:
+    /// Checks the booklet, fills the reader variables and scores; refused input leaves the window open.
+    bool save(const QString& number, const QString& booklet) override;
+    void cancelPending() override;
 
 private:
     TDM& m_dm;
     ReaderVariables& m_reader;
     std::function<void(const HesaplaResult&)> m_onScored;
-    bool m_picked = false;
-
-    db::ui::LookupPicker* m_student = nullptr;
-    QLabel* m_name = nullptr;
-    QLabel* m_surname = nullptr;
-    QComboBox* m_booklet = nullptr;
     std::array<QLineEdit*, kSubjectCount> m_answers{};
 };
 

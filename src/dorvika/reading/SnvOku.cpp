@@ -2,6 +2,7 @@
 
 #include "app/common/EditHelpers.h"
 #include "app/common/TablesOpenGuard.h"
+#include "app/reading/ReadingWidgets.h"
 #include "data/FilterCompiler.h"
 #include "platform/WindowPlacement.h"
 
@@ -16,9 +17,6 @@
 #include "dorvika/exports/ResultExport.h"
 #include "dorvika/manual/SnvOgr.h"
 #include "dorvika/ranking/Ranking.h"
-#include "dorvika/reading/ReadingWidgets.h"
-#include "dorvika/reading/SourceDialog.h"
-#include "omr/FrameSources.h"
 #include "omr/SheetLayout.h"
 #include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
@@ -63,15 +61,6 @@ QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
     return l;
 }
 
-QSpinBox* spinner(const QString& name, int low, int high, int value, QWidget* parent)
-{
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(name);
-    s->setRange(low, high);
-    s->setValue(value);
-    return s;
-}
-
 } // namespace
 
 QString readingTipsText()
@@ -88,29 +77,17 @@ QString readingTipsText()
 }
 
 TSnvOku::TSnvOku(TDM& dm, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_lastRead(std::make_unique<omr::SheetRead>())
+    : app::ReadingWindowBase(dm.TAyar, omr::DorvikaPipelineParameters(), omr::FiveSubjectSheetLayout(), parent),
+      m_dm(dm)
 {
     setObjectName(u"SnvOku"_s);
     setWindowTitle(u"SINAV OKUMA"_s);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(984, 589);
     m_reader.OkunanOgrNo = u"0"_s;
-
-    m_timer1.setInterval(1000);
-    m_timer2.setInterval(100);
-    connect(&m_timer1, &QTimer::timeout, this, &TSnvOku::Timer1Timer);
-    connect(&m_timer2, &QTimer::timeout, this, &TSnvOku::Timer2Timer);
     buildControls();
-    setState(ReadingState::CameraOff);
 }
 
-TSnvOku::~TSnvOku()
-{
-    m_timer1.stop();
-    m_timer2.stop();
-    if (m_source)
-        m_source->stop();
-}
+TSnvOku::~TSnvOku() = default;
 
 void TSnvOku::buildControls()
 {
@@ -154,28 +131,14 @@ void TSnvOku::buildControls()
 
     auto* step4 = new QHBoxLayout;
     step4->addWidget(namedLabel(u"RzLabel5"_s, u"4."_s, this));
-    m_basla = new QToolButton(this);
-    m_basla->setObjectName(u"Basla"_s);
-    m_basla->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_basla->setCheckable(true);
-    connect(m_basla, &QToolButton::clicked, this, &TSnvOku::BaslaClick);
     step4->addWidget(m_basla);
-    m_camOn = app::makeButton(this, u"CamOn"_s, QString());
-    m_camOn->setToolTip(u"Kameranızın Çalışması veya Durdurulması işlemleri İçin Tıklayınız."_s);
-    connect(m_camOn, &QPushButton::clicked, this, &TSnvOku::CamOnClick);
     step4->addWidget(m_camOn);
-    QPushButton* settings = app::makeButton(this, u"RzBitBtn2"_s, QString());
-    settings->setIcon(st->standardIcon(QStyle::SP_FileDialogDetailedView));
-    settings->setToolTip(u"Kameranızın Renk Parlaklık vb Ayarları için Tıklayınız"_s);
-    connect(settings, &QPushButton::clicked, this, &TSnvOku::RzBitBtn2Click);
-    step4->addWidget(settings);
+    step4->addWidget(m_sourceButton);
     QPushButton* tips = app::makeButton(this, u"RzBitBtn1"_s, QString());
     tips->setIcon(st->standardIcon(QStyle::SP_MessageBoxWarning));
     tips->setToolTip(u"UYARILAR"_s);
     connect(tips, &QPushButton::clicked, this, &TSnvOku::RzBitBtn1Click);
     step4->addWidget(tips);
-    m_led = new Led(this);
-    m_led->setObjectName(u"Led"_s);
     step4->addWidget(m_led);
     step4->addStretch();
     steps->addLayout(step4);
@@ -192,20 +155,7 @@ void TSnvOku::buildControls()
     student->addWidget(m_ogr, 1);
     steps->addLayout(student);
 
-    auto* tuning = new QGridLayout;
-    m_contrast = spinner(u"Contrast"_s, -100, 100, 25, this);
-    m_dKaydir = spinner(u"DKaydir"_s, -10, 10, 0, this);
-    m_yKaydir = spinner(u"YKaydir"_s, -10, 10, 0, this);
-    m_minOkuma = spinner(u"MinOkuma"_s, 0, 100, 10, this);
-    m_ciftFark = spinner(u"CiftFark"_s, 0, 100, 3, this);
-    int t = 0;
-    for (auto [caption, box] :
-         {std::pair{u"KONTRAST DEĞERİ:"_s, m_contrast}, std::pair{u"Yatay Okuma Alanı"_s, m_dKaydir},
-          std::pair{u"Dikey Okuma Alanı"_s, m_yKaydir}, std::pair{u"Minimum Okuma Değeri "_s, m_minOkuma},
-          std::pair{u"Çift İşaret Fark Değeri "_s, m_ciftFark}}) {
-        tuning->addWidget(new QLabel(caption, this), t, 0);
-        tuning->addWidget(box, t++, 1);
-    }
+    QGridLayout* tuning = tuningLayout();
     steps->addLayout(tuning);
     auto* exportPanel = new exports::ExportPanel(this);
     exportPanel->setObjectName(u"ExportPanel"_s);
@@ -217,10 +167,6 @@ void TSnvOku::buildControls()
 
     // Pictures.
     auto* pictures = new QVBoxLayout;
-    m_live = new ImageView(QSize(337, 242), this);
-    m_live->setObjectName(u"ImageEn2"_s);
-    m_sheet = new ImageView(QSize(269, 214), this);
-    m_sheet->setObjectName(u"ImageEn3"_s);
     pictures->addWidget(m_live, 0, Qt::AlignHCenter);
     pictures->addWidget(m_sheet, 0, Qt::AlignHCenter);
     pictures->addStretch();
@@ -316,82 +262,9 @@ void TSnvOku::buildControls()
     panel->setColumnStretch(2, 1);
 }
 
-void TSnvOku::setState(ReadingState state)
-{
-    m_state = state;
-    QStyle* st = style();
-    const bool reading = state == ReadingState::Reading;
-    m_basla->setChecked(reading);
-    m_basla->setText(reading ? u"Durdur"_s : u"Başla"_s);
-    m_basla->setIcon(st->standardIcon(reading ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-    const bool cameraOn = state != ReadingState::CameraOff;
-    m_camOn->setIcon(st->standardIcon(cameraOn ? QStyle::SP_DialogNoButton : QStyle::SP_ComputerIcon));
-    m_camOn->setText(cameraOn ? u"Kamera Kapat"_s : u"Kamera Aç"_s);
-}
-
-void TSnvOku::stopReading()
-{
-    m_timer1.stop();
-    m_led->setOn(false);
-    if (m_state == ReadingState::Reading)
-        setState(ReadingState::CameraOn);
-}
-
-void TSnvOku::cameraOff()
-{
-    stopReading();
-    m_timer2.stop();
-    if (m_source)
-        m_source->stop();
-    m_live->clear();
-    m_led->setOn(false);
-    setState(ReadingState::CameraOff);
-}
-
-const omr::SheetRead& TSnvOku::lastRead() const
-{
-    return *m_lastRead;
-}
-
-void TSnvOku::setFrameSource(std::unique_ptr<omr::FrameSource> source)
-{
-    if (m_state != ReadingState::CameraOff)
-        cameraOff();
-    m_source = std::move(source);
-}
-
 QString TSnvOku::classValue() const
 {
     return m_class->currentData().toString();
-}
-
-void TSnvOku::showError(const QString& message)
-{
-    if (m_errorOpen)
-        return;
-    QScopedValueRollback open(m_errorOpen, true);
-    MessageBox::critical(this, message);
-}
-
-void TSnvOku::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
-}
-
-void TSnvOku::FormShow()
-{
-    // Without a settings row the readers' defaults apply; 0 would let one dark pixel mark a bubble.
-    int minOkuma = 10;
-    int ciftFark = 3;
-    db::Table& settings = m_dm.TAyar;
-    if (settings.isOpen() && !settings.isEmpty()) {
-        minOkuma = settings.field(u"MinOkuma").asInt();
-        ciftFark = settings.field(u"Ciftark").asInt();
-    }
-    m_minOkuma->setValue(minOkuma);
-    m_ciftFark->setValue(ciftFark);
 }
 
 void TSnvOku::SinifComboCloseUp()
@@ -506,99 +379,31 @@ void TSnvOku::lockFilters()
     m_dm.Togrenci.setFiltered(true);
 }
 
-void TSnvOku::BaslaClick()
+bool TSnvOku::prepareReading()
 {
-    if (m_state == ReadingState::Reading) {
-        stopReading();
-        return;
-    }
-    if (!checkSelection(false)) {
-        setState(m_state); // the toggle button shows the state, not the click
-        return;
-    }
-    if (!platform::guarded(this, [this] { lockFilters(); })) {
-        setState(m_state);
-        return;
-    }
-    if (m_state == ReadingState::CameraOff)
-        CamOnClick();
-    if (m_state != ReadingState::CameraOn) {
-        setState(m_state);
-        return;
-    }
-    setState(ReadingState::Reading);
-    m_timer1.start();
+    return checkSelection(false) && platform::guarded(this, [this] { lockFilters(); });
 }
 
-void TSnvOku::CamOnClick()
+void TSnvOku::sheetAccepted(const omr::SheetRead& read)
 {
-    if (m_state != ReadingState::CameraOff) {
-        cameraOff();
+    m_reader = ReaderVariables{};
+    m_reader.OkunanOgrNo = read.OkunanOgrNo;
+
+    // An unreadable number reads as 0 and is never looked up.
+    bool found = false;
+    if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
+        found = m_dm.Togrenci.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
+    if (!found) {
+        m_ogr->setText(m_reader.OkunanOgrNo + u" Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
         return;
     }
-    if (const QString error = omr::startFrameSource(m_source); !error.isEmpty()) {
-        showError(error);
-        return;
-    }
-    setState(ReadingState::CameraOn);
-    m_timer2.start();
-}
-
-void TSnvOku::Timer2Timer()
-{
-    if (!m_source)
-        return;
-    const omr::Frame frame = m_source->latestFrame();
-    if (!frame.isEmpty())
-        m_live->setImage(frame.toQImage());
-}
-
-void TSnvOku::Timer1Timer()
-{
-    // A modal box or another nested loop may deliver the next timeout while this one runs.
-    if (m_inTick || m_errorOpen || m_state != ReadingState::Reading)
-        return;
-    QScopedValueRollback inTick(m_inTick, true);
-    QString failure;
-    try {
-        const omr::Frame frame = m_source ? m_source->latestFrame() : omr::Frame();
-        omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
-        params.Contrast = m_contrast->value();
-        const omr::ReaderThresholds thresholds{m_minOkuma->value(), m_ciftFark->value()};
-        const omr::BubbleOffsets offsets{m_dKaydir->value(), m_yKaydir->value()};
-        *m_lastRead = omr::readSheet(frame, params, omr::FiveSubjectSheetLayout(), thresholds, offsets);
-        const omr::SheetRead& read = *m_lastRead;
-        if (!read.accepted) {
-            m_led->setOn(false);
-            return;
-        }
-        m_reader = ReaderVariables{};
-        m_reader.OkunanOgrNo = read.OkunanOgrNo;
-        m_led->setOn(true);
-
-        // An unreadable number reads as 0 and is never looked up.
-        bool found = false;
-        if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
-            found = m_dm.Togrenci.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
-        if (!found) {
-            m_ogr->setText(m_reader.OkunanOgrNo + u" Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
-        } else {
-            for (size_t s = 0; s < kSubjectCount && s < read.answers.size(); ++s)
-                m_reader.answers[s] = read.answers[s];
-            m_reader.OkunanKT = read.OkunanKT;
-            // The exam picker may have been moved by another window: score into the chosen exam.
-            if (!m_dm.TQzwSnv.locate(u"SinavKd"_s, {QVariant(m_examCode)}))
-                throw core::Error(exports::selectionMessage(exports::SelectionProblem::NoExam));
-            showScored(Hesapla(m_dm, m_reader));
-        }
-        m_sheet->setImage(read.annotated.toQImage());
-    } catch (const core::Error& e) {
-        failure = e.message();
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
-    if (!failure.isEmpty())
-        showError(failure);
+    for (size_t s = 0; s < kSubjectCount && s < read.answers.size(); ++s)
+        m_reader.answers[s] = read.answers[s];
+    m_reader.OkunanKT = read.OkunanKT;
+    // The exam picker may have been moved by another window: score into the chosen exam.
+    if (!m_dm.TQzwSnv.locate(u"SinavKd"_s, {QVariant(m_examCode)}))
+        throw core::Error(exports::selectionMessage(exports::SelectionProblem::NoExam));
+    showScored(Hesapla(m_dm, m_reader));
 }
 
 void TSnvOku::showScored(const HesaplaResult& result)
@@ -629,17 +434,6 @@ void TSnvOku::showScored(const HesaplaResult& result)
 void TSnvOku::RzBitBtn1Click()
 {
     MessageBox::information(this, readingTipsText());
-}
-
-void TSnvOku::RzBitBtn2Click()
-{
-    std::unique_ptr<omr::FrameSource> chosen = chooseFrameSource(this);
-    if (!chosen)
-        return;
-    const bool wasOn = m_state != ReadingState::CameraOff;
-    setFrameSource(std::move(chosen));
-    if (wasOn)
-        CamOnClick();
 }
 
 void TSnvOku::openManualEntry(bool change)
@@ -719,17 +513,12 @@ void TSnvOku::transfer(exports::TransferRequest request)
     pointAtMissing(exports::runResultTransfer(this, m_dm.TQZWSonuc, request));
 }
 
-void TSnvOku::done(int result)
+void TSnvOku::windowClosing()
 {
-    if (!m_closing) {
-        m_closing = true;
-        cameraOff();
-        platform::guarded(this, [this] {
-            m_dm.Togrenci.setFiltered(false);
-            m_dm.TQzwSnv.setFiltered(false);
-        });
-    }
-    QDialog::done(result);
+    platform::guarded(this, [this] {
+        m_dm.Togrenci.setFiltered(false);
+        m_dm.TQzwSnv.setFiltered(false);
+    });
 }
 
 void openReadingWindow(QWidget* parent)

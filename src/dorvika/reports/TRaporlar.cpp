@@ -28,16 +28,10 @@ using namespace Qt::StringLiterals;
 namespace dorvika::reports {
 
 TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
-    : QDialog(parent), m_dm(dm), m_trm(trm), m_sinif(new QComboBox(this)),
-      m_sinav(new db::ui::LookupPicker(this)), m_sube(new db::ui::LookupPicker(this)),
-      m_numara(new db::ui::LookupPicker(this)), m_ktur(new QComboBox(this)), m_ders(new QComboBox(this)),
-      m_siralama(new QComboBox(this)), m_gauge(new QProgressBar(this)),
-      m_raporAd(new app::templates::TemplateNameEdit(this))
+    : app::templates::ReportMenuBase(trm, dm.TRapor, dm.Togrenci, parent), m_dm(dm), m_trm(trm),
+      m_sinif(new QComboBox(this)), m_sinav(new db::ui::LookupPicker(this)), m_sube(new db::ui::LookupPicker(this)),
+      m_ktur(new QComboBox(this)), m_ders(new QComboBox(this)), m_siralama(new QComboBox(this))
 {
-    setObjectName(u"Raporlar"_s);
-    setWindowTitle(u"Raporlar"_s);
-    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
-
     m_sinif->setObjectName(u"SinifCombo"_s);
     m_sinif->setEditable(true);
     m_sinif->setInsertPolicy(QComboBox::NoInsert); // typed text picks an item, never adds one
@@ -52,12 +46,6 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     m_sube->setObjectName(u"SubeCombo"_s);
     m_sube->setDataset(&dm.QSube, {u"Sube"_s, u"Sinif"_s}, u"Sube"_s);
     m_sube->setCurrentIndex(-1);
-    m_numara->setObjectName(u"Numara"_s);
-    m_numara->setEditable(true);
-    m_numara->setDataset(&dm.Togrenci, {u"OgrNo"_s, u"Ad"_s, u"Soyad"_s}, u"OgrNo"_s);
-    m_numara->setCurrentIndex(-1);
-    m_numara->setEditText({});
-    m_numara->lineEdit()->setClearButtonEnabled(true);
 
     m_ktur->setObjectName(u"Ktur"_s);
     m_ktur->setEditable(true);
@@ -68,74 +56,24 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
         m_ders->addItem(subjectCaption(i), subjectValue(i));
     m_siralama->setObjectName(u"Siralama"_s);
     m_siralama->addItems(sortCaptions());
-    m_gauge->setObjectName(u"Gauge1"_s);
-    m_gauge->setVisible(false);
-    // The gauge's row is kept while it is hidden, so the buttons never move under the mouse.
-    QSizePolicy keepRow = m_gauge->sizePolicy();
-    keepRow.setRetainSizeWhenHidden(true);
-    m_gauge->setSizePolicy(keepRow);
 
-    auto* layout = new QVBoxLayout(this);
-    auto* header = new QLabel(u"Lütfen Öncelikle Ders ve Sınavınızı Seçiniz"_s, this);
-    header->setAlignment(Qt::AlignCenter);
-    QFont f = header->font();
-    f.setBold(true);
-    header->setFont(f);
-    layout->addWidget(header);
-    auto* grid = new QGridLayout;
-    int row = 0;
-    auto addRow = [&](const QString& label, QWidget* w) {
-        if (!label.isEmpty())
-            grid->addWidget(new QLabel(label, this), row, 0);
-        grid->addWidget(w, row++, 1);
-    };
-    addRow(u"Sınıf Seçiniz."_s, m_sinif);
-    addRow(u"Sınav Seçiniz."_s, m_sinav);
-    addRow(u"Şube"_s, m_sube);
-    addRow(u"Öğrenci No."_s, m_numara);
-    addRow(u"KT."_s, m_ktur);
-    addRow({}, m_ders);
-    addRow(u"Sıralma"_s, m_siralama);
-    addRow(u"Rapor Tasarımı için \n(...) Tıklayınız."_s, m_raporAd);
-    layout->addLayout(grid);
-    layout->addWidget(m_gauge);
-
-    const QStringList captions = {u"Öğrenci Sınav Sonuç Karnesi"_s,
-                                  u"Bir Öğrencinin Tüm Sınavları"_s,
-                                  u"Genel Derece Listeleri"_s,
-                                  u"Soru Frekans Analizleri"_s,
-                                  u"Öğrenci Soru Detay Analizleri"_s,
-                                  u"Sınav Karşılaştırmaları"_s,
-                                  u"Sınava Katılan Sınıfların KArşılaştırılması"_s};
-    for (int i = 0; i < captions.size(); ++i) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(u"RzToolButton"_s + QString::number(i + 1));
-        b->setText(captions[i]);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        layout->addWidget(b);
-        m_buttons.append(b);
-        connect(b, &QToolButton::clicked, this, [this, i] { runButton(i + 1); });
-    }
+    addPickerRow(u"Sınıf Seçiniz."_s, m_sinif);
+    addPickerRow(u"Sınav Seçiniz."_s, m_sinav);
+    addPickerRow(u"Şube"_s, m_sube);
+    addPickerRow(u"Öğrenci No."_s, Numara());
+    addPickerRow(u"KT."_s, m_ktur);
+    addPickerRow({}, m_ders);
+    addPickerRow(u"Sıralma"_s, m_siralama);
+    finishLayout({u"Öğrenci Sınav Sonuç Karnesi"_s, u"Bir Öğrencinin Tüm Sınavları"_s, u"Genel Derece Listeleri"_s,
+                  u"Soru Frekans Analizleri"_s, u"Öğrenci Soru Detay Analizleri"_s, u"Sınav Karşılaştırmaları"_s,
+                  u"Sınava Katılan Sınıfların KArşılaştırılması"_s});
 
     connect(m_sinif, &QComboBox::currentIndexChanged, this, [this] { SinifComboChange(); });
     connect(m_sinav, &db::ui::LookupPicker::picked, this, &TRaporlar::SinavComboPicked);
     connect(m_sube, &db::ui::LookupPicker::picked, this, &TRaporlar::SubeComboCloseUp);
-    connect(m_numara, &db::ui::LookupPicker::picked, this, [this] { m_studentPicked = true; });
-    connect(m_numara->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_studentPicked = false;
-        m_studentTyped = text;
-    });
-    connect(m_raporAd, &app::templates::TemplateNameEdit::buttonClicked, this,
-            &TRaporlar::RaporAdButtonClick);
-    for (auto* picker : {m_sinav, m_sube, m_numara})
+    for (auto* picker : {m_sinav, m_sube})
         connect(picker, &db::ui::LookupPicker::error, this,
                 [this](const QString& message) { platform::MessageBox::warning(this, message); });
-}
-
-QToolButton* TRaporlar::button(int number) const
-{
-    return number >= 1 && number <= m_buttons.size() ? m_buttons[number - 1] : nullptr;
 }
 
 void TRaporlar::SinifComboChange()
@@ -172,17 +110,7 @@ void TRaporlar::SubeComboCloseUp()
         m_dm.Togrenci.setFilter(u"Sube ="_s + db::quotedLiteral(branch));
         m_dm.Togrenci.setFiltered(true);
     });
-    m_numara->setCurrentIndex(-1);
-    m_numara->setEditText({});
-    m_studentPicked = false;
-    m_studentTyped.clear();
-}
-
-void TRaporlar::typeStudentNo(const QString& text)
-{
-    m_numara->setEditText(text);
-    m_studentPicked = false;
-    m_studentTyped = text;
+    clearStudent();
 }
 
 bool TRaporlar::chooseExam(const QString& code)
@@ -202,15 +130,7 @@ MenuSelection TRaporlar::selection() const
     s.classCaption = m_sinif->currentText();
     s.examCode = m_examChosen && m_sinav->currentIndex() >= 0 ? m_sinav->value().toString() : QString();
     s.branch = m_branchChosen && m_sube->currentIndex() >= 0 ? m_sube->value().toString() : QString();
-    // A picked row shows "no - name - surname"; the number is what counts. Typed text stays as
-    // typed. The picker also follows the student table's cursor, which is no choice of the user.
-    const QString text = m_numara->currentText().trimmed();
-    if (text.isEmpty())
-        s.studentNo.clear();
-    else if (m_studentPicked && m_numara->currentIndex() >= 0)
-        s.studentNo = m_numara->value().toString();
-    else
-        s.studentNo = m_studentTyped.trimmed();
+    s.studentNo = studentNo();
     s.booklet = m_ktur->currentText();
     s.subjectIndex = m_ders->currentIndex();
     s.sortItem = m_siralama->currentIndex();
@@ -244,79 +164,40 @@ bool TRaporlar::checkClass()
     return false;
 }
 
-bool TRaporlar::checkStudent()
+bool TRaporlar::configureButton(int number, app::templates::ReportButtonConfig& config)
 {
-    const QString text = selection().studentNo;
-    qint64 no = 0;
-    if (text.isEmpty() || parseStudentNo(text, no))
-        return true;
-    platform::MessageBox::information(this, u"Öğrenci numarası bir sayı olmalıdır."_s);
-    m_numara->setFocus();
-    return false;
-}
-
-void TRaporlar::setBusy(bool busy)
-{
-    m_busy = busy;
-    for (QToolButton* b : m_buttons)
-        b->setEnabled(!busy);
-    m_raporAd->setEnabled(!busy);
-}
-
-void TRaporlar::runButton(int number)
-{
-    if (m_busy)
-        return;
     const MenuSelection s = selection();
-    app::templates::ReportButtonConfig config;
     switch (number) {
     case 1:
         config.kind = u"QZWKarne"_s;
         config.check = [this] { return checkExam() && checkStudent(); };
         config.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, true)); };
-        break;
+        return true;
     case 2:
         config.kind = u"QZWOGRTS"_s;
         config.check = [this] { return checkStudent(); };
         config.buildQuery = [this, s] { openPlan(m_dm.Query1, studentExamsQuery(s)); };
-        break;
+        return true;
     case 3:
         config.kind = u"QZWListe"_s;
         config.check = [this] { return checkExam(); };
         config.buildQuery = [this, s] { openPlan(m_dm.Query1, examResultsQuery(s, false)); };
-        break;
+        return true;
     case 4:
         config.kind = u"QZWSoru"_s;
         config.check = [this] { return checkSubjectAndExam(); };
         config.buildQuery = [this, s] {
-            setBusy(true);
-            m_gauge->setValue(0);
-            m_gauge->setVisible(true);
-            struct Done
-            {
-                TRaporlar* w;
-                ~Done()
-                {
-                    w->m_gauge->setValue(0);
-                    w->m_gauge->setVisible(false);
-                    w->setBusy(false);
-                }
-            } done{this};
-            rebuildFrequency(m_dm, s, [this](int at, int total) {
-                m_gauge->setMaximum(total);
-                m_gauge->setValue(at);
-                QApplication::processEvents();
-            });
+            runBusy([this, &s](const std::function<void(int, int)>& progress) { rebuildFrequency(m_dm, s, progress); });
             openPlan(m_dm.QFrekans, frequencyQuery());
         };
         config.memos = {{u"Ders"_s, s.subjectIndex >= 0 ? subjectCaption(s.subjectIndex) : QString()}};
-        break;
+        return true;
     case 5:
         config.kind = u"QZWDETAY"_s;
         config.check = [this] { return checkSubjectAndExam(); };
         config.buildQuery = [this, s] { openPlan(m_dm.QDetay, detailQuery(s)); };
         config.memos = {{u"Ders"_s, subjectCaption(s.subjectIndex)}, {u"KT"_s, s.booklet + u" Kitapçıgı"_s}};
-        break;
+        return true;
     case 6:
         config.kind = u"QzwCompare"_s;
         config.check = [this] { return checkClass(); };
@@ -324,42 +205,17 @@ void TRaporlar::runButton(int number)
         config.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
         if (!s.branch.isEmpty())
             config.memos.append({u"Sube"_s, s.branch + u" Şubesine Yapılan Sınavların"_s});
-        break;
+        return true;
     case 7:
         config.kind = u"SubeComp"_s;
         config.check = [this] { return checkClass(); };
         config.buildQuery = [this, s] { openPlan(m_dm.QCompare, classCompareQuery(s)); };
         config.memos = {{u"Baslik"_s, s.classCaption + u" Sınav Karşılaştırmaları "_s}};
-        break;
+        return true;
     default:
-        return;
+        return false;
     }
-    app::templates::runReportButton({m_trm, m_dm.TRapor, *m_raporAd}, config, this);
-    // The student report moves the student table; the picker follows it, the typed number stays.
-    if (!m_studentPicked && m_numara->currentText() != m_studentTyped) {
-        m_numara->setCurrentIndex(-1);
-        m_numara->setEditText(m_studentTyped);
-    }
-}
-
-void TRaporlar::RaporAdButtonClick()
-{
-    app::templates::pickTemplate({m_trm, m_dm.TRapor, *m_raporAd}, this);
-}
-
-void TRaporlar::closeEvent(QCloseEvent* event)
-{
-    if (m_busy) { // the frequency build is still running
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
-
-void TRaporlar::reject()
-{
-    if (!m_busy)
-        QDialog::reject();
+    return true;
 }
 
 void openReportMenu(QWidget* parent)

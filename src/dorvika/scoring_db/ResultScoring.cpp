@@ -6,6 +6,7 @@
 #include "data/Field.h"
 #include "data/JpegBlob.h"
 #include "data/Query.h"
+#include "data/RowWrite.h"
 #include "data/Table.h"
 #include "dorvika/TDM.h"
 
@@ -103,7 +104,7 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet)
     const ScoreOutcome& o = result.outcome;
     sheet.OkunanKT = o.KT;
 
-    std::vector<std::pair<QString, QVariant>> values = {
+    db::FieldValues values = {
         {u"SinavKd"_s, examCode},
         {u"Sinavadi"_s, exams.field(u"SinavAdi").value()},
         {u"SinavTar"_s, exams.field(u"SinavTar").value()},
@@ -137,35 +138,8 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet)
     values.emplace_back(u"TopYuzde"_s, optionalValue(o.TopYuzde));
     values.emplace_back(u"QZWPuan"_s, o.QZWPuan);
 
-    db::Params params;
-    QStringList columns;
-    QStringList placeholders;
-    QStringList assignments;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const QString name = u"p"_s + QString::number(i);
-        params.insert(name, results.field(values[i].first).toStorage(values[i].second));
-        columns << values[i].first;
-        placeholders << u':' + name;
-        assignments << values[i].first + u" = :"_s + name;
-    }
-    {
-        db::Database::Transaction transaction = database.transaction();
-        if (existing) {
-            params.insert(u"rowid"_s, *existing);
-            database.execSql(
-                u"UPDATE QZWSonuc SET "_s + assignments.join(u", "_s) + u" WHERE rowid = :rowid"_s, params);
-            result.rowId = *existing;
-        } else {
-            database.execSql(u"INSERT INTO QZWSonuc ("_s + columns.join(u", "_s) + u") VALUES ("_s +
-                                 placeholders.join(u", "_s) + u')',
-                             params);
-            result.rowId = database.lastInsertRowId();
-            result.appended = true;
-        }
-        transaction.commit();
-    }
-    results.refresh();
-    results.moveToRowId(result.rowId);
+    result.rowId = db::writeRow(results, existing, values);
+    result.appended = !existing;
 
     result.studentText = u"No: "_s + sheet.OkunanOgrNo + u'\n' + u"Ad Soyad: "_s +
                          students.field(u"Ad").asString() + u' ' + students.field(u"Soyad").asString();

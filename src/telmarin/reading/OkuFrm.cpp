@@ -10,8 +10,8 @@
 #include "data/ui/FieldBinder.h"
 #include "data/ui/LookupPicker.h"
 #include "data/ui/TableModel.h"
-#include "dorvika/reading/ReadingWidgets.h"
-#include "dorvika/reading/SourceDialog.h"
+#include "app/reading/ReadingWidgets.h"
+#include "app/reading/SourceDialog.h"
 #include "omr/FrameSource.h"
 #include "omr/FrameSources.h"
 #include "platform/MessageBox.h"
@@ -471,7 +471,7 @@ void OkuFrm::CamOnClick()
 
 void OkuFrm::CamayarClick()
 {
-    if (std::unique_ptr<omr::FrameSource> chosen = dorvika::chooseFrameSource(this))
+    if (std::unique_ptr<omr::FrameSource> chosen = app::chooseFrameSource(this))
         setFrameSource(std::move(chosen));
 }
 

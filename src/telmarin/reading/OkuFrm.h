@@ -26,16 +26,16 @@ class LookupPicker;
 class TableModel;
 } // namespace db::ui
 
-namespace dorvika {
+namespace app {
 class ImageView;
 class Led;
-} // namespace dorvika
+} // namespace app
 
 namespace telmarin {
 
 class TDm;
-using dorvika::ImageView;
-using dorvika::Led;
+using app::ImageView;
+using app::Led;
 
 /// `TOkuFrm`: Telmarin's book-test reading window, a top-level window of its own beside the main
 /// window. The teacher picks class, book and optionally branch, switches the camera (or an image

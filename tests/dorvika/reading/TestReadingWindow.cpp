@@ -2,7 +2,7 @@
 #include "data/ui/LookupPicker.h"
 #include "dorvika/ranking/Ranking.h"
 #include "dorvika/reading/ReadingFixture.h"
-#include "dorvika/reading/ReadingWidgets.h"
+#include "app/reading/ReadingWidgets.h"
 #include "dorvika/reading/SnvOku.h"
 #include "omr/FolderFrameSource.h"
 #include "platform/FileDialog.h"
@@ -182,11 +182,11 @@ void TestReadingWindow::readsScoresAndRejectsThroughTicks()
     QCOMPARE(t.w.timer1().interval(), 1000);
     QCOMPARE(t.w.timer2().interval(), 100);
     t.w.Timer2Timer();
-    QVERIFY(!child<dorvika::ImageView>(&t.w, u"ImageEn2"_s)->isEmpty());
+    QVERIFY(!child<app::ImageView>(&t.w, u"ImageEn2"_s)->isEmpty());
 
     // Sheet 1: scored into the exam.
     t.w.Timer1Timer();
-    auto* led = child<dorvika::Led>(&t.w, u"Led"_s);
+    auto* led = child<app::Led>(&t.w, u"Led"_s);
     QVERIFY(led->isOn());
     QCOMPARE(t.f.resultCount(), 1);
     const sheets::ExpectedRead truth = sheets::expectedRead(sheet1234);
@@ -204,7 +204,7 @@ void TestReadingWindow::readsScoresAndRejectsThroughTicks()
     QCOMPARE(labelText(&t.w, u"LKT"_s), u"KT:"_s + want.KT);
     QCOMPARE(labelText(&t.w, u"MCevap"_s), truth.answers[1]);
     QCOMPARE(t.w.readerVariables().OkunanKT, want.KT);
-    auto* sheetView = child<dorvika::ImageView>(&t.w, u"ImageEn3"_s);
+    auto* sheetView = child<app::ImageView>(&t.w, u"ImageEn3"_s);
     QVERIFY(!sheetView->isEmpty());
     const QImage firstSheet = sheetView->image();
 
@@ -271,8 +271,8 @@ void TestReadingWindow::classChangeAndCameraButtonStopReading()
     QCOMPARE(t.w.readingState(), State::CameraOff);
     QVERIFY(!t.w.timer1().isActive());
     QVERIFY(!t.w.timer2().isActive());
-    QVERIFY(child<dorvika::ImageView>(&t.w, u"ImageEn2"_s)->isEmpty());
-    QVERIFY(!child<dorvika::Led>(&t.w, u"Led"_s)->isOn());
+    QVERIFY(child<app::ImageView>(&t.w, u"ImageEn2"_s)->isEmpty());
+    QVERIFY(!child<app::Led>(&t.w, u"Led"_s)->isOn());
 }
 
 void TestReadingWindow::deleteOne_data()

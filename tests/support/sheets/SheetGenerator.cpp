@@ -122,7 +122,7 @@ std::vector<Mark> SheetContent::marks(const omr::SheetLayout& layout, uint32_t s
                 out.push_back({b->columns[static_cast<size_t>(c)], b->rows[static_cast<size_t>(k)], grey(rng)});
         }
     }
-    for (int s = 0; s < 5; ++s) {
+    for (int s = 0; s < int(answers.size()); ++s) {
         const omr::SheetBlock* b = findBlock(layout, omr::BlockRole::Answers, s);
         if (!b)
             break;
@@ -177,6 +177,62 @@ SheetContent randomContent(uint32_t seed, double blankRate, double doubleRate)
     return c;
 }
 
+SheetContent randomContent(const omr::SheetLayout& layout, uint32_t seed, double blankRate, double doubleRate)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::uniform_int_distribution<int> digit(0, 9);
+    SheetContent c;
+    c.number.clear();
+    if (const omr::SheetBlock* b = findBlock(layout, omr::BlockRole::StudentNumber))
+        for (int i = 0; i < b->count; ++i)
+            c.number += QChar(u'0' + digit(rng));
+    if (const omr::SheetBlock* b = findBlock(layout, omr::BlockRole::Booklet)) {
+        QString letters = b->letters;
+        letters.remove(u' ');
+        std::uniform_int_distribution<int> pick(0, int(letters.size()) - 1);
+        c.booklet = letters.at(pick(rng));
+    }
+    for (size_t s = 0; s < c.answers.size(); ++s) {
+        const omr::SheetBlock* b = findBlock(layout, omr::BlockRole::Answers, int(s));
+        if (!b)
+            break;
+        std::uniform_int_distribution<int> letter(0, int(b->letters.size()) - 1);
+        QString& a = c.answers[s];
+        for (int q = 0; q < b->count; ++q) {
+            const double x = u(rng);
+            if (x < blankRate)
+                a += u' ';
+            else if (x < blankRate + doubleRate)
+                a += u'*';
+            else
+                a += b->letters.at(letter(rng));
+        }
+    }
+    return c;
+}
+
+SheetGeometry geometryFor(const omr::SheetLayout& layout)
+{
+    SheetGeometry g;
+    if (layout.name == u"LessonSheetLayout"_s) {
+        g.paperWidth = 210;
+        g.paperHeight = 220;
+        g.frameLeft = 15;
+        g.frameTop = 14;
+        g.frameWidth = 180;
+        g.frameHeight = 188.5;
+        // The reader's margin at the nominal photo scale (paper at 88 % of 480 px: 1.92 px/mm).
+        g.marginMm = 2.6;
+        g.title = u"Brevana Ders Sınavı Cevap Formu"_s;
+        g.answerCaptions = {u"SORULAR 1-20"_s, u"SORULAR 21-40"_s};
+        g.continuousNumbers = true;
+    } else if (layout.name == u"BookSheetLayout"_s) {
+        return bookSheetGeometry();
+    }
+    return g;
+}
+
 void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry& g, const SheetContent* content,
                 uint32_t seed)
 {
@@ -228,6 +284,7 @@ void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry
     // Question numbers in black left of each answer block; captions in dropout ink.
     const QStringList& subjects = g.answerCaptions;
     int answerBlock = 0;
+    size_t firstNumber = 1;
     for (const omr::SheetBlock& block : layout.blocks) {
         if (block.role != omr::BlockRole::Answers)
             continue;
@@ -235,8 +292,11 @@ void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry
         const QPointF last = g.bubbleCentre(layout, block.columns.back(), block.rows.front());
         for (size_t q = 0; q < block.rows.size(); ++q) {
             const QPointF c = g.bubbleCentre(layout, block.columns.front(), block.rows[q]);
-            drawText(p, QPointF(c.x() - r - 1.2, c.y()), QString::number(q + 1), 2.5, kBlackInk, Qt::AlignRight);
+            drawText(p, QPointF(c.x() - r - 1.2, c.y()), QString::number(firstNumber + q), 2.5, kBlackInk,
+                     Qt::AlignRight);
         }
+        if (g.continuousNumbers)
+            firstNumber += block.rows.size();
         if (answerBlock < subjects.size())
             drawText(p, QPointF((first.x() + last.x()) / 2, T - w - 1.9), subjects.at(answerBlock), 2.6, kDropoutInk);
         ++answerBlock;
@@ -432,14 +492,48 @@ ExpectedRead expectedRead(const SheetContent& content)
     return e;
 }
 
-cv::Mat halfVisibleSheet(const SheetContent& content)
+cv::Mat halfVisibleSheet(const SheetContent& content, const omr::SheetLayout& layout)
 {
     PhotoConditions c;
     c.visibleFraction = 0.55;
-    return photograph(renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 3), c, 3);
+    const SheetGeometry g = geometryFor(layout);
+    return photograph(renderSheet(layout, &content, 1400, 3, g), c, 3, g);
 }
 
-std::vector<FrameWithoutSheet> framesWithoutSheet()
+std::vector<PhotoScene> photoScenes()
+{
+    auto with = [](auto change) {
+        PhotoConditions c;
+        change(c);
+        return c;
+    };
+    return {
+        {"clean", {}},
+        {"light_gradient_40_percent", with([](PhotoConditions& c) { c.gradient = 0.40; })},
+        {"sheet_at_75_percent_on_a_dark_desk", with([](PhotoConditions& c) {
+             c.sheetFraction = 0.75;
+             c.desk = cv::Scalar(35, 40, 48);
+         })},
+        {"rotated_plus_8", with([](PhotoConditions& c) { c.rotation = 8; })},
+        {"rotated_minus_12", with([](PhotoConditions& c) { c.rotation = -12; })},
+        {"slight_perspective", with([](PhotoConditions& c) { c.keystone = 0.02; })},
+        {"blur", with([](PhotoConditions& c) { c.blur = 1.4; })},
+        {"noise", with([](PhotoConditions& c) { c.noise = 8; })},
+        {"jpeg_quality_70", with([](PhotoConditions& c) { c.jpegQuality = 70; })},
+        {"everything_at_once", with([](PhotoConditions& c) {
+             c.gradient = 0.3;
+             c.sheetFraction = 0.8;
+             c.desk = cv::Scalar(40, 45, 55);
+             c.rotation = 5;
+             c.keystone = 0.015;
+             c.blur = 1.1;
+             c.noise = 6;
+             c.jpegQuality = 70;
+         })},
+    };
+}
+
+std::vector<FrameWithoutSheet> framesWithoutSheet(const omr::SheetLayout& layout)
 {
     return {
         {"covered_camera", [] { return coveredCamera(640, 480, 1); }},
@@ -450,7 +544,7 @@ std::vector<FrameWithoutSheet> framesWithoutSheet()
              c.desk = cv::Scalar(200, 205, 210);
              return emptyDesk(c, 4);
          }},
-        {"half_visible_sheet", [] { return halfVisibleSheet(randomContent(3)); }},
+        {"half_visible_sheet", [&layout] { return halfVisibleSheet(randomContent(layout, 3), layout); }},
         {"no_picture", [] { return cv::Mat(); }},
     };
 }

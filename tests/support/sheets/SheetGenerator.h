@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -26,22 +27,29 @@ struct Mark
     int grey = 70;
 };
 
-/// What a filled-in five-subject sheet holds, as the reader should give it back.
+/// What a filled-in sheet holds, as the reader should give it back.
 struct SheetContent
 {
     QString number = QStringLiteral("0000"); ///< one digit per number column; a space leaves the column empty
-    QChar booklet = QLatin1Char('A');        ///< 'A', 'B' or ' '
-    std::array<QString, 5> answers;           ///< 25 characters per subject: 'A'..'D', ' ' blank, '*' double mark
+    QChar booklet = QLatin1Char('A');        ///< a letter of the layout's booklet row, or ' '
+    /// One string per answer block of the layout, in layout order (five subjects of 25 on Dorvika's sheet, two
+    /// blocks of 20 on the lesson sheet): a letter of the block, ' ' blank, '*' double mark.
+    std::array<QString, 5> answers;
 
     /// The marks to draw for this content; a '*' row gets two marks (the row's first two letters shifted by the
     /// row number so that different pairs appear).
     std::vector<Mark> marks(const omr::SheetLayout& layout, uint32_t seed) const;
 };
 
-/// A random but reproducible content: blanks and double marks at the given rates.
+/// A random but reproducible content of Dorvika's sheet (booklet A or B): blanks and double marks at the given
+/// rates.
 SheetContent randomContent(uint32_t seed, double blankRate = 0.12, double doubleRate = 0.0);
+/// The same for any layout: as many digits as number columns, a booklet letter of its booklet row, one answer
+/// per row of every answer block from the block's letters.
+SheetContent randomContent(const omr::SheetLayout& layout, uint32_t seed, double blankRate = 0.12,
+                           double doubleRate = 0.0);
 
-/// Paper and print geometry in millimetres (A4 landscape).
+/// Paper and print geometry in millimetres (A4 landscape unless geometryFor says otherwise).
 struct SheetGeometry
 {
     double paperWidth = 297;
@@ -61,6 +69,7 @@ struct SheetGeometry
     QStringList answerCaptions = {QStringLiteral("TÜRKÇE"), QStringLiteral("MATEMATİK"),
                                   QStringLiteral("FEN BİLİMLERİ"), QStringLiteral("SOSYAL BİLGİLER"),
                                   QStringLiteral("İNGİLİZCE")};
+    bool continuousNumbers = false; ///< question numbers run on from block to block
 
     /// Centre of a bubble in millimetres.
     QPointF bubbleCentre(const omr::SheetLayout& layout, int column, int row) const;
@@ -69,6 +78,10 @@ struct SheetGeometry
 /// Telmarin's narrow book-test sheet (a third of an A4 page, 99 by 210 mm): the crop box inside its frame
 /// is 0.44 as wide as high, the middle of the reader's window of 0.42 to 0.46.
 SheetGeometry bookSheetGeometry();
+
+/// The paper and frame a layout is printed with: Dorvika's sheet fills A4 landscape; the lesson sheet's nearly
+/// square frame (width / height about 0.95) stands on a 210 by 220 mm sheet; Telmarin's is bookSheetGeometry().
+SheetGeometry geometryFor(const omr::SheetLayout& layout);
 
 /// Draws the sheet (blank when content is null) with `painter` set up in millimetres.
 void paintSheet(QPainter& painter, const omr::SheetLayout& layout, const SheetGeometry& geometry,
@@ -123,14 +136,27 @@ ExpectedRead expectedRead(const SheetContent& content);
 struct FrameWithoutSheet
 {
     const char* name;
-    cv::Mat (*frame)();
+    std::function<cv::Mat()> frame;
 };
 inline std::ostream& operator<<(std::ostream& os, const FrameWithoutSheet& f) { return os << f.name; }
 
 /// The sheet with `content`, photographed with only 55 % of it in the view.
-cv::Mat halfVisibleSheet(const SheetContent& content);
+cv::Mat halfVisibleSheet(const SheetContent& content,
+                         const omr::SheetLayout& layout = omr::FiveSubjectSheetLayout());
 
-/// A covered camera, a dark and a light empty desk, a sheet half out of the view and no picture at all.
-std::vector<FrameWithoutSheet> framesWithoutSheet();
+/// A covered camera, a dark and a light empty desk, a sheet of the layout half out of the view and no picture.
+std::vector<FrameWithoutSheet> framesWithoutSheet(const omr::SheetLayout& layout = omr::FiveSubjectSheetLayout());
+
+/// Light and pose conditions named for test tables.
+struct PhotoScene
+{
+    const char* name;
+    PhotoConditions conditions;
+};
+inline std::ostream& operator<<(std::ostream& os, const PhotoScene& s) { return os << s.name; }
+
+/// The reading tests' table of conditions: clean, a light gradient, a small sheet on a dark desk, rotations,
+/// perspective, blur, noise, JPEG and everything at once.
+std::vector<PhotoScene> photoScenes();
 
 } // namespace sheets

@@ -1,4 +1,4 @@
-#include "dorvika/reading/SourceDialog.h"
+#include "app/reading/SourceDialog.h"
 
 #include "omr/FrameSources.h"
 #include "platform/FileDialog.h"
@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace dorvika {
+namespace app {
 
 std::unique_ptr<omr::FrameSource> chooseFrameSource(QWidget* parent)
 {
@@ -67,4 +67,4 @@ std::unique_ptr<omr::FrameSource> chooseFrameSource(QWidget* parent)
     return omr::createFrameSource(sources[list->currentRow()], folder);
 }
 
-} // namespace dorvika
+} // namespace app

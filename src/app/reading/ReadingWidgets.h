@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-namespace dorvika {
+namespace app {
 
 /// The status lamp: green when on, red when off.
 class Led final : public QWidget
@@ -42,4 +42,4 @@ private:
     QImage m_image;
 };
 
-} // namespace dorvika
+} // namespace app

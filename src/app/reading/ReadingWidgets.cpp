@@ -1,8 +1,8 @@
-#include "dorvika/reading/ReadingWidgets.h"
+#include "app/reading/ReadingWidgets.h"
 
 #include <QPainter>
 
-namespace dorvika {
+namespace app {
 
 Led::Led(QWidget* parent) : QWidget(parent)
 {
@@ -56,4 +56,4 @@ void ImageView::paintEvent(QPaintEvent*)
     p.drawImage(target, m_image);
 }
 
-} // namespace dorvika
+} // namespace app

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "omr/SheetLayout.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+class QGridLayout;
+
+namespace db {
+class Table;
+}
+
+namespace omr {
+class FrameSource;
+struct SheetRead;
+} // namespace omr
+
+namespace app {
+
+class ImageView;
+class Led;
+
+/// What the reading windows of the exam programmes share: the picture source, the camera toggle and the live
+/// picture, the start button with its reading state, the status lamp, the tuning spinners, the reading cycle
+/// once a second and the last read sheet. A programme's window adds its pickers, its result labels and grid,
+/// decides whether reading may start and handles every accepted sheet.
+class ReadingWindowBase : public QDialog
+{
+    Q_OBJECT
+public:
+    enum class ReadingState
+    {
+        CameraOff,
+        CameraOn,
+        Reading
+    };
+
+    /// `settings` is the settings table (`Ayar`) the thresholds come from; `parameters` and `layout` are the
+    /// programme's reading cycle values and sheet.
+    ReadingWindowBase(db::Table& settings, const omr::FramePipelineParameters& parameters,
+                      const omr::SheetLayout& layout, QWidget* parent = nullptr);
+    ~ReadingWindowBase() override;
+
+    /// Replaces the picture source (the source dialog does this; tests pass a folder or memory source).
+    /// A running camera is switched off first.
+    void setFrameSource(std::unique_ptr<omr::FrameSource> source);
+    omr::FrameSource* frameSource() const { return m_source.get(); }
+
+    ReadingState readingState() const { return m_state; }
+    /// The last reading cycle's outcome.
+    const omr::SheetRead& lastRead() const;
+
+    /// Loads the two reading thresholds from the settings row (10 and 3 without one).
+    void FormShow();
+    /// Stops reading while reading; otherwise starts it when the programme allows, turning the camera on.
+    void BaslaClick();
+    /// Camera on, or camera (and reading) off.
+    void CamOnClick();
+    /// Picture source dialog.
+    void RzBitBtn2Click();
+    /// One reading cycle; never re-enters, and waits while its error box is open.
+    void Timer1Timer();
+    /// Live picture.
+    void Timer2Timer();
+
+    QTimer& timer1() { return m_timer1; }
+    QTimer& timer2() { return m_timer2; }
+
+protected:
+    /// Checks the selection and sets the filters reading needs; false leaves the window idle.
+    virtual bool prepareReading() = 0;
+    /// Handles a sheet the cycle accepted (lamp already on): find the student, score, show. A core::Error or
+    /// std::exception is shown in the error box; the sheet picture is then not replaced.
+    virtual void sheetAccepted(const omr::SheetRead& read) = 0;
+    /// Runs once when the window closes, after the camera went off (lift the filters here).
+    virtual void windowClosing() {}
+
+    /// Reading off; the camera stays as it is.
+    void stopReading();
+    /// Reading and camera off, live picture cleared.
+    void cameraOff();
+    /// The error box; never two at once.
+    void showError(const QString& message);
+    bool isErrorOpen() const { return m_errorOpen; }
+
+    /// The five tuning spinners with their captions, in two columns.
+    QGridLayout* tuningLayout();
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+    QToolButton* m_basla = nullptr;
+    QPushButton* m_camOn = nullptr;
+    QPushButton* m_sourceButton = nullptr;
+    Led* m_led = nullptr;
+    ImageView* m_live = nullptr;
+    ImageView* m_sheet = nullptr;
+    QSpinBox* m_contrast = nullptr;
+    QSpinBox* m_dKaydir = nullptr;
+    QSpinBox* m_yKaydir = nullptr;
+    QSpinBox* m_minOkuma = nullptr;
+    QSpinBox* m_ciftFark = nullptr;
+
+private:
+    void setState(ReadingState state);
+
+    db::Table& m_settings;
+    omr::FramePipelineParameters m_parameters;
+    const omr::SheetLayout& m_layout;
+    ReadingState m_state = ReadingState::CameraOff;
+    std::unique_ptr<omr::FrameSource> m_source;
+    std::unique_ptr<omr::SheetRead> m_lastRead;
+    bool m_inTick = false;
+    bool m_errorOpen = false;
+    bool m_closing = false;
+    QTimer m_timer1;
+    QTimer m_timer2;
+};
+
+} // namespace app
