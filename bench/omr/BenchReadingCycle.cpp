@@ -2,6 +2,7 @@
 // 640 by 480, flatten the light, run the cycle and score the sheet (no database).
 // Run: bench_omr --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "core/LessonScoring.h"
+#include "brevana/scoring/LessonSheetScoring.h"
 #include "dorvika/scoring/PlacementScoring.h"
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
@@ -113,7 +114,43 @@ void bookCycle(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["accepted"] = accepted == static_cast<int>(state.iterations()) ? 1 : 0;
 }
+
+// The same cycle on Brevana's lesson sheet at 640 by 480, scored against four keys.
+void lessonCycle(benchmark::State& state)
+{
+    static const std::vector<uchar> jpeg = [] {
+        const omr::SheetLayout& layout = omr::LessonSheetLayout();
+        const sheets::SheetGeometry g = sheets::geometryFor(layout);
+        const sheets::SheetContent content = sheets::randomContent(layout, 42, 0.1, 0.02);
+        sheets::PhotoConditions c;
+        c.gradient = 0.25;
+        c.rotation = 4;
+        c.noise = 4;
+        const cv::Mat photo = sheets::photograph(sheets::renderSheet(layout, &content, 1200, 42, g), c, 42, g);
+        std::vector<uchar> bytes;
+        cv::imencode(".jpg", photo, bytes, {cv::IMWRITE_JPEG_QUALITY, 85});
+        return bytes;
+    }();
+    brevana::LessonExam exam;
+    exam.keys = {QStringLiteral("ABCDEABCDEABCDEABCDEABCDEABCDEABCDEABCDE"),
+                 QStringLiteral("EDCBAEDCBAEDCBAEDCBAEDCBAEDCBAEDCBAEDCBA"), QString(), QString()};
+    exam.DY = 4;
+    const omr::FramePipelineParameters params = omr::BrevanaPipelineParameters();
+    int accepted = 0;
+    for (auto _ : state) {
+        const cv::Mat frame = cv::imdecode(jpeg, cv::IMREAD_COLOR);
+        const omr::SheetRead read = omr::readSheet(omr::Frame(frame), params, omr::LessonSheetLayout(), {25, 40});
+        if (read.accepted) {
+            ++accepted;
+            benchmark::DoNotOptimize(
+                brevana::scoreLessonSheet(exam, read.OkunanKT, read.answers.at(0) + read.answers.at(1)));
+        }
+    }
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["accepted"] = accepted == static_cast<int>(state.iterations()) ? 1 : 0;
+}
 BENCHMARK(bookCycle)->Unit(benchmark::kMillisecond);
+BENCHMARK(lessonCycle)->Unit(benchmark::kMillisecond);
 
 // The stages on a 640 by 480 frame, to see where the time goes.
 void stageDecode(benchmark::State& state)

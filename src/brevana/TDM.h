@@ -1,0 +1,39 @@
+#pragma once
+
+#include "data/DataModule.h"
+#include "data/Query.h"
+#include "data/Table.h"
+
+namespace brevana {
+
+/// Brevana's data module: every table and query component of the programme, shared by all its windows, the
+/// report module and the scoring. Component and data-source names are an interface (windows and report
+/// datasets find them by name).
+class TDM final : public db::DataModule
+{
+    Q_OBJECT
+public:
+    explicit TDM(QObject* parent = nullptr);
+    ~TDM() override;
+
+    /// The running data module (`DM`), or null.
+    static TDM* instance();
+
+    /// Opens the database in <programme folder>/Data and the tables in their fixed order; the first failure is
+    /// reported through `report` and leaves the later tables closed.
+    std::vector<OpenFailure> DataModuleCreate(const QString& programDir,
+                                              const std::function<void(const QString&)>& report = {});
+
+    db::Table& Togrenci;
+    db::Table& TSnvTanim;
+    db::Table& TDers;
+    db::Table& TSnvSonuc;
+    db::Table& TAyar;
+    db::Query& Query1;
+    db::Table& TRapor;
+    db::Table& TFrekans;
+    db::Query& QFrekans;
+    db::Query& QSube;
+};
+
+} // namespace brevana

@@ -1,0 +1,3 @@
+#include "brevana/startup/BrevanaApp.h"
+
+int main(int argc, char** argv) { return brevana::runBrevana(argc, argv); }

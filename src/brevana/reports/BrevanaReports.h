@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/templates/ReportModule.h"
+#include "report/ReportKind.h"
+
+namespace brevana {
+class TDM;
+}
+
+namespace brevana::reports {
+
+/// Brevana's report kinds: FLAG code, report component, default template name.
+report::ReportKindTable reportKindTable();
+
+/// The built-in template of a report component, read from the programme's resources. Throws core::Error when
+/// the resource is missing or broken.
+report::Report builtInTemplate(const QString& reportName);
+
+/// `TRM` of Brevana over a data module: the six reports with their dataset bindings and the student lookup of
+/// ROgrTS.
+class TRM final : public app::templates::ReportModule
+{
+public:
+    explicit TRM(TDM& dm);
+    ~TRM() override;
+
+    /// The running report module, created over TDM::instance() on first use; null without a data module.
+    static TRM* instance();
+};
+
+} // namespace brevana::reports

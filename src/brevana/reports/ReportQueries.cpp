@@ -1,0 +1,129 @@
+#include "brevana/reports/ReportQueries.h"
+
+#include "data/Query.h"
+
+using namespace Qt::StringLiterals;
+
+namespace brevana::reports {
+
+namespace {
+
+void addClassAndBranch(QueryPlan& p, const MenuSelection& s)
+{
+    if (!s.classText.isEmpty()) {
+        p.lines << u"And (Sinif =:Sinif)"_s;
+        p.params.insert(u"Sinif"_s, s.classText);
+    }
+    if (!s.branch.isEmpty()) {
+        p.lines << u"And (Sube =:Sube)"_s;
+        p.params.insert(u"Sube"_s, s.branch);
+    }
+}
+
+void addStudent(QueryPlan& p, const MenuSelection& s, const QString& line)
+{
+    if (s.studentNo.isEmpty())
+        return;
+    p.lines << line;
+    p.params.insert(u"OgrNo"_s, s.studentNo.toLongLong());
+}
+
+void addSort(QueryPlan& p, const MenuSelection& s)
+{
+    const QString sort = sortLine(s.sortItem);
+    if (!sort.isEmpty())
+        p.lines << sort;
+}
+
+QueryPlan lessonExam(const MenuSelection& s)
+{
+    QueryPlan p;
+    p.lines << u"Select * from SnvSonuc Where (Sinavkd=:Sinavkd)"_s << u"And (Ders =:Ders)"_s;
+    p.params.insert(u"Sinavkd"_s, s.examCode);
+    p.params.insert(u"Ders"_s, s.lesson);
+    return p;
+}
+
+} // namespace
+
+void openPlan(db::Query& query, const QueryPlan& plan)
+{
+    query.close();
+    query.sql() = plan.lines;
+    query.clearParams();
+    for (auto it = plan.params.cbegin(); it != plan.params.cend(); ++it)
+        query.setParam(it.key(), it.value());
+    query.open();
+}
+
+QStringList sortCaptions()
+{
+    return {u"Öğrenci Numara Sıralı Liste"_s, u"Öğrenci Ad Sıralı Liste"_s,  u"Öğrenci Soyad Sıralı Liste"_s,
+            u"Öğrenci Net Sıralı Liste"_s,    u"Öğrenci Puan Sıralı Liste"_s, u"Öğrenci Yüzde Sıralı Liste"_s};
+}
+
+QString sortLine(int item)
+{
+    static const QStringList fields{u"OgrNo"_s, u"ad"_s, u"Soyad"_s, u"N"_s, u"Puan"_s, u"Yuzde"_s};
+    if (item < 0 || item >= fields.size())
+        return {};
+    return u"Order By "_s + fields[item] + (item >= 3 ? u" Desc"_s : QString());
+}
+
+QueryPlan examResultsQuery(const MenuSelection& s, bool withStudent)
+{
+    QueryPlan p = lessonExam(s);
+    addClassAndBranch(p, s);
+    if (withStudent)
+        addStudent(p, s, u"And (OgrNo =:OgrNo)"_s);
+    addSort(p, s);
+    return p;
+}
+
+QueryPlan studentExamsQuery(const MenuSelection& s)
+{
+    QueryPlan p;
+    p.lines << u"Select * from SnvSonuc Where (OgrNo >0)"_s;
+    addStudent(p, s, u"and (OgrNo =:OgrNo)"_s);
+    addClassAndBranch(p, s);
+    p.lines << u"Order By OgrNo,Ders,Sinavkd"_s;
+    return p;
+}
+
+QueryPlan frequencySourceQuery(const MenuSelection& s)
+{
+    QueryPlan p = lessonExam(s);
+    addClassAndBranch(p, s);
+    p.lines << u"And (KT =:KT)"_s;
+    p.params.insert(u"KT"_s, s.booklet);
+    return p;
+}
+
+QueryPlan frequencyQuery()
+{
+    return {{u"Select * From Frekans Order By KT,SoruNo"_s}, {}};
+}
+
+QueryPlan detailQuery(const MenuSelection& s)
+{
+    QueryPlan p = lessonExam(s);
+    addClassAndBranch(p, s);
+    addStudent(p, s, u"And (OgrNo =:OgrNo)"_s);
+    p.lines << u"And (KT=:KT)"_s;
+    p.params.insert(u"KT"_s, s.booklet);
+    addSort(p, s);
+    return p;
+}
+
+QueryPlan examCompareQuery(const MenuSelection& s)
+{
+    QueryPlan p;
+    p.lines << u"Select Sinavkd,SinavTar,SinavAd,Ders,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,"
+               u"Avg(Puan)Puan from SnvSonuc Where (Ders=:Ders)"_s;
+    p.params.insert(u"Ders"_s, s.lesson);
+    addClassAndBranch(p, s);
+    p.lines << u"Group By sinavkd"_s;
+    return p;
+}
+
+} // namespace brevana::reports
