@@ -186,37 +186,13 @@ def karne():
     T.report("RKarne", DATASETS, [data], resources=T.decorations())
 
 
-DETAY_SCRIPT = """
-var G = this; // the global object: counters and memos are globals by name
-function nn(i) { return (i < 10 ? '0' : '') + i; }
-function Page1OnStart() {
-  Satir = 0;
-  for (var i = 1; i <= 40; ++i) {
-    G['D' + nn(i)] = 0; G['Y' + nn(i)] = 0; G['B' + nn(i)] = 0;
-  }
-}
-function PageHeader1OnBeforePrint() {
-  var key = field('Sorgu', 'DCevap');
-  for (var i = 1; i <= 40; ++i) G['C' + i].text = charAt(key, i);
-}
-function MasterData1OnBeforePrint() {
-  var answers = field('Sorgu', 'Cevap'), key = field('Sorgu', 'DCevap');
-  Satir = Satir + 1;
-  for (var i = 1; i <= 40; ++i) {
-    var a = charAt(answers, i);
-    var v;
-    if (a === '' || a === ' ') v = 'B';
-    else if (a === charAt(key, i)) v = 'D';
-    else v = 'Y';
-    G[v + nn(i)] = G[v + nn(i)] + 1;
-  }
-  var yuzde = field('Sorgu', 'Yuzde');
-  grafik.width = yuzde > 0 ? yuzde * grafik.designWidth / 100 : 0;
-}
+# Dorvika's counting per question and line, and before the summary: a question nobody answered (also one
+# beyond the exam's length) shows no blank count.
+DETAY_SCRIPT = T.DETAY_SCRIPT + """
 function ReportSummary1OnBeforePrint() {
-  // A question nobody answered (also one beyond the exam's length) shows no blank count.
+  var lines = Engine.count('MasterData1');
   for (var i = 1; i <= 40; ++i)
-    if (G['B' + nn(i)] == Satir) G['B' + nn(i)] = 0;
+    if (G['B' + nn(i)] == lines) G['B' + nn(i)] = 0;
 }
 """
 
@@ -264,7 +240,7 @@ def detay():
         summ.memo(f"SP{i:02d}", q0 + (i - 1) * qw, 20, qw, 18, f"[D{i:02d} * 100 / COUNT(MasterData1)]", size=6,
                   align="center", fmt="%2.2f", rotation=90)
         hide_zeros(summ)
-    variables = ["Satir"] + [f"{p}{i:02d}" for p in "DYB" for i in range(1, 41)]
+    variables = [f"{p}{i:02d}" for p in "DYB" for i in range(1, 41)]
     T.report("RDetay", DATASETS + ["Soru Frekans"], [ph, data, summ], landscape=True, variables=variables,
              script=DETAY_SCRIPT, on_start="Page1OnStart")
 

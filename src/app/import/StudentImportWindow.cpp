@@ -108,8 +108,7 @@ StudentImportBoxes StudentImportWindow::boxes() const
 
 void StudentImportWindow::browse()
 {
-    const QString name =
-        platform::FileDialog::openFileName(this, QString(), u"Excel Dosyası (*.xls *.XLS *.xlsx *.XLSX)"_s);
+    const QString name = chooseWorkbookFile(this);
     if (name.isEmpty())
         return;
     m_fileName->setText(name);
@@ -118,17 +117,7 @@ void StudentImportWindow::browse()
 
 void StudentImportWindow::preview()
 {
-    const QString name = m_fileName->text();
-    if (name.isEmpty() || name == m_previewed)
-        return;
-    m_previewed = name;
-    m_grid->clearCells();
-    platform::guarded(this, [&] {
-        const office::Workbook workbook = office::readWorkbook(name);
-        bool ok = false;
-        const int sheet = m_sayfa->text().trimmed().toInt(&ok) - 1;
-        m_grid->showSheet(workbook.sheet(ok ? sheet : 0));
-    });
+    m_grid->showFile(m_fileName->text(), m_sayfa->text());
 }
 
 void StudentImportWindow::transfer()

@@ -51,7 +51,6 @@ private:
     QLineEdit* m_sube = nullptr;
     QLineEdit* m_ogrNo = nullptr;
     WorkbookPreview* m_grid = nullptr;
-    QString m_previewed; // the file name last read into the preview
 };
 
 /// Creates the import window, shows it modally and frees it when it closes.

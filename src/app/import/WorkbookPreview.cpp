@@ -1,6 +1,9 @@
 #include "app/import/WorkbookPreview.h"
 
 #include "office/Workbook.h"
+#include "office/WorkbookReader.h"
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
 
 #include <QHeaderView>
 
@@ -19,6 +22,26 @@ WorkbookPreview::WorkbookPreview(QWidget* parent) : QTableWidget(Rows, Columns, 
     setHorizontalHeaderLabels(colLabels);
     horizontalHeader()->setDefaultSectionSize(80);
     verticalHeader()->setDefaultSectionSize(20);
+}
+
+QString chooseWorkbookFile(QWidget* parent)
+{
+    return platform::FileDialog::openFileName(parent, QString(),
+                                              QStringLiteral("Excel Dosyası (*.xls *.XLS *.xlsx *.XLSX)"));
+}
+
+void WorkbookPreview::showFile(const QString& path, const QString& sheetText)
+{
+    if (path.isEmpty() || path == m_shownFile)
+        return;
+    m_shownFile = path;
+    clearCells();
+    platform::guarded(window(), [&] {
+        const office::Workbook workbook = office::readWorkbook(path);
+        bool ok = false;
+        const int sheet = sheetText.trimmed().toInt(&ok) - 1;
+        showSheet(workbook.sheet(ok ? sheet : 0));
+    });
 }
 
 void WorkbookPreview::clearCells()

@@ -24,8 +24,17 @@ public:
     void showSheet(const office::Sheet& sheet);
     /// Empties every cell.
     void clearCells();
+    /// Reads the workbook file and shows the sheet numbered (from 1) by `sheetText`, or the first one when it is
+    /// no number; a read error is shown once per file name. Nothing when the name is empty or already shown.
+    void showFile(const QString& path, const QString& sheetText);
     /// The text shown at a 1-based row and column label; empty when nothing is there.
     QString textAt(int row, int col) const;
+
+private:
+    QString m_shownFile;
 };
+
+/// The open dialog for a workbook of the imports; empty when cancelled.
+QString chooseWorkbookFile(QWidget* parent);
 
 } // namespace app

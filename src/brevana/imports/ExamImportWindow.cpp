@@ -5,7 +5,6 @@
 #include "brevana/TDM.h"
 #include "data/ui/LookupPicker.h"
 #include "office/WorkbookReader.h"
-#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -124,8 +123,7 @@ ExamImportBoxes TExcelToSnv::boxes() const
 
 void TExcelToSnv::browse()
 {
-    const QString name =
-        platform::FileDialog::openFileName(this, QString(), u"Excel Dosyası(*.XLS,*.xlsx) (*.xls *.XLS *.xlsx *.XLSX)"_s);
+    const QString name = app::chooseWorkbookFile(this);
     if (name.isEmpty())
         return;
     m_fileName->setText(name);
@@ -134,17 +132,7 @@ void TExcelToSnv::browse()
 
 void TExcelToSnv::preview()
 {
-    const QString name = m_fileName->text();
-    if (name.isEmpty() || name == m_previewed)
-        return;
-    m_previewed = name;
-    m_grid->clearCells();
-    platform::guarded(this, [&] {
-        const office::Workbook workbook = office::readWorkbook(name);
-        bool ok = false;
-        const int sheet = m_sayfa->text().trimmed().toInt(&ok) - 1;
-        m_grid->showSheet(workbook.sheet(ok && sheet >= 0 && sheet < workbook.sheetCount() ? sheet : 0));
-    });
+    m_grid->showFile(m_fileName->text(), m_sayfa->text());
 }
 
 void TExcelToSnv::transfer()

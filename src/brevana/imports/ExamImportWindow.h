@@ -50,7 +50,6 @@ private:
     QSpinBox* m_basSatir = nullptr;
     QSpinBox* m_bitSatir = nullptr;
     app::WorkbookPreview* m_grid = nullptr;
-    QString m_previewed;
 };
 
 } // namespace brevana

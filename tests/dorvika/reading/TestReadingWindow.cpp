@@ -520,7 +520,7 @@ void TestReadingWindow::manualEntryStopsReadingAndClearsTheSheet()
     t.start(u"8"_s, u"D1"_s, u"A"_s);
     QCOMPARE(t.w.readingState(), State::Reading);
     t.w.Timer1Timer();
-    auto* sheetView = child<dorvika::ImageView>(&t.w, u"ImageEn3"_s);
+    auto* sheetView = child<app::ImageView>(&t.w, u"ImageEn3"_s);
     QVERIFY(!sheetView->isEmpty());
     bool opened = false;
     testsupport::whenModalOpens([&](QDialog* d) {
