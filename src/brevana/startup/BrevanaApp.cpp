@@ -13,6 +13,7 @@
 #include "brevana/startup/Banner.h"
 #include "core/ProgramInfo.h"
 #include "data/JpegBlob.h"
+#include "omr/ReadingThreads.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>
@@ -68,6 +69,7 @@ int runBrevana(int argc, char** argv)
     QApplication::setApplicationName(u"Brevana"_s);
     QApplication::setApplicationDisplayName(u"BREVANA VRX"_s);
     app::installTurkishTranslations(application);
+    omr::readOnOneCore(); // as the reading benchmarks measure the cycle
 
     app::TMain main(mainWindowConfig());
     TDM dm;
