@@ -5,6 +5,7 @@
 #include "data/Table.h"
 #include "office/XlsxWriter.h"
 #include "platform/DocumentOpener.h"
+#include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
-#include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include <memory>
 
@@ -134,42 +133,43 @@ void writeResultWorkbook(const ResultSnapshot& snapshot, const WorkbookHeading& 
     writer.close();
 }
 
-QString uniqueExportPath(const QString& examCode)
+QString workbookExportPath(const QString& folder, const QString& examCode, const QDate& day)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (base.isEmpty())
-        base = QDir::tempPath();
-    const QString folder = base + u"/exports"_s;
     if (!QDir().mkpath(folder))
         throw core::Error(u"Aktarım klasörü oluşturulamadı: "_s + QDir::toNativeSeparators(folder));
-    // Only this user may list or change the folder, so nobody can plant a link under our name.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-
-    // The exam code is typed by the user: keep only letters, digits, '-' and '_'.
-    QString safe;
-    for (QChar ch : examCode) {
-        if (safe.size() >= 30)
-            break;
-        if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') ||
-            ch == u'-' || ch == u'_')
-            safe += ch;
+    // The exam code is typed by the user: letters, digits, '-', '_' and spaces, nothing that
+    // could name another folder.
+    QString code;
+    for (QChar ch : examCode.trimmed())
+        if (code.size() < 30 && (ch.isLetterOrNumber() || ch == u'-' || ch == u'_' || ch == u' '))
+            code += ch;
+    code = code.trimmed();
+    if (code.isEmpty())
+        code = u"Sonuçlar"_s;
+    const QString stem = code + u' ' + day.toString(u"dd.MM.yyyy"_s);
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? stem : stem + u" (%1)"_s.arg(n);
+        QFile file(folder + u'/' + name + u".xlsx"_s);
+        // NewOnly: an existing file (or a link planted under the name) is never opened.
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            file.close();
+            return file.fileName();
+        }
+        if (!file.exists())
+            throw core::Error(u"Aktarım dosyası oluşturulamadı: "_s + file.errorString());
     }
-    if (safe.isEmpty())
-        safe = u"sonuc"_s;
-
-    QTemporaryFile file(folder + u'/' + safe + u"-XXXXXX.xlsx"_s);
-    file.setAutoRemove(false);
-    if (!file.open())
-        throw core::Error(u"Aktarım dosyası oluşturulamadı: "_s + file.errorString());
-    const QString name = file.fileName();
-    file.close();
-    return name;
+    throw core::Error(u"Aktarım dosyası oluşturulamadı: "_s + QDir::toNativeSeparators(folder));
 }
 
-void exportAndOpen(QWidget* parent, const ResultSnapshot& snapshot, const WorkbookHeading& heading,
-                   const QString& examCode)
+QString workbookExportFolder()
 {
-    const QString path = uniqueExportPath(examCode);
+    return platform::FileDialog::documentsFolder(QCoreApplication::applicationName());
+}
+
+QString exportAndOpen(QWidget* parent, const ResultSnapshot& snapshot, const WorkbookHeading& heading,
+                      const QString& examCode)
+{
+    const QString path = workbookExportPath(workbookExportFolder(), examCode, QDate::currentDate());
     try {
         ExportProgress progress(parent, int(snapshot.rows.size()));
         writeResultWorkbook(snapshot, heading, path, [&](int done, int total) { progress.step(done, total); });
@@ -177,9 +177,14 @@ void exportAndOpen(QWidget* parent, const ResultSnapshot& snapshot, const Workbo
         QFile::remove(path); // the empty placeholder
         throw;
     }
-    if (!platform::DocumentOpener::openDocument(path))
-        platform::MessageBox::information(parent, u"Sonuçlar aktarıldı, ancak dosya açılamadı:\r\n"_s +
-                                                      QDir::toNativeSeparators(path));
+    // The teacher is always told where the file is, also when a spreadsheet opens it.
+    const bool opened = platform::DocumentOpener::openDocument(path);
+    platform::MessageBox::information(
+        parent,
+        (opened ? u"Sonuçlar bu dosyaya aktarıldı:\r\n"_s
+                : u"Sonuçlar bu dosyaya aktarıldı (açacak bir tablo programı bulunamadı):\r\n"_s) +
+            QDir::toNativeSeparators(path));
+    return path;
 }
 
 } // namespace app::exports

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+class QDate;
 class QWidget;
 
 namespace db {
@@ -51,14 +52,19 @@ using Progress = std::function<void(int done, int total)>;
 void writeResultWorkbook(const ResultSnapshot& snapshot, const WorkbookHeading& heading, const QString& path,
                          const Progress& progress = {});
 
-/// A new, uniquely named, empty .xlsx file in the programme's private export folder (mode 0700), named after
-/// the exam code reduced to safe characters. Throws core::Error when the folder or file cannot be made.
-QString uniqueExportPath(const QString& examCode);
+/// A new, empty .xlsx file in `folder` with a name the teacher can read: the exam code and the
+/// day ("DNM1 16.12.2026.xlsx"), then " (2)", " (3)" ... when that name is taken, so no earlier
+/// export is ever overwritten. Characters no file name can hold are left out of the code.
+/// Throws core::Error when the folder or file cannot be made.
+QString workbookExportPath(const QString& folder, const QString& examCode, const QDate& day);
 
-/// Writes the workbook into a new export file (progress shown for long exports, the window kept painted) and
-/// opens it with the desktop's programme; says so when it cannot be opened. Throws core::Error when it cannot
-/// be written (no file is left then).
-void exportAndOpen(QWidget* parent, const ResultSnapshot& snapshot, const WorkbookHeading& heading,
-                   const QString& examCode);
+/// Where the workbooks go: a folder named after the programme in the user's documents folder.
+QString workbookExportFolder();
+
+/// Writes the workbook into a new file of the export folder (progress shown for long exports, the window kept
+/// painted), opens it with the desktop's programme and tells the teacher the file's path. Returns the path.
+/// Throws core::Error when it cannot be written (no file is left then).
+QString exportAndOpen(QWidget* parent, const ResultSnapshot& snapshot, const WorkbookHeading& heading,
+                      const QString& examCode);
 
 } // namespace app::exports

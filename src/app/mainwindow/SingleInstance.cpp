@@ -1,5 +1,7 @@
 #include "app/mainwindow/SingleInstance.h"
 
+#include <QWidget>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -52,6 +54,15 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
+}
+
+void SingleInstance::bringToFrontOnRestart(QWidget* window)
+{
+    setActivationHandler([window] {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
 }
 
 void SingleInstance::listen()

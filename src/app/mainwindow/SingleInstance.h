@@ -8,6 +8,7 @@
 
 class QLocalServer;
 class QLockFile;
+class QWidget;
 
 namespace app {
 
@@ -29,6 +30,8 @@ public:
     bool isFirst() const { return m_first; }
     /// Called in the first copy whenever a later start asked it to come to the front.
     void setActivationHandler(std::function<void()> handler) { m_onActivate = std::move(handler); }
+    /// The usual handler: `window` is shown normally, raised and activated.
+    void bringToFrontOnRestart(QWidget* window);
 
     /// The socket name for a folder and programme (the same for every copy, unique per folder).
     static QString serverName(const QString& dataDir, const QString& programme);

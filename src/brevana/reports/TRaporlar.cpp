@@ -1,5 +1,6 @@
 #include "brevana/reports/TRaporlar.h"
 
+#include "app/common/TablesOpenGuard.h"
 #include "app/templates/ReportButton.h"
 #include "brevana/TDM.h"
 #include "brevana/reports/BrevanaReports.h"
@@ -8,6 +9,7 @@
 #include "data/FilterCompiler.h"
 #include "data/ui/LookupPicker.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -33,6 +35,7 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     m_sube->setMaxLength(10);
     m_ktur->setObjectName(u"Ktur"_s);
     m_ktur->setEditable(true);
+    m_ktur->setInsertPolicy(QComboBox::NoInsert); // typed text picks an item, never adds one
     m_ktur->addItems({u"A"_s, u"B"_s, u"C"_s, u"D"_s});
     m_siralama->setObjectName(u"Siralama"_s);
     m_siralama->addItems(sortCaptions());
@@ -172,9 +175,10 @@ void openReportMenu(QWidget* parent)
 {
     TDM* dm = TDM::instance();
     TRM* trm = TRM::instance();
-    if (!dm || !trm)
+    if (!dm || !trm || !app::tablesOpenOrSay(parent, *dm, {u"TSnvTanim"_s, u"Togrenci"_s, u"TRapor"_s}))
         return;
     TRaporlar menu(*dm, *trm, parent);
+    platform::centreOnScreen(&menu);
     menu.exec();
 }
 

@@ -1,6 +1,8 @@
 #include "brevana/startup/BrevanaApp.h"
 
+#include "app/common/TablesOpenGuard.h"
 #include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/Startup.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/students/StudentList.h"
@@ -15,8 +17,10 @@
 #include "data/JpegBlob.h"
 #include "omr/ReadingThreads.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +39,11 @@ QImage loadLogo()
 void openReadingWindow(QWidget* parent)
 {
     TDM* dm = TDM::instance();
-    if (!dm)
+    if (!dm || !app::tablesOpenOrSay(parent, *dm,
+                                     {u"TSnvTanim"_s, u"TDers"_s, u"TSnvSonuc"_s, u"Togrenci"_s, u"TAyar"_s}))
         return;
     auto* window = new TSnvOku(*dm, core::programDir(), editCurrentExam, parent);
+    platform::centreOnScreen(window);
     window->exec();
     delete window;
 }
@@ -67,13 +73,17 @@ int runBrevana(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Brevana"_s);
-    QApplication::setApplicationDisplayName(u"BREVANA VRX"_s);
     app::installTurkishTranslations(application);
     omr::readOnOneCore(); // as the reading benchmarks measure the cycle
 
     app::TMain main(mainWindowConfig());
     TDM dm;
     if (main.isStarting()) {
+        // A second start on the same Data folder brings this copy to the front and ends.
+        app::SingleInstance instance(QDir(core::programDir()).filePath(u"Data"_s), u"brevana"_s);
+        if (!instance.isFirst())
+            return 0;
+        instance.bringToFrontOnRestart(&main);
         dm.DataModuleCreate(core::programDir(),
                             [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
         // The report module's datasets bind to the data module's components by name.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/FieldDef.h"
+#include "app/exports/ResultWorkbook.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -61,41 +61,22 @@ QString selectionMessage(SelectionProblem problem);
 /// The class is deliberately not part of it. Values enter as quoted literals.
 QString resultsFilter(const TransferRequest& request);
 
-/// The rows of a results table copied out in its current order and filter, as typed values
-/// (QString, qint64, double, QDate; a null QVariant for NULL). Exports write from this copy, so
-/// nothing that runs while the window stays alive can change what is being written.
-struct ResultSnapshot
-{
-    std::vector<db::FieldDef> fields;
-    std::vector<std::vector<QVariant>> rows;
-
-    /// Value of a named field in a row; a null QVariant when the field does not exist.
-    QVariant value(int row, const QString& fieldName) const;
-};
-
-ResultSnapshot snapshotResults(db::Table& results);
+using app::exports::ResultSnapshot;
+using app::exports::snapshotResults;
+using app::exports::workbookExportFolder;
+using app::exports::workbookExportPath;
 
 /// Number of leading fields of the results table that the workbook gets (all but `TopYuzde`).
 inline constexpr int WorkbookFieldCount = 61;
 
-/// Called after each written row with the rows done and the total.
-using Progress = std::function<void(int done, int total)>;
+using app::exports::Progress;
 
-/// Writes the results workbook to `path`: row 1 "Sınıf:", the class text, "Sınav:" and
-/// code/name of the first row; row 2 the field names; from row 3 one row per result with
-/// numbers as numbers, dates as dates (dd.mm.yyyy) and text always as text. Throws core::Error
-/// when the file cannot be written; an existing file at `path` is then left as it was.
+/// Dorvika's heading: "Sınıf:" and the class text, the exam's name from `Sinavadi`, the first 61 fields.
+app::exports::WorkbookHeading workbookHeading(const QString& classText);
+
+/// The results workbook with Dorvika's heading (see app::exports::writeResultWorkbook).
 void writeResultWorkbook(const ResultSnapshot& snapshot, const QString& classText, const QString& path,
                          const Progress& progress = {});
-
-/// A new, empty .xlsx file in `folder` with a name the teacher can read: the exam code and the
-/// day ("DNM1 16.12.2026.xlsx"), then " (2)", " (3)" ... when that name is taken, so no earlier
-/// export is ever overwritten. Characters no file name can hold are left out of the code.
-/// Throws core::Error when the folder or file cannot be made.
-QString workbookExportPath(const QString& folder, const QString& examCode, const QDate& day);
-
-/// Where the workbooks go: a folder named after the programme in the user's documents folder.
-QString workbookExportFolder();
 
 /// The fixed-width lines of every row, each 181 Windows-1254 bytes and CR LF.
 QByteArray fixedWidthText(const ResultSnapshot& snapshot, const QString& ilkd, const QString& ilcekd,

@@ -70,11 +70,7 @@ int runDorvika(int argc, char** argv)
         app::SingleInstance instance(QDir(core::programDir()).filePath(u"Data"_s), u"dorvika"_s);
         if (!instance.isFirst())
             return 0;
-        instance.setActivationHandler([&main] {
-            main.showNormal();
-            main.raise();
-            main.activateWindow();
-        });
+        instance.bringToFrontOnRestart(&main);
         dm.DataModuleCreate(core::programDir(),
                             [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
         // The report module's datasets bind to the data module's components by name.
