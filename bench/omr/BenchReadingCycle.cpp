@@ -1,5 +1,6 @@
-// Frames per second of the whole reading cycle, single-threaded: decode the camera's JPEG, bring it to
-// 640 by 480, flatten the light, run the cycle and score the sheet (no database).
+// Frames per second of the whole reading cycle, single-threaded: decode the camera's JPEG, place the reading
+// window over the sheet and bring it to 640 by 480, flatten the light, rectify the frame, run the cycle and score
+// the sheet (no database); and the same with every preparation step off (the cycle as first specified).
 // Run: bench_omr --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "core/LessonScoring.h"
 #include "brevana/scoring/LessonSheetScoring.h"
@@ -39,6 +40,7 @@ const Input& photoOfSize(int width, int height)
     c.viewHeight = height;
     c.gradient = 0.25;
     c.rotation = 4;
+    c.keystone = 0.02;
     c.noise = 4;
     const cv::Mat photo =
         sheets::photograph(sheets::renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, 42), c, 42);
@@ -61,11 +63,19 @@ dorvika::ExamDefinition exam()
     return e;
 }
 
-void wholeCycle(benchmark::State& state)
+omr::FramePipelineParameters withoutPreparation()
+{
+    omr::FramePipelineParameters p = omr::DorvikaPipelineParameters();
+    p.FlattenIllumination = false;
+    p.PlaceWindowOverSheet = false;
+    p.RectifyPerspective = false;
+    return p;
+}
+
+void cycle(benchmark::State& state, const omr::FramePipelineParameters& params)
 {
     const Input& in = photoOfSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const dorvika::ExamDefinition definition = exam();
-    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
     int accepted = 0;
     for (auto _ : state) {
         const cv::Mat frame = cv::imdecode(in.jpeg, cv::IMREAD_COLOR);
@@ -80,6 +90,10 @@ void wholeCycle(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["accepted"] = accepted == static_cast<int>(state.iterations()) ? 1 : 0;
+}
+void wholeCycle(benchmark::State& state)
+{
+    cycle(state, omr::DorvikaPipelineParameters());
 }
 BENCHMARK(wholeCycle)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
 
@@ -152,6 +166,12 @@ void lessonCycle(benchmark::State& state)
 BENCHMARK(bookCycle)->Unit(benchmark::kMillisecond);
 BENCHMARK(lessonCycle)->Unit(benchmark::kMillisecond);
 
+void wholeCycleWithoutPreparation(benchmark::State& state)
+{
+    cycle(state, withoutPreparation());
+}
+BENCHMARK(wholeCycleWithoutPreparation)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
 // The stages on a 640 by 480 frame, to see where the time goes.
 void stageDecode(benchmark::State& state)
 {
@@ -171,6 +191,28 @@ void stageFlatten(benchmark::State& state)
     }
 }
 BENCHMARK(stageFlatten)->Unit(benchmark::kMillisecond);
+
+void stageWindowPlacement(benchmark::State& state)
+{
+    const Input& in = photoOfSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::readingWindow(in.decoded, params));
+}
+BENCHMARK(stageWindowPlacement)->Args({640, 480})->Args({1280, 720})->Unit(benchmark::kMillisecond);
+
+void stageRectification(benchmark::State& state)
+{
+    cv::Mat m = omr::normaliseFrame(photoOfSize(640, 480).decoded);
+    omr::flattenIllumination(m);
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    for (auto _ : state) {
+        const std::optional<omr::FrameQuad> quad = omr::findFrameQuad(m, omr::sheetQuadLimits(params), true);
+        if (quad)
+            benchmark::DoNotOptimize(omr::rectifiedPicture(m, *quad, 1.285, params.CropMargin).data);
+    }
+}
+BENCHMARK(stageRectification)->Unit(benchmark::kMillisecond);
 
 void stageGeometry(benchmark::State& state)
 {

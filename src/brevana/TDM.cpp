@@ -34,6 +34,7 @@ TDM::TDM(QObject* parent)
       QSube(addQuery(u"QSube"_s, u"Select Distinct(Sinif),Sube From Ogrenci"_s, qsubeFields()))
 {
     setObjectName(u"DM"_s);
+    setMigrations({db::tables::ayarReadingStepsMigration(1)});
     addSource(u"DTOgrenci"_s, u"Togrenci"_s);
     addSource(u"DTSnvTanim"_s, u"TSnvTanim"_s);
     addSource(u"DTDers"_s, u"TDers"_s);

@@ -1,5 +1,9 @@
 #include "data/CommonTables.h"
 
+#include "data/Query.h"
+
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace db::tables {
@@ -75,7 +79,28 @@ TableDef ayar(bool bookProgrammeFields)
         t.fields.push_back(stringField(u"ACK3"_s, 50));
     }
     t.fields.push_back(typedField(u"logo"_s, FType::Blob));
+    for (const char16_t* step : {kAyarFlattenField, kAyarSheetWindowField, kAyarRectifyField})
+        t.fields.push_back(stringField(QString::fromUtf16(step), 10));
     return t;
+}
+
+Migration ayarReadingStepsMigration(int version)
+{
+    return {version, u"okuma hazırlık ayarları"_s, [](Database& db) {
+                Query columns(db);
+                columns.setSql(u"SELECT name FROM pragma_table_info('Ayar')"_s);
+                columns.open();
+                QStringList present;
+                for (int i = 0; i < columns.recordCount(); ++i)
+                    present << columns.valueAt(i, 0).toString();
+                for (const char16_t* step : {kAyarFlattenField, kAyarSheetWindowField, kAyarRectifyField}) {
+                    const QString name = QString::fromUtf16(step);
+                    if (std::any_of(present.begin(), present.end(), [&](const QString& p) { return sameName(p, name); }))
+                        continue;
+                    db.execSql(u"ALTER TABLE Ayar ADD COLUMN \""_s + name + u"\" TEXT"_s);
+                    db.execSql(u"UPDATE Ayar SET \""_s + name + u"\" = 'True'"_s);
+                }
+            }};
 }
 
 TableDef rapor()

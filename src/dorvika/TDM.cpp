@@ -49,6 +49,7 @@ TDM::TDM(QObject* parent)
       QCompare(addQuery(u"QCompare"_s))
 {
     setObjectName(u"DM"_s);
+    setMigrations({db::tables::ayarReadingStepsMigration(1)});
     addSource(u"DTOgrenci"_s, u"Togrenci"_s);
     addSource(u"DTDers"_s, u"TDers"_s);
     addSource(u"DTAyar"_s, u"TAyar"_s);

@@ -13,6 +13,11 @@ inline constexpr int kAnalysisHeight = 480;
 /// an empty input gives an empty result.
 cv::Mat normaliseFrame(const cv::Mat& bgr);
 
+/// The light the paper would have at every pixel, any number of channels: a closing at quarter resolution removes
+/// print, pencil and lines, a blur smooths it (never lighter than the closing, so a dark desk keeps no light halo)
+/// and it is brought back to full size.
+cv::Mat paperLight(const cv::Mat& image);
+
 /// Evens out uneven light and a dark desk around the sheet: the background is estimated by a morphological
 /// closing (which removes print, pencil and lines) and a blur, at quarter resolution, and every channel is
 /// divided by it. Paper ends near 245, print keeps its contrast to the paper around it.

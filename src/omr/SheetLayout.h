@@ -65,7 +65,11 @@ struct FramePipelineParameters
     double Contrast = 25;          ///< the window's contrast spinner (this is its initial value)
     double SheetAspectLow = 1.22;  ///< open interval of accepted crop-box ratios
     double SheetAspectHigh = 1.35;
-    bool FlattenIllumination = true; ///< off: the cycle runs exactly as printed sheets were first read
+    /// The preparation steps before the cycle; each is a reading setting, all on by default. With all three off
+    /// the frame's centre is read exactly as the cycle was first specified.
+    bool FlattenIllumination = true; ///< even out uneven light and a dark desk
+    bool PlaceWindowOverSheet = true; ///< read the 4:3 window around the sheet, not the frame's centre
+    bool RectifyPerspective = true;   ///< warp the printed frame to an upright rectangle of the sheet's proportions
 };
 
 /// Dorvika's values.

@@ -3,6 +3,10 @@
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
 
+#include <QPainter>
+
+#include <algorithm>
+
 namespace omr {
 
 using namespace Qt::StringLiterals;
@@ -16,6 +20,8 @@ QString rejectionText(Rejection reason)
         return u"Kameradan görüntü alınamadı."_s;
     case Rejection::NoBorderPeak:
         return u"Formun dış çerçevesi bulunamadı."_s;
+    case Rejection::OneBorderLine:
+        return u"Formun tamamı görünmüyor; formu kameraya ortalayarak tutunuz."_s;
     case Rejection::EmptyBox:
     case Rejection::AspectOutOfRange:
         return u"Form ölçüleri uygun değil; formu kameraya ortalayarak tutunuz."_s;
@@ -42,6 +48,54 @@ FrameGeometry analyseGeometry(const cv::Mat& conditioned, const FramePipelinePar
     return g;
 }
 
+QuadLimits sheetQuadLimits(const FramePipelineParameters& params)
+{
+    QuadLimits limits;
+    limits.aspectLow = params.SheetAspectLow * 0.95;
+    limits.aspectHigh = params.SheetAspectHigh * 1.05;
+    return limits;
+}
+
+cv::Rect readingWindow(const cv::Mat& frame, const FramePipelineParameters& params)
+{
+    return params.PlaceWindowOverSheet ? sheetWindow(frame, sheetQuadLimits(params)) : centredWindow(frame.size());
+}
+
+PreparedFrame prepareFrame(const cv::Mat& frame, const FramePipelineParameters& params)
+{
+    PreparedFrame prepared;
+    prepared.window = readingWindow(frame, params);
+    prepared.picture = analysisPicture(frame, prepared.window);
+    if (prepared.picture.empty())
+        return prepared;
+    if (params.FlattenIllumination)
+        flattenIllumination(prepared.picture);
+    if (params.RectifyPerspective) {
+        prepared.quad = findFrameQuad(prepared.picture, sheetQuadLimits(params), params.FlattenIllumination);
+        if (prepared.quad) {
+            const double aspect = (params.SheetAspectLow + params.SheetAspectHigh) / 2;
+            prepared.picture = rectifiedPicture(prepared.picture, *prepared.quad, aspect, params.CropMargin);
+            prepared.rectified = true;
+        }
+    }
+    return prepared;
+}
+
+QImage previewWithReadArea(const Frame& frame, const FramePipelineParameters& params)
+{
+    QImage image = frame.toQImage();
+    if (image.isNull())
+        return image;
+    const cv::Rect w = readingWindow(frame.mat(), params);
+    QPainter painter(&image);
+    // About 3 pixels on the 337-pixel preview whatever the camera's size.
+    const int pen = std::max(2, image.width() / 110);
+    painter.setPen(QPen(QColor(0, 200, 0), pen));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(w.x + pen / 2.0, w.y + pen / 2.0, w.width - pen, w.height - pen));
+    return image;
+}
+
 SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, const SheetLayout& layout,
                     const ReaderThresholds& thresholds, const BubbleOffsets& offsets)
 {
@@ -49,16 +103,22 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
     if (frame.isEmpty())
         return read;
 
-    cv::Mat conditioned = normaliseFrame(frame.mat());
-    if (params.FlattenIllumination)
-        flattenIllumination(conditioned);
+    const PreparedFrame prepared = prepareFrame(frame.mat(), params);
+    read.window = prepared.window;
+    read.rectified = prepared.rectified;
 
     cv::Mat work;
-    const FrameGeometry g = analyseGeometry(conditioned, params, &work);
+    const FrameGeometry g = analyseGeometry(prepared.picture, params, &work);
     read.skewAngle = g.skewAngle;
     read.box = g.box;
     if (g.xPeaks.topValue == 0 || g.yPeaks.topValue == 0) {
         read.rejection = Rejection::NoBorderPeak;
+        return read;
+    }
+    // One border line on an axis: the box would run from the picture's edge, which no sheet's frame does (a
+    // sheet partly out of view); reading it would store whatever lies under the windows.
+    if (g.xPeaks.secondValue == 0 || g.yPeaks.secondValue == 0) {
+        read.rejection = Rejection::OneBorderLine;
         return read;
     }
 

@@ -2,10 +2,13 @@
 
 #include "omr/BubbleReaders.h"
 #include "omr/Frame.h"
+#include "omr/SheetFinder.h"
 #include "omr/SheetLayout.h"
 
+#include <QImage>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace omr {
@@ -31,6 +34,7 @@ enum class Rejection {
     NoBorderPeak,   ///< no printed frame line on one axis (covered camera, empty desk)
     EmptyBox,       ///< the box has no height
     AspectOutOfRange, ///< the box does not have the sheet's proportions
+    OneBorderLine,  ///< only one frame line on an axis (a sheet partly out of view)
 };
 
 /// Turkish text for a rejection (empty for None).
@@ -49,6 +53,8 @@ struct SheetRead
 {
     bool accepted = false;
     Rejection rejection = Rejection::EmptyFrame;
+    cv::Rect window;         ///< the part of the camera frame that was read
+    bool rectified = false;  ///< the printed frame was found and warped upright
     double skewAngle = 0;
     CropBox box;
     double aspect = 0;
@@ -64,8 +70,31 @@ struct SheetRead
     Frame annotated;
 };
 
-/// One complete reading cycle on one frame, synchronous and without side effects: the frame is brought to
-/// 640 by 480 keeping its proportions, optionally flattened, the printed frame is found, the crop box tested
+/// A camera frame made ready for the cycle: the 640 by 480 picture and how it was made.
+struct PreparedFrame
+{
+    cv::Mat picture;
+    cv::Rect window;                 ///< in the camera frame
+    std::optional<FrameQuad> quad;   ///< the frame line's inner edge in the 640 by 480 picture, before the warp
+    bool rectified = false;
+};
+
+/// The limits a found frame must meet for the sheet of these parameters: the aspect window, widened by 5 %
+/// on each side for the small shift between the inner edge and the crop box.
+QuadLimits sheetQuadLimits(const FramePipelineParameters& params);
+
+/// The part of `frame` the cycle reads: around the sheet when PlaceWindowOverSheet is on, else the centre.
+cv::Rect readingWindow(const cv::Mat& frame, const FramePipelineParameters& params);
+
+/// The preparation steps in order, each when its setting is on: the reading window brought to 640 by 480,
+/// flattening, rectification. With all off this is normaliseFrame().
+PreparedFrame prepareFrame(const cv::Mat& frame, const FramePipelineParameters& params);
+
+/// The frame as the live preview shows it, with the part the cycle reads (readingWindow()) outlined in green.
+QImage previewWithReadArea(const Frame& frame, const FramePipelineParameters& params);
+
+/// One complete reading cycle on one frame, synchronous and without side effects: the frame is prepared
+/// (prepareFrame()), the printed frame is found, the crop box tested
 /// and every block of the layout read. A frame without a border peak on either axis, or whose box has not the
 /// sheet's proportions, is rejected and nothing is read.
 SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, const SheetLayout& layout,

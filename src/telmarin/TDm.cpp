@@ -55,6 +55,7 @@ TDm::TDm(QObject* parent)
       QSube(addQuery(u"QSube"_s, u"Select distinct(Sinif),Sube  from Ogrenci Where Sube<>''"_s, qsubeFields()))
 {
     setObjectName(u"Dm"_s);
+    setMigrations({db::tables::ayarReadingStepsMigration(1)});
     TKitapSonuc.setIndexFieldNames(u"OgrNo"_s);
     addSource(u"DTKitaplar"_s, u"TKitaplar"_s);
     addSource(u"DTKitapsetleri"_s, u"TKitapsetleri"_s);

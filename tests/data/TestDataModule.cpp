@@ -206,10 +206,15 @@ TEST(CommonTables, LayoutsFollowTheCatalogue)
     EXPECT_EQ(o.fields[14].size, 11);
     EXPECT_TRUE(o.fields[0].visible && o.fields[1].visible && o.fields[2].visible && !o.fields[4].visible);
     EXPECT_EQ(o.fields[0].width, 10);
-    EXPECT_EQ(db::tables::ayar().fields.size(), 21u);
+    // 21 fields of the catalogue (30 in the book programme) and the three reading steps after them.
+    EXPECT_EQ(db::tables::ayar().fields.size(), 24u);
     const db::TableDef book = db::tables::ayar(true);
-    ASSERT_EQ(book.fields.size(), 30u);
-    EXPECT_EQ(book.fields.back().name, u"logo"_s);
+    ASSERT_EQ(book.fields.size(), 33u);
+    EXPECT_EQ(book.fields[29].name, u"logo"_s);
+    EXPECT_EQ(book.fields[30].name, u"OkumaIsik"_s);
+    EXPECT_EQ(book.fields[31].name, u"OkumaOrtala"_s);
+    EXPECT_EQ(book.fields[32].name, u"OkumaPerspektif"_s);
+    EXPECT_EQ(book.fields[32].size, 10);
     EXPECT_EQ(book.fields[20].name, u"Brans"_s);
     EXPECT_EQ(db::tables::frekans(u"Frekans"_s, false).fields.size(), 12u);
     EXPECT_EQ(db::tables::frekans(u"QZWFrekans"_s, true).fields.back().name, u"BosToplam"_s);

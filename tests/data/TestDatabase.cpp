@@ -327,3 +327,39 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     u"diskte yer kalmadı"_s, u"database or disk is full"_s}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST(Database, ReadingStepFieldsAreAddedToAnOlderSettingsTableAsOn)
+{
+    QTemporaryDir dir;
+    // A settings table written before the reading steps were settings: the same fields without the last three.
+    db::TableDef before = db::tables::ayar();
+    before.fields.resize(before.fields.size() - 3);
+    {
+        db::Database d;
+        d.open(dir.path(), u"x.sqlite"_s, {before});
+        d.execSql(u"INSERT INTO Ayar (OKUL, MinOkuma) VALUES ('Işık Koleji', 12)"_s);
+    }
+    const std::vector<db::Migration> steps{db::tables::ayarReadingStepsMigration(1)};
+    db::Database d;
+    d.open(dir.path(), u"x.sqlite"_s, {db::tables::ayar()}, steps);
+    db::Query q(d);
+    q.setSql(u"SELECT OKUL, MinOkuma, OkumaIsik, OkumaOrtala, OkumaPerspektif FROM Ayar"_s);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.valueAt(0, 0).toString(), u"Işık Koleji"_s);
+    EXPECT_EQ(q.valueAt(0, 1).toInt(), 12);
+    for (int column = 2; column < 5; ++column)
+        EXPECT_EQ(q.valueAt(0, column).toString(), u"True"_s) << column;
+    d.close();
+    // A file made with the fields already (a new installation) opens without the step touching them.
+    QTemporaryDir fresh;
+    db::Database n;
+    n.open(fresh.path(), u"x.sqlite"_s, {db::tables::ayar()}, steps);
+    n.execSql(u"INSERT INTO Ayar (OkumaIsik) VALUES ('False')"_s);
+    n.close();
+    n.open(fresh.path(), u"x.sqlite"_s, {db::tables::ayar()}, steps);
+    db::Query again(n);
+    again.setSql(u"SELECT OkumaIsik FROM Ayar"_s);
+    again.open();
+    EXPECT_EQ(again.valueAt(0, 0).toString(), u"False"_s);
+}

@@ -19,7 +19,7 @@ using namespace omr;
 
 namespace {
 
-constexpr char kDigest[] = "2da61387945623b96d5ace52d44170e7a5db75b6a9d93bf10d61697b26e68a88";
+constexpr char kDigest[] = "802b6b7da9822e838fda76191fe8a7523d4becdd1f4d555a8166cedeaab71fef";
 
 QString outcome(const SheetRead& read)
 {

@@ -7,6 +7,7 @@
 #include "sheets/SheetGenerator.h"
 
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <gtest/gtest.h>
 
@@ -206,24 +207,64 @@ INSTANTIATE_TEST_SUITE_P(
     Frames, Rejected, ::testing::ValuesIn(sheets::framesWithoutSheet()),
     [](const ::testing::TestParamInfo<sheets::FrameWithoutSheet>& p) { return std::string(p.param.name); });
 
-TEST(SheetReadingWithoutFlattening, TheCycleAsPrintedFailsOnAGradient)
+struct WithoutPreparationCase
 {
-    // Documents why the flattening is on by default: the unflattened cycle loses the sheet under a 40 % gradient
-    // on a desk darker than the paper.
-    sheets::SheetContent content = sheets::randomContent(11);
-    PhotoConditions c;
-    c.gradient = 0.4;
-    const cv::Mat photo = sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, 11), c, 11);
+    const char* name;
+    PhotoConditions conditions;
+};
+
+std::ostream& operator<<(std::ostream& os, const WithoutPreparationCase& c)
+{
+    return os << c.name;
+}
+
+class SheetReadingWithoutPreparation : public ::testing::TestWithParam<WithoutPreparationCase>
+{
+};
+
+TEST_P(SheetReadingWithoutPreparation, TheCycleAsFirstSpecifiedMissesWhatThePreparedOneReads)
+{
+    // Documents why the preparation steps are on by default: with all three off the frame's centre is read as it
+    // is, and these sheets are rejected or misread, while the prepared cycle reads them exactly.
+    const sheets::SheetContent content = sheets::randomContent(11);
+    const cv::Mat photo =
+        sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, 11), GetParam().conditions, 11);
     FramePipelineParameters p = DorvikaPipelineParameters();
     p.FlattenIllumination = false;
+    p.PlaceWindowOverSheet = false;
+    p.RectifyPerspective = false;
     const SheetRead plain = readSheet(Frame(photo), p, FiveSubjectSheetLayout(), kThresholds, {});
-    const SheetRead flattened = readSheet(Frame(photo), DorvikaPipelineParameters(), FiveSubjectSheetLayout(), kThresholds, {});
-    EXPECT_TRUE(flattened.accepted);
-    EXPECT_EQ(flattened.answers.size(), 5u);
-    const bool plainRight = plain.accepted && plain.answers.size() == 5
-        && plain.answers[0] == content.answers[0] && plain.answers[4] == content.answers[4];
-    EXPECT_FALSE(plainRight);
+    const SheetRead prepared = readSheet(Frame(photo), DorvikaPipelineParameters(), FiveSubjectSheetLayout(), kThresholds, {});
+    const sheets::ExpectedRead expected = sheets::expectedRead(content);
+    auto exact = [&](const SheetRead& r) {
+        if (!r.accepted || r.answers.size() != 5 || r.OkunanOgrNo != expected.number)
+            return false;
+        for (size_t s = 0; s < 5; ++s)
+            if (r.answers[s] != expected.answers[s])
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(exact(prepared));
+    EXPECT_TRUE(prepared.rectified);
+    EXPECT_FALSE(exact(plain));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, SheetReadingWithoutPreparation,
+    ::testing::Values(WithoutPreparationCase{"keystone_6_percent", with([](PhotoConditions& c) { c.keystone = 0.06; })},
+                      WithoutPreparationCase{"sheet_at_the_left_of_a_16_9_frame",
+                                             with([](PhotoConditions& c) {
+                                                 c.viewWidth = 1280;
+                                                 c.viewHeight = 720;
+                                                 c.sheetFraction = 0.8;
+                                                 c.shiftX = -0.22;
+                                             })},
+                      WithoutPreparationCase{"light_gradient_40_percent_and_keystone",
+                                             with([](PhotoConditions& c) {
+                                                 c.gradient = 0.4;
+                                                 c.keystoneSide = -0.05;
+                                             })}),
+    [](const ::testing::TestParamInfo<WithoutPreparationCase>& p) { return std::string(p.param.name); });
 
 TEST(SheetReadingDefaults, SingleMarksReadWithTheFactoryThresholds)
 {
@@ -266,6 +307,31 @@ TEST(SheetReadingOffsets, ShiftMovesTheWindowsOffTheMarks)
         readSheet(Frame(photo), DorvikaPipelineParameters(), FiveSubjectSheetLayout(), kThresholds, {-10, 0});
     ASSERT_TRUE(shifted.accepted);
     EXPECT_NE(shifted.answers[1], content.answers[1]);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SheetReadingBorders, OneFrameLineOnAnAxisIsNotASheet)
+{
+    // Light paper with the top, bottom and right lines of a frame but no left one, as when the sheet's left part
+    // is out of view. The box would run from the margin (5) to the right line: (506 − 5) / (435 − 45) = 1.285 lies
+    // inside Dorvika's window, so reading it would store whatever lies under the windows.
+    cv::Mat m(480, 640, CV_8UC3, cv::Scalar(240, 240, 240));
+    cv::rectangle(m, cv::Rect(0, 28, 530, 12), cv::Scalar(20, 20, 20), cv::FILLED);  // top, inner edge 40
+    cv::rectangle(m, cv::Rect(0, 440, 530, 12), cv::Scalar(20, 20, 20), cv::FILLED); // bottom, inner edge 440
+    cv::rectangle(m, cv::Rect(511, 28, 12, 424), cv::Scalar(20, 20, 20), cv::FILLED); // right, inner edge 511
+    for (bool preparation : {false, true}) {
+        FramePipelineParameters p = DorvikaPipelineParameters();
+        p.FlattenIllumination = preparation;
+        p.PlaceWindowOverSheet = preparation;
+        p.RectifyPerspective = preparation;
+        const SheetRead read = readSheet(Frame(m), p, FiveSubjectSheetLayout(), kThresholds, {});
+        EXPECT_FALSE(read.accepted) << preparation;
+        EXPECT_EQ(read.rejection, Rejection::OneBorderLine) << preparation;
+        EXPECT_TRUE(read.answers.empty());
+    }
 }
 
 } // namespace

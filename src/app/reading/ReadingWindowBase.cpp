@@ -165,6 +165,17 @@ void ReadingWindowBase::FormShow()
     }
     m_minOkuma->setValue(minOkuma);
     m_ciftFark->setValue(ciftFark);
+    m_steps = readingSteps(m_settings);
+}
+
+omr::FramePipelineParameters ReadingWindowBase::pipelineParameters() const
+{
+    omr::FramePipelineParameters params = m_parameters;
+    params.Contrast = m_contrast->value();
+    params.FlattenIllumination = m_steps.flattenIllumination;
+    params.PlaceWindowOverSheet = m_steps.placeWindowOverSheet;
+    params.RectifyPerspective = m_steps.rectifyPerspective;
+    return params;
 }
 
 void ReadingWindowBase::BaslaClick()
@@ -207,7 +218,7 @@ void ReadingWindowBase::Timer2Timer()
         return;
     const omr::Frame frame = m_source->latestFrame();
     if (!frame.isEmpty())
-        m_live->setImage(frame.toQImage());
+        m_live->setImage(omr::previewWithReadArea(frame, pipelineParameters()));
 }
 
 void ReadingWindowBase::Timer1Timer()
@@ -219,8 +230,7 @@ void ReadingWindowBase::Timer1Timer()
     QString failure;
     try {
         const omr::Frame frame = m_source ? m_source->latestFrame() : omr::Frame();
-        omr::FramePipelineParameters params = m_parameters;
-        params.Contrast = m_contrast->value();
+        const omr::FramePipelineParameters params = pipelineParameters();
         const omr::ReaderThresholds thresholds{m_minOkuma->value(), m_ciftFark->value()};
         const omr::BubbleOffsets offsets{m_dKaydir->value(), m_yKaydir->value()};
         *m_lastRead = omr::readSheet(frame, params, m_layout, thresholds, offsets);

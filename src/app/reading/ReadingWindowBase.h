@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings/ReadingSettings.h"
 #include "omr/SheetLayout.h"
 
 #include <QDialog>
@@ -56,7 +57,7 @@ public:
     /// The last reading cycle's outcome.
     const omr::SheetRead& lastRead() const;
 
-    /// Loads the two reading thresholds from the settings row (10 and 3 without one).
+    /// Loads the two reading thresholds (10 and 3 without a settings row) and the preparation steps.
     void FormShow();
     /// Stops reading while reading; otherwise starts it when the programme allows, turning the camera on.
     void BaslaClick();
@@ -89,6 +90,9 @@ protected:
     void showError(const QString& message);
     bool isErrorOpen() const { return m_errorOpen; }
 
+    /// The programme's cycle values with the window's contrast and the preparation steps of the settings.
+    omr::FramePipelineParameters pipelineParameters() const;
+
     /// The five tuning spinners with their captions, in two columns.
     QGridLayout* tuningLayout();
 
@@ -112,6 +116,7 @@ private:
 
     db::Table& m_settings;
     omr::FramePipelineParameters m_parameters;
+    ReadingSteps m_steps;
     const omr::SheetLayout& m_layout;
     ReadingState m_state = ReadingState::CameraOff;
     std::unique_ptr<omr::FrameSource> m_source;

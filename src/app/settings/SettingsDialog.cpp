@@ -3,6 +3,7 @@
 #include "app/common/EditHelpers.h"
 #include "app/common/TablesOpenGuard.h"
 #include "app/common/PictureBox.h"
+#include "app/settings/ReadingSettings.h"
 #include "app/mainwindow/MainWindow.h"
 #include "data/DataModule.h"
 #include "data/Field.h"
@@ -74,6 +75,12 @@ SettingsDialog::SettingsDialog(db::DataModule& dm, QWidget* parent)
     sound->setObjectName(u"RzDBCheckBox2"_s);
     m_binder->bind(sound, u"Sesuyari"_s);
     groupForm->addRow(u"Sesli Uyarılara İzin Verilsinmi :"_s, sound);
+    for (const ReadingStepSetting& step : readingStepSettings()) {
+        auto* box = new QCheckBox(this);
+        box->setObjectName(step.field);
+        m_binder->bind(box, step.field);
+        groupForm->addRow(step.caption, box);
+    }
 
     auto* logoGroup = new QGroupBox(u"Kurum Logosu"_s, group);
     m_logo = new PictureBox(logoGroup);
@@ -106,12 +113,18 @@ SettingsDialog::SettingsDialog(db::DataModule& dm, QWidget* parent)
     platform::guarded(this, [this] {
         if (!m_settings.isEmpty()) {
             m_settings.edit();
+            // A row from before these settings: the steps are on until someone turns them off.
+            for (const ReadingStepSetting& step : readingStepSettings())
+                if (m_settings.field(step.field).isNull())
+                    m_settings.field(step.field).setString(u"True"_s);
         } else {
             m_settings.append();
             m_settings.field(u"MinOkuma").setInt(10);
             m_settings.field(u"Ciftark").setInt(3);
             m_settings.field(u"Sesuyari").setString(u"False"_s);
             m_settings.field(u"OgrKayit").setString(u"False"_s);
+            for (const ReadingStepSetting& step : readingStepSettings())
+                m_settings.field(step.field).setString(u"True"_s);
         }
     });
     m_binder->refresh();

@@ -69,8 +69,11 @@ private:
     void applyResultsFilter();
     /// "Transfere Başla" of the export panel.
     void transfer(exports::TransferRequest request);
+    /// Dorvika's cycle values with the window's contrast and the preparation steps of the settings.
+    omr::FramePipelineParameters pipelineParameters() const;
 
     TDM& m_dm;
+    app::ReadingSteps m_steps;
     ReaderVariables m_reader;
     QString m_examCode;
     QString m_branch;

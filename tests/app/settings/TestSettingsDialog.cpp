@@ -1,4 +1,5 @@
 #include "app/common/PictureBox.h"
+#include "app/settings/ReadingSettings.h"
 #include "app/settings/SettingsDialog.h"
 #include "data/Field.h"
 #include "data/JpegBlob.h"
@@ -53,6 +54,7 @@ private slots:
     void soundSwitchStoresTrueAndFalse();
     void logoLoadCancelAndRemove();
     void brokenLogoReportedOnOpening();
+    void readingStepsAreOnUntilTurnedOff();
 };
 
 void TestSettingsDialog::firstOpeningCreatesDefaults()
@@ -200,3 +202,43 @@ void TestSettingsDialog::brokenLogoReportedOnOpening()
 
 QTEST_MAIN(TestSettingsDialog)
 #include "TestSettingsDialog.moc"
+
+void TestSettingsDialog::readingStepsAreOnUntilTurnedOff()
+{
+    Fixture f;
+    const QStringList fields{u"OkumaIsik"_s, u"OkumaOrtala"_s, u"OkumaPerspektif"_s};
+    {
+        // No row yet: every step on, in the reading windows and in a new row.
+        const app::ReadingSteps none = app::readingSteps(f.dm.TAyar);
+        QVERIFY(none.flattenIllumination && none.placeWindowOverSheet && none.rectifyPerspective);
+        app::SettingsDialog dialog(f.dm);
+        for (const QString& field : fields)
+            QVERIFY(child<QCheckBox>(&dialog, field)->isChecked());
+        dialog.show();
+        click(&dialog, u"RzBitBtn1"_s);
+        for (const QString& field : fields)
+            QCOMPARE(f.stored(field).toString(), u"True"_s);
+    }
+    {
+        // Turning off rectification alone stores "False" for it and leaves the other two on.
+        app::SettingsDialog dialog(f.dm);
+        dialog.show();
+        child<QCheckBox>(&dialog, u"OkumaPerspektif"_s)->setChecked(false);
+        click(&dialog, u"RzBitBtn1"_s);
+    }
+    QCOMPARE(f.stored(u"OkumaPerspektif"_s).toString(), u"False"_s);
+    QCOMPARE(f.stored(u"OkumaIsik"_s).toString(), u"True"_s);
+    f.dm.TAyar.refresh();
+    const app::ReadingSteps stored = app::readingSteps(f.dm.TAyar);
+    QVERIFY(stored.flattenIllumination);
+    QVERIFY(stored.placeWindowOverSheet);
+    QVERIFY(!stored.rectifyPerspective);
+    // A row from before these settings (empty fields) reads as on and the window shows it so.
+    f.dm.database().execSql(u"UPDATE Ayar SET OkumaIsik = NULL, OkumaOrtala = NULL, OkumaPerspektif = NULL"_s);
+    f.dm.TAyar.refresh();
+    const app::ReadingSteps old = app::readingSteps(f.dm.TAyar);
+    QVERIFY(old.flattenIllumination && old.placeWindowOverSheet && old.rectifyPerspective);
+    app::SettingsDialog dialog(f.dm);
+    for (const QString& field : fields)
+        QVERIFY(child<QCheckBox>(&dialog, field)->isChecked());
+}

@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Frames, LessonFrameWithoutSheet,
 TEST(LessonSheet, AspectOfThePrintedFrameIsInsideTheWindow)
 {
     const sheets::SheetGeometry g = sheets::geometryFor(omr::LessonSheetLayout());
-    const double marginMm = g.marginMm;
-    const double aspect = (g.frameWidth - 2 * marginMm) / (g.frameHeight - 2 * marginMm);
+    const double aspect =
+        (g.frameWidth - g.insetLeft - g.insetRight) / (g.frameHeight - g.insetTop - g.insetBottom);
     EXPECT_GT(aspect, 0.92);
     EXPECT_LT(aspect, 0.99);
 }

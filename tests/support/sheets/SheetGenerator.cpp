@@ -1,6 +1,7 @@
 #include "sheets/SheetGenerator.h"
 
 #include "omr/BubbleReaders.h"
+#include "omr/SheetFinder.h"
 
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
@@ -83,31 +84,100 @@ void drawText(QPainter& p, const QPointF& centre, const QString& text, double he
 
 } // namespace
 
-SheetGeometry bookSheetGeometry()
-{
-    SheetGeometry g;
-    g.paperWidth = 99;
-    g.paperHeight = 210;
-    // The reader's crop margin (3 px) at the nominal photo scale (paper at 88 % of 480 px).
-    g.marginMm = 1.5;
-    g.frameLeft = 7.75;
-    g.frameTop = 10;
-    g.frameHeight = 186;
-    g.frameWidth = 0.44 * (g.frameHeight - 2 * g.marginMm) + 2 * g.marginMm;
-    g.title = QStringLiteral("Telmarin Kitap Sınavı Cevap Formu");
-    g.answerCaptions = {QStringLiteral("CEVAPLAR")};
-    return g;
-}
-
 QPointF SheetGeometry::bubbleCentre(const omr::SheetLayout& layout, int column, int row) const
 {
-    const double bx = frameLeft + marginMm;
-    const double by = frameTop + marginMm;
-    const double bw = frameWidth - 2 * marginMm;
-    const double bh = frameHeight - 2 * marginMm;
+    const double bx = frameLeft + insetLeft;
+    const double by = frameTop + insetTop;
+    const double bw = frameWidth - insetLeft - insetRight;
+    const double bh = frameHeight - insetTop - insetBottom;
     const double px = layout.ColumnPercents.at(static_cast<size_t>(column));
     const double py = layout.RowPercents.at(static_cast<size_t>(row));
     return {bx + bw * px / 100.0, by + bh * py / 100.0};
+}
+
+SheetGeometry designedSheet(const omr::SheetLayout& layout, double boxAspect, int cropMargin, double paperWidth,
+                            double paperHeight)
+{
+    // Where the reader's peak search puts the border lines of this frame in a rectified picture, in pixels inward
+    // from the edge the corner finder maps (the grey strip's inner edge). Measured on flat photos of the printed
+    // sheet: the black edge lies beyond the strip, and a right or bottom line's fall is seen one pixel further out.
+    constexpr double kPeakLeft = -2.6, kPeakTop = -2.75, kPeakRight = -3.85, kPeakBottom = -4.25;
+    constexpr double kPrintMargin = 4; // what a printer leaves white
+    constexpr double kCaptionRoom = 5; // above the frame line and below it
+    constexpr double kLineShare = 0.05;
+
+    SheetGeometry g;
+    g.paperWidth = paperWidth;
+    g.paperHeight = paperHeight;
+    // The sheet is drawn with the proportions rectification gives it, so the warp scales both ways alike.
+    const cv::Rect2f rectified = omr::rectifiedFrameRect(boxAspect, cropMargin);
+    const double widthPerHeight = rectified.width / rectified.height;
+    const double byHeight = (paperHeight - 2 * kPrintMargin - 2 * kCaptionRoom) / (1 + 2 * kLineShare);
+    const double byWidth = (paperWidth - 2 * kPrintMargin) / (widthPerHeight + 2 * kLineShare);
+    g.frameHeight = std::min(byHeight, byWidth);
+    g.frameWidth = g.frameHeight * widthPerHeight;
+    g.lineWidth = kLineShare * g.frameHeight;
+    g.stripWidth = 0.7;
+    g.frameLeft = (paperWidth - g.frameWidth) / 2;
+    g.frameTop = (paperHeight - g.frameHeight) / 2;
+    const double mmPerPixel = g.frameHeight / rectified.height;
+    g.insetLeft = (cropMargin + kPeakLeft) * mmPerPixel;
+    g.insetTop = (cropMargin + kPeakTop) * mmPerPixel;
+    g.insetRight = (cropMargin + kPeakRight) * mmPerPixel;
+    g.insetBottom = (cropMargin + kPeakBottom) * mmPerPixel;
+
+    // The closest spacing of two bubbles of one block, across or down.
+    const double boxWidth = g.frameWidth - g.insetLeft - g.insetRight;
+    const double boxHeight = g.frameHeight - g.insetTop - g.insetBottom;
+    double spacing = 1e9;
+    auto closest = [&](const std::vector<int>& indexes, const std::vector<double>& percents, double length) {
+        for (size_t i = 1; i < indexes.size(); ++i) {
+            const double a = percents.at(static_cast<size_t>(indexes[i - 1]));
+            const double b = percents.at(static_cast<size_t>(indexes[i]));
+            spacing = std::min(spacing, std::abs(b - a) * length / 100);
+        }
+    };
+    for (const omr::SheetBlock& block : layout.blocks) {
+        closest(block.columns, layout.ColumnPercents, boxWidth);
+        closest(block.rows, layout.RowPercents, boxHeight);
+    }
+    g.bubbleRadius = spacing < 1e9 ? 0.45 * spacing : 2.5;
+    return g;
+}
+
+SheetGeometry geometryFor(const omr::SheetLayout& layout)
+{
+    // Each programme's paper, and the crop-box ratio in the middle of what its reader accepts.
+    auto designed = [&layout](const omr::FramePipelineParameters& p, double paperWidth, double paperHeight) {
+        return designedSheet(layout, (p.SheetAspectLow + p.SheetAspectHigh) / 2, p.CropMargin, paperWidth,
+                             paperHeight);
+    };
+    if (layout.name == u"LessonSheetLayout"_s) {
+        SheetGeometry g = designed(omr::BrevanaPipelineParameters(), 210, 220);
+        g.title = u"Brevana Ders Sınavı Cevap Formu"_s;
+        g.answerCaptions = {u"SORULAR 1-20"_s, u"SORULAR 21-40"_s};
+        g.continuousNumbers = true;
+        return g;
+    }
+    if (layout.name == u"BookSheetLayout"_s) {
+        SheetGeometry g = designed(omr::TelmarinPipelineParameters(), 99, 210);
+        g.title = u"Telmarin Kitap Sınavı Cevap Formu"_s;
+        g.answerCaptions = {u"CEVAPLAR"_s};
+        return g;
+    }
+    return designed(omr::DorvikaPipelineParameters(), 297, 210);
+}
+
+const SheetGeometry& dorvikaSheet()
+{
+    static const SheetGeometry g = geometryFor(omr::FiveSubjectSheetLayout());
+    return g;
+}
+
+const SheetGeometry& bookSheetGeometry()
+{
+    static const SheetGeometry g = geometryFor(omr::BookSheetLayout());
+    return g;
 }
 
 std::vector<Mark> SheetContent::marks(const omr::SheetLayout& layout, uint32_t seed) const
@@ -212,27 +282,6 @@ SheetContent randomContent(const omr::SheetLayout& layout, uint32_t seed, double
     return c;
 }
 
-SheetGeometry geometryFor(const omr::SheetLayout& layout)
-{
-    SheetGeometry g;
-    if (layout.name == u"LessonSheetLayout"_s) {
-        g.paperWidth = 210;
-        g.paperHeight = 220;
-        g.frameLeft = 15;
-        g.frameTop = 14;
-        g.frameWidth = 180;
-        g.frameHeight = 188.5;
-        // The reader's margin at the nominal photo scale (paper at 88 % of 480 px: 1.92 px/mm).
-        g.marginMm = 2.6;
-        g.title = u"Brevana Ders Sınavı Cevap Formu"_s;
-        g.answerCaptions = {u"SORULAR 1-20"_s, u"SORULAR 21-40"_s};
-        g.continuousNumbers = true;
-    } else if (layout.name == u"BookSheetLayout"_s) {
-        return bookSheetGeometry();
-    }
-    return g;
-}
-
 void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry& g, const SheetContent* content,
                 uint32_t seed)
 {
@@ -248,7 +297,9 @@ void paintSheet(QPainter& p, const omr::SheetLayout& layout, const SheetGeometry
     const double R = g.frameLeft + g.frameWidth;
     const double B = g.frameTop + g.frameHeight;
     const double w = g.lineWidth;
-    const QColor outer(110, 110, 110);
+    // The outer end nearly as light as paper: the auto-crop stops only where two neighbouring lines lie near the
+    // average, which a gradual fade always offers and an abrupt paper-to-grey edge may not.
+    const QColor outer(225, 225, 225);
     const QColor inner(0, 0, 0);
     const QColor strip(95, 95, 95);
     p.setPen(Qt::NoPen);
@@ -417,6 +468,29 @@ cv::Mat finishPhoto(cv::Mat scene, const PhotoConditions& c, cv::RNG& rng)
 
 } // namespace
 
+std::array<cv::Point2d, 4> paperCornersInPhoto(const PhotoConditions& c, const SheetGeometry& g)
+{
+    const double H = c.sheetFraction * c.viewHeight;
+    const double W = H * g.paperWidth / g.paperHeight;
+    double cx = c.viewWidth / 2.0 + c.shiftX * c.viewWidth;
+    const double cy = c.viewHeight / 2.0 + c.shiftY * c.viewHeight;
+    if (c.visibleFraction < 1.0)
+        cx = c.viewWidth - W * c.visibleFraction + W / 2.0;
+    const double th = c.rotation * std::numbers::pi / 180.0;
+    const double k = c.keystone;
+    const double ks = c.keystoneSide;
+    const std::array<cv::Point2d, 4> offsets{cv::Point2d(-W / 2 * (1 - k / 2), -H / 2 * (1 - ks / 2)),
+                                             cv::Point2d(W / 2 * (1 - k / 2), -H / 2 * (1 + ks / 2)),
+                                             cv::Point2d(W / 2 * (1 + k / 2), H / 2 * (1 + ks / 2)),
+                                             cv::Point2d(-W / 2 * (1 + k / 2), H / 2 * (1 - ks / 2))};
+    std::array<cv::Point2d, 4> out;
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d& o = offsets[i];
+        out[i] = cv::Point2d(cx + o.x * std::cos(th) + o.y * std::sin(th), cy - o.x * std::sin(th) + o.y * std::cos(th));
+    }
+    return out;
+}
+
 cv::Mat photograph(const cv::Mat& paper, const PhotoConditions& c, uint32_t seed, const SheetGeometry& g)
 {
     cv::RNG rng(seed * 7919u + 1u);
@@ -429,20 +503,9 @@ cv::Mat photograph(const cv::Mat& paper, const PhotoConditions& c, uint32_t seed
         const double pre = std::min(1.0, 1.3 * W / paper.cols);
         cv::resize(paper, scaled, cv::Size(), pre, pre, cv::INTER_AREA);
 
-        double cx = c.viewWidth / 2.0 + c.shiftX * c.viewWidth;
-        const double cy = c.viewHeight / 2.0 + c.shiftY * c.viewHeight;
-        if (c.visibleFraction < 1.0)
-            cx = c.viewWidth - W * c.visibleFraction + W / 2.0;
-        const double th = c.rotation * std::numbers::pi / 180.0;
-        const double k = c.keystone;
-        const std::array<cv::Point2d, 4> offsets{cv::Point2d(-W / 2 * (1 - k / 2), -H / 2),
-                                                 cv::Point2d(W / 2 * (1 - k / 2), -H / 2),
-                                                 cv::Point2d(W / 2 * (1 + k / 2), H / 2),
-                                                 cv::Point2d(-W / 2 * (1 + k / 2), H / 2)};
         std::vector<cv::Point2f> dst;
-        for (const cv::Point2d& o : offsets)
-            dst.emplace_back(static_cast<float>(cx + o.x * std::cos(th) + o.y * std::sin(th)),
-                             static_cast<float>(cy - o.x * std::sin(th) + o.y * std::cos(th)));
+        for (const cv::Point2d& p : paperCornersInPhoto(c, g))
+            dst.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y));
         const std::vector<cv::Point2f> src{{0, 0},
                                            {static_cast<float>(scaled.cols), 0},
                                            {static_cast<float>(scaled.cols), static_cast<float>(scaled.rows)},
@@ -490,6 +553,27 @@ ExpectedRead expectedRead(const SheetContent& content)
     e.booklet = content.booklet == u' ' ? QString() : QString(content.booklet);
     e.answers = content.answers;
     return e;
+}
+
+void drawHand(cv::Mat& background, cv::Point2d palm, double size, double degrees, uint32_t seed)
+{
+    cv::RNG rng(seed * 31u + 5u);
+    const cv::Scalar skin(110 + rng.uniform(-15, 15), 140 + rng.uniform(-15, 15), 195 + rng.uniform(-20, 20));
+    const double a = degrees * std::numbers::pi / 180;
+    auto at = [&](double dx, double dy) {
+        return cv::Point(cvRound(palm.x + (dx * std::cos(a) + dy * std::sin(a)) * size),
+                         cvRound(palm.y + (-dx * std::sin(a) + dy * std::cos(a)) * size));
+    };
+    auto blob = [&](double dx, double dy, double rx, double ry, double turn, const cv::Scalar& colour) {
+        cv::ellipse(background, at(dx, dy), cv::Size(cvRound(rx * size), cvRound(ry * size)), turn - degrees, 0, 360,
+                    colour, cv::FILLED, cv::LINE_AA);
+    };
+    blob(0, 0.25, 0.5, 0.55, 0, skin); // palm and wrist
+    blob(0, 0.9, 0.35, 0.5, 0, skin * 0.95);
+    const double fingers[4][3] = {{-0.33, -0.62, 0.32}, {-0.11, -0.72, 0.36}, {0.11, -0.7, 0.35}, {0.32, -0.58, 0.3}};
+    for (const auto& f : fingers)
+        blob(f[0], f[1], 0.09, f[2], 0, skin * 1.03);
+    blob(-0.55, 0.05, 0.1, 0.3, -40, skin * 0.97); // thumb
 }
 
 cv::Mat halfVisibleSheet(const SheetContent& content, const omr::SheetLayout& layout)
@@ -543,6 +627,22 @@ std::vector<FrameWithoutSheet> framesWithoutSheet(const omr::SheetLayout& layout
              PhotoConditions c;
              c.desk = cv::Scalar(200, 205, 210);
              return emptyDesk(c, 4);
+         }},
+        {"hand_before_the_desk",
+         [] {
+             cv::Mat m = emptyDesk(PhotoConditions{}, 5);
+             drawHand(m, {330, 260}, 300, 10, 5);
+             return m;
+         }},
+        {"hand_close_to_a_16_9_camera",
+         [] {
+             PhotoConditions c;
+             c.viewWidth = 1280;
+             c.viewHeight = 720;
+             c.desk = cv::Scalar(200, 205, 210);
+             cv::Mat m = emptyDesk(c, 6);
+             drawHand(m, {700, 420}, 700, -15, 6);
+             return m;
          }},
         {"half_visible_sheet", [&layout] { return halfVisibleSheet(randomContent(layout, 3), layout); }},
         {"no_picture", [] { return cv::Mat(); }},

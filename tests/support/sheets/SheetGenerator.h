@@ -49,21 +49,25 @@ SheetContent randomContent(uint32_t seed, double blankRate = 0.12, double double
 SheetContent randomContent(const omr::SheetLayout& layout, uint32_t seed, double blankRate = 0.12,
                            double doubleRate = 0.0);
 
-/// Paper and print geometry in millimetres (A4 landscape unless geometryFor says otherwise).
+/// Paper and print geometry in millimetres, as designedSheet() lays it out for a layout.
 struct SheetGeometry
 {
     double paperWidth = 297;
     double paperHeight = 210;
-    /// Frame reference rectangle: where the reader's peak search finds the frame lines (their dark inner edge).
-    double frameLeft = 23.5;
-    double frameTop = 8.0;
-    double frameWidth = 250;
-    double frameHeight = 194.5;
-    /// The reader's crop margin (5 px) in millimetres at the nominal photo scale (paper at 85% of 480 px).
-    double marginMm = 2.57;
-    double lineWidth = 2.4;  ///< the frame line: a ramp from grey outside to black at its inner edge
-    double stripWidth = 0.7; ///< mid-grey strip just inside the line, so its fall is seen at once
-    double bubbleRadius = 2.4;
+    /// Inner edge of the frame line (where the reader's peak search and the corner finder find it).
+    double frameLeft = 0;
+    double frameTop = 0;
+    double frameWidth = 0;
+    double frameHeight = 0;
+    /// The reader's crop box inside the inner edge, per side: the crop margin plus where the peak search puts
+    /// each border line, at the scale of a rectified picture.
+    double insetLeft = 0;
+    double insetTop = 0;
+    double insetRight = 0;
+    double insetBottom = 0;
+    double lineWidth = 0;    ///< the frame line: grey outside, black at its inner edge
+    double stripWidth = 0;   ///< mid-grey strip just inside the line, so its fall is seen at once
+    double bubbleRadius = 0;
     /// Printed under the frame, and above each answer block in order.
     QString title = QStringLiteral("Dorvika Deneme Sınavı Cevap Formu");
     QStringList answerCaptions = {QStringLiteral("TÜRKÇE"), QStringLiteral("MATEMATİK"),
@@ -75,13 +79,22 @@ struct SheetGeometry
     QPointF bubbleCentre(const omr::SheetLayout& layout, int column, int row) const;
 };
 
-/// Telmarin's narrow book-test sheet (a third of an A4 page, 99 by 210 mm): the crop box inside its frame
-/// is 0.44 as wide as high, the middle of the reader's window of 0.42 to 0.46.
-SheetGeometry bookSheetGeometry();
+/// The printed design for the reader, for any layout: the frame (crop box ratio `boxAspect`) as large as the
+/// paper allows with room for captions above and a title below; a frame line about 20 pixels wide in a reading
+/// picture (5 % of the frame's height), fading outwards; bubbles nine tenths of the closest bubble spacing
+/// across, so that a filled bubble covers the 11 by 11 reading window; the crop inset set per side.
+SheetGeometry designedSheet(const omr::SheetLayout& layout, double boxAspect, int cropMargin, double paperWidth,
+                            double paperHeight);
 
-/// The paper and frame a layout is printed with: Dorvika's sheet fills A4 landscape; the lesson sheet's nearly
-/// square frame (width / height about 0.95) stands on a 210 by 220 mm sheet; Telmarin's is bookSheetGeometry().
+/// Dorvika's sheet on A4 landscape.
+const SheetGeometry& dorvikaSheet();
+
+/// The sheet each programme prints for its layout, designed as above: Dorvika's on A4 landscape, Brevana's
+/// lesson sheet (nearly square frame) on 210 by 220 mm, Telmarin's narrow book-test sheet on 99 by 210 mm (a
+/// third of an A4 page), each with its crop-box ratio in the middle of what its reader accepts, title and captions.
 SheetGeometry geometryFor(const omr::SheetLayout& layout);
+/// Telmarin's book-test sheet (geometryFor of its layout).
+const SheetGeometry& bookSheetGeometry();
 
 /// Draws the sheet (blank when content is null) with `painter` set up in millimetres.
 void paintSheet(QPainter& painter, const omr::SheetLayout& layout, const SheetGeometry& geometry,
@@ -89,7 +102,7 @@ void paintSheet(QPainter& painter, const omr::SheetLayout& layout, const SheetGe
 
 /// Renders the sheet as a paper picture of the given width in pixels (BGR).
 cv::Mat renderSheet(const omr::SheetLayout& layout, const SheetContent* content, int widthPx = 1400,
-                    uint32_t seed = 1, const SheetGeometry& geometry = {});
+                    uint32_t seed = 1, const SheetGeometry& geometry = dorvikaSheet());
 
 /// How the simulated webcam sees the sheet.
 struct PhotoConditions
@@ -98,7 +111,8 @@ struct PhotoConditions
     int viewHeight = 480;
     double sheetFraction = 0.88; ///< paper height / view height
     double rotation = 0;         ///< degrees, counter-clockwise
-    double keystone = 0;         ///< top edge shorter than the bottom by this fraction
+    double keystone = 0;         ///< top edge shorter than the bottom by this fraction (negative: longer)
+    double keystoneSide = 0;     ///< left edge shorter than the right by this fraction (negative: longer)
     double shiftX = 0;           ///< fraction of the view width
     double shiftY = 0;
     cv::Scalar desk = cv::Scalar(95, 110, 125); ///< BGR
@@ -116,7 +130,13 @@ struct PhotoConditions
 
 /// A photo of the paper picture under the given conditions (BGR, viewWidth by viewHeight).
 cv::Mat photograph(const cv::Mat& paper, const PhotoConditions& conditions, uint32_t seed,
-                   const SheetGeometry& geometry = {});
+                   const SheetGeometry& geometry = dorvikaSheet());
+
+/// Where the paper's corners land in the photo (top left, top right, bottom right, bottom left).
+std::array<cv::Point2d, 4> paperCornersInPhoto(const PhotoConditions& conditions, const SheetGeometry& geometry);
+
+/// A hand held before the camera: a skin-coloured palm and fingers over `background` (BGR, changed in place).
+void drawHand(cv::Mat& background, cv::Point2d palm, double size, double degrees, uint32_t seed);
 
 /// A frame of a covered camera: nearly black, a little noise.
 cv::Mat coveredCamera(int width, int height, uint32_t seed);
@@ -144,7 +164,8 @@ inline std::ostream& operator<<(std::ostream& os, const FrameWithoutSheet& f) { 
 cv::Mat halfVisibleSheet(const SheetContent& content,
                          const omr::SheetLayout& layout = omr::FiveSubjectSheetLayout());
 
-/// A covered camera, a dark and a light empty desk, a sheet of the layout half out of the view and no picture.
+/// A covered camera, a dark and a light empty desk, a hand before the desk, a hand close to a 16:9 camera, a
+/// sheet of the layout half out of the view and no picture at all.
 std::vector<FrameWithoutSheet> framesWithoutSheet(const omr::SheetLayout& layout = omr::FiveSubjectSheetLayout());
 
 /// Light and pose conditions named for test tables.

@@ -1,0 +1,239 @@
+// Accuracy of the reading cycle on a fixed, seeded set of webcam-like photos of the printed blank sheet filled in
+// with pencil: keystone both ways up to 6 %, rotation up to 12°, 4:3 and 16:9 frames with the sheet anywhere in
+// view, light, mid and dark desks, uneven light, blur, noise and JPEG; and frames without a sheet. The figures are
+// printed for the cycle with every preparation step on and with all of them off (the cycle as first specified).
+#include "omr/SheetReader.h"
+#include "sheets/SheetGenerator.h"
+
+#include <opencv2/imgcodecs.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+using namespace omr;
+using sheets::PhotoConditions;
+
+namespace {
+
+// The thresholds a school sets for this sheet (as in the other reading tests).
+const ReaderThresholds kThresholds{25, 40};
+constexpr int kSheetPhotos = 300;
+
+struct Photo
+{
+    cv::Mat frame;
+    bool hasSheet = true;
+    sheets::SheetContent content;
+    std::string conditions;
+};
+
+cv::Mat compressed(const cv::Mat& m, int quality)
+{
+    std::vector<uchar> bytes;
+    cv::imencode(".jpg", m, bytes, {cv::IMWRITE_JPEG_QUALITY, quality});
+    return cv::imdecode(bytes, cv::IMREAD_COLOR);
+}
+
+// Random but reproducible conditions; the whole paper stays in view.
+PhotoConditions randomConditions(std::mt19937& rng, std::string* text)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    auto between = [&](double a, double b) { return a + (b - a) * u(rng); };
+    PhotoConditions c;
+    if (u(rng) < 0.3) {
+        c.viewWidth = 1280;
+        c.viewHeight = 720;
+    }
+    c.rotation = between(-12, 12);
+    c.keystone = between(-0.06, 0.06);
+    c.keystoneSide = between(-0.06, 0.06);
+    c.sheetFraction = between(0.62, 0.9);
+    const int desk = static_cast<int>(u(rng) * 3);
+    const double tint = between(-10, 10);
+    c.desk = desk == 0   ? cv::Scalar(195 + tint, 202 + tint, 210 + tint)
+             : desk == 1 ? cv::Scalar(90 + tint, 108 + tint, 125 + tint)
+                         : cv::Scalar(30 + tint / 2, 36 + tint / 2, 45 + tint / 2);
+    c.gradient = between(0, 0.4);
+    c.gradientAngle = between(0, 360);
+    c.vignette = between(0, 0.15);
+    c.cast = cv::Scalar(between(0.9, 1.05), between(0.97, 1.03), between(0.97, 1.08));
+    c.blur = between(0.6, 1.3);
+    c.noise = between(2, 7);
+    c.jpegQuality = static_cast<int>(between(60, 90));
+
+    // Shrink until the turned and keystoned paper fits, then place it anywhere in the view.
+    for (;;) {
+        const auto corners = sheets::paperCornersInPhoto(c, sheets::dorvikaSheet());
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (const cv::Point2d& p : corners) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        const double slackX = c.viewWidth - 4 - (x1 - x0);
+        const double slackY = c.viewHeight - 4 - (y1 - y0);
+        if (slackX < 0 || slackY < 0) {
+            c.sheetFraction *= 0.97;
+            continue;
+        }
+        // Centre of the paper's bounding box moved to a random place where it still fits.
+        const double cx = 2 + (x1 - x0) / 2 + slackX * u(rng);
+        const double cy = 2 + (y1 - y0) / 2 + slackY * u(rng);
+        c.shiftX += (cx - (x0 + x1) / 2) / c.viewWidth;
+        c.shiftY += (cy - (y0 + y1) / 2) / c.viewHeight;
+        break;
+    }
+    char buffer[200];
+    std::snprintf(buffer, sizeof buffer,
+                  "%dx%d sheet %.2f rot %.1f key %.3f/%.3f shift %.2f/%.2f desk %d grad %.2f blur %.1f jpeg %d",
+                  c.viewWidth, c.viewHeight, c.sheetFraction, c.rotation, c.keystone, c.keystoneSide, c.shiftX,
+                  c.shiftY, desk, c.gradient, c.blur, c.jpegQuality);
+    *text = buffer;
+    return c;
+}
+
+std::vector<Photo> makeSet()
+{
+    std::vector<Photo> set;
+    for (int i = 0; i < kSheetPhotos; ++i) {
+        const uint32_t seed = 5000 + static_cast<uint32_t>(i);
+        std::mt19937 rng(seed);
+        Photo p;
+        p.content = sheets::randomContent(seed, 0.12, 0.03);
+        PhotoConditions c = randomConditions(rng, &p.conditions);
+        const int quality = c.jpegQuality;
+        c.jpegQuality = 0;
+        const cv::Mat paper = sheets::renderSheet(FiveSubjectSheetLayout(), &p.content, 1400, seed);
+        p.frame = compressed(sheets::photograph(paper, c, seed), quality);
+        set.push_back(std::move(p));
+    }
+    // Frames without a sheet: covered camera, empty desks, a hand held up, a sheet partly out of view.
+    for (int i = 0; i < 40; ++i) {
+        const uint32_t seed = 9000 + static_cast<uint32_t>(i);
+        std::mt19937 rng(seed);
+        Photo p;
+        p.hasSheet = false;
+        PhotoConditions c = randomConditions(rng, &p.conditions);
+        switch (i % 4) {
+        case 0:
+            p.frame = sheets::coveredCamera(c.viewWidth, c.viewHeight, seed);
+            p.conditions = "covered camera";
+            break;
+        case 1:
+            p.frame = sheets::emptyDesk(c, seed);
+            p.conditions = "empty desk " + p.conditions;
+            break;
+        case 2:
+            p.frame = sheets::emptyDesk(c, seed);
+            sheets::drawHand(p.frame, {c.viewWidth * 0.5, c.viewHeight * 0.55}, c.viewHeight * 0.6, c.rotation, seed);
+            p.conditions = "hand " + p.conditions;
+            break;
+        default: {
+            c.visibleFraction = 0.45 + 0.03 * (i % 8);
+            c.rotation = 0;
+            c.shiftY = 0;
+            const sheets::SheetContent content = sheets::randomContent(seed);
+            p.frame = sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, seed), c, seed);
+            p.conditions = "sheet partly out of view " + p.conditions;
+            break;
+        }
+        }
+        set.push_back(std::move(p));
+    }
+    return set;
+}
+
+const std::vector<Photo>& photoSet()
+{
+    static const std::vector<Photo> set = makeSet();
+    return set;
+}
+
+struct Figures
+{
+    int sheets = 0;
+    int accepted = 0;
+    int exact = 0;          ///< number, booklet and every row not marked twice as marked
+    int wrongNumber = 0;    ///< accepted with a student number other than the one marked
+    int wrongRows = 0;      ///< rows (not marked twice) read other than marked, over accepted sheets
+    int emptyFrames = 0;
+    int emptyAccepted = 0;  ///< frames without a sheet that were read
+};
+
+Figures measure(const FramePipelineParameters& params, bool listFailures)
+{
+    Figures f;
+    for (const Photo& p : photoSet()) {
+        const SheetRead read = readSheet(Frame(p.frame), params, FiveSubjectSheetLayout(), kThresholds, {});
+        if (!p.hasSheet) {
+            ++f.emptyFrames;
+            if (read.accepted) {
+                ++f.emptyAccepted;
+                if (listFailures)
+                    std::printf("  read a frame without a sheet: %s\n", p.conditions.c_str());
+            }
+            continue;
+        }
+        ++f.sheets;
+        if (!read.accepted) {
+            if (listFailures)
+                std::printf("  rejected (%s): %s\n", qPrintable(rejectionText(read.rejection)), p.conditions.c_str());
+            continue;
+        }
+        ++f.accepted;
+        const sheets::ExpectedRead expected = sheets::expectedRead(p.content);
+        const bool numberRight = read.OkunanOgrNo == expected.number;
+        if (!numberRight)
+            ++f.wrongNumber;
+        int wrong = 0;
+        for (size_t s = 0; s < 5 && s < read.answers.size(); ++s)
+            for (qsizetype r = 0; r < expected.answers[s].size(); ++r)
+                if (expected.answers[s].at(r) != u'*' && read.answers[s].at(r) != expected.answers[s].at(r))
+                    ++wrong;
+        f.wrongRows += wrong;
+        const bool exact = numberRight && read.OkunanKT == expected.booklet && wrong == 0;
+        if (exact)
+            ++f.exact;
+        else if (listFailures)
+            std::printf("  misread (number %s for %s, booklet %s for %s, %d rows): %s\n", qPrintable(read.OkunanOgrNo),
+                        qPrintable(expected.number), qPrintable(read.OkunanKT), qPrintable(expected.booklet), wrong,
+                        p.conditions.c_str());
+    }
+    return f;
+}
+
+void print(const char* title, const Figures& f)
+{
+    std::printf("%s: %d sheets, %d accepted, %d read exactly (%.1f %%), %d accepted with a wrong number, %d rows "
+                "misread; %d of %d frames without a sheet read\n",
+                title, f.sheets, f.accepted, f.exact, 100.0 * f.exact / f.sheets, f.wrongNumber, f.wrongRows,
+                f.emptyAccepted, f.emptyFrames);
+}
+
+TEST(ReadingAccuracy, EveryPreparationStepOn)
+{
+    const Figures f = measure(DorvikaPipelineParameters(), true);
+    print("every step on", f);
+    ASSERT_EQ(f.sheets, kSheetPhotos);
+    EXPECT_GE(f.exact, kSheetPhotos * 97 / 100);
+    EXPECT_EQ(f.wrongNumber, 0);
+    EXPECT_EQ(f.emptyAccepted, 0);
+}
+
+TEST(ReadingAccuracy, AllStepsOffForComparison)
+{
+    FramePipelineParameters p = DorvikaPipelineParameters();
+    p.FlattenIllumination = false;
+    p.PlaceWindowOverSheet = false;
+    p.RectifyPerspective = false;
+    const Figures f = measure(p, false);
+    print("all steps off", f);
+    EXPECT_EQ(f.sheets, kSheetPhotos);
+}
+
+} // namespace
+
