@@ -97,7 +97,7 @@ int main(int argc, char** argv)
         {QDir(forms).filePath(u"telmarin (abcde).pdf"_s), u"Kitap Sınavı Cevap Formu (9.-12. Sınıflar)"_s,
          omr::BookSheetLayout(), book},
         {QDir(forms).filePath(u"QZW125SORU.pdf"_s), u"Deneme Sınavı Cevap Formu"_s, omr::FiveSubjectSheetLayout(),
-         sheets::SheetGeometry{}},
+         sheets::dorvikaSheet()},
     };
     for (const Job& j : jobs) {
         if (!writePdf(j.path, j.title, j.layout, j.geometry)) {

@@ -78,7 +78,11 @@ TEST(TelmarinDataModule, firstStartCreatesEveryTableSilentlyWithProvincesAndSett
     EXPECT_EQ(dm.TKitapSonuc.fieldDefs()[5].name, u"OgrRef"_s);
     EXPECT_EQ(dm.TKitapSonuc.fieldDefs()[30].name, u"SnfOrt"_s);
     EXPECT_EQ(dm.TKitaplar.fieldCount(), 19);
-    EXPECT_EQ(dm.TAyar.fieldCount(), 30);
+    // The catalogue's 30 fields, then the reading cycle's three preparation steps, all on.
+    EXPECT_EQ(dm.TAyar.fieldCount(), 33);
+    EXPECT_EQ(dm.TAyar.fieldDefs()[29].name, u"logo"_s);
+    for (const QString& step : {u"OkumaIsik"_s, u"OkumaOrtala"_s, u"OkumaPerspektif"_s})
+        EXPECT_NE(dm.TAyar.field(step).asString(), u"False"_s) << step.toStdString();
     EXPECT_FALSE(dm.Query1.isOpen());
     EXPECT_FALSE(dm.QSube.isOpen());
 }
