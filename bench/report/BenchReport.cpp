@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -213,6 +214,7 @@ void pupilReportPdf(benchmark::State& state)
         const PreparedReport p = exportPdf(data.report, data.bindings(), path, data.options);
         state.counters["pages"] = p.pageCount;
     }
+    state.counters["pdfMB"] = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
     state.counters["peakMB"] = peakMegabytes();
 }
 BENCHMARK(pupilReportPdf)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -15,8 +15,8 @@ namespace report {
 // place, so a failed export never leaves a broken file over a good one. Failures throw
 // core::Error with a Turkish message.
 
-/// A PDF at 1200 dpi written page by page (each in its own size and orientation, fonts
-/// embedded) into a temporary file that commit() moves into place.
+/// A PDF written page by page (each in its own size and orientation, fonts embedded) into a
+/// temporary file that commit() moves into place.
 class PdfFile final
 {
 public:

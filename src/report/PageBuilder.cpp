@@ -5,6 +5,7 @@
 #include "report/DataSource.h"
 #include "report/Expression.h"
 #include "report/Format.h"
+#include "report/HeapTuning.h"
 #include "report/ScriptHost.h"
 #include "report/TextMetrics.h"
 
@@ -601,20 +602,22 @@ private:
     }
     bool pageHasContent() const { return m_y > m_bodyTop + kEpsilon; }
 
-    void put(const Instance& inst, double y)
+    /// Places the instance's items at @p y; @p height is the band's height there (a band cut at
+    /// the page's foot is shorter than it was built).
+    void put(const Instance& inst, double y, double height = -1)
     {
         PreparedPage& p = page();
         PlacedBand placed;
         placed.bandName = inst.band->name;
         placed.kind = inst.band->kind;
-        placed.rect = QRectF(m_left, y, m_width, inst.height);
+        placed.rect = QRectF(m_left, y, m_width, height < 0 ? inst.height : height);
         placed.firstItem = int(p.items.size());
-        for (PageItem item : inst.items) {
+        for (const PageItem& source : inst.items) {
+            PageItem& item = p.items.emplaceBack(source);
             item.rect.translate(m_left, y);
             item.p1 += QPointF(m_left, y);
             item.p2 += QPointF(m_left, y);
             item.bandName = inst.band->name;
-            p.items.append(item);
         }
         placed.itemCount = int(p.items.size()) - placed.firstItem;
         p.bands.append(placed);
@@ -649,9 +652,7 @@ private:
         }
         if (!inst.outline.isEmpty())
             m_out.outline.append(OutlineEntry{inst.outline, inst.outlineLevel, m_pageNo - 1, m_y});
-        Instance shown = inst;
-        shown.height = h;
-        put(shown, m_y);
+        put(inst, m_y, h);
         m_y += h;
         for (const Contribution& c : inst.aggregates) {
             const bool counting = m_aggregates[c.slot].node->aggregate == AggregateFunc::Count;
@@ -965,6 +966,7 @@ private:
 
 PreparedReport prepareReport(const Report& report, const DataBindings& data, const PrepareOptions& options)
 {
+    keepLargeBuffersInHeap(); // every page's model is freed and the next one built alike
     if (!needsPageCount(report))
         return Builder(report, data, options, 0).run();
     // [TotalPages] needs the page count: a first pass lays out and only counts the pages.

@@ -50,10 +50,18 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, double pixe
 
 const QImage& PagePainter::decoded(const QByteArray& bytes)
 {
-    auto it = m_images.find(bytes.constData());
-    if (it == m_images.end())
-        it = m_images.insert(bytes.constData(), QImage::fromData(bytes));
-    return *it;
+    // Pages painted as they are laid out free their pictures before the next page: a cache
+    // keyed by address alone would paint the previous pupil's photo for the next one, and
+    // one keeping every picture would hold every photo of the report.
+    for (qsizetype i = m_images.size() - 1; i >= 0; --i)
+        if ((m_images[i].bytes.constData() == bytes.constData() && m_images[i].bytes.size() == bytes.size()) || m_images[i].bytes == bytes) {
+            m_images.move(i, m_images.size() - 1);
+            return m_images.last().image;
+        }
+    m_images.append(Decoded{bytes, QImage::fromData(bytes)});
+    if (m_images.size() > 8)
+        m_images.removeFirst();
+    return m_images.last().image;
 }
 
 void PagePainter::paintItem(QPainter& painter, const PageItem& item)
@@ -160,36 +168,57 @@ void PagePainter::paintText(QPainter& painter, const PageItem& item, const QRect
 
     if (clip)
         painter.save();
-    QRectF box = r;
     if (item.rotation != 0) {
         painter.translate(r.center());
         painter.rotate(-item.rotation);
-        const bool sideways = item.rotation == 90 || item.rotation == 270;
-        const QSizeF s = sideways ? r.size().transposed() : r.size();
-        box = QRectF(QPointF(-s.width() / 2, -s.height() / 2), s);
     }
+    const TextPlacement place = placeText(item, r, pad, lineH);
     if (clip)
-        painter.setClipRect(box.adjusted(-pad, -pad / 2, pad, pad / 2), Qt::IntersectClip);
-    const QRectF inner = box.adjusted(pad, pad, -pad, -pad);
-    const double total = lineH * item.lines.size();
-    double y = inner.top();
-    if (item.vAlign == VAlign::Center)
-        y = inner.top() + (inner.height() - total) / 2;
-    else if (item.vAlign == VAlign::Bottom)
-        y = inner.bottom() - total;
+        painter.setClipRect(place.box.adjusted(-pad, -pad / 2, pad, pad / 2), Qt::IntersectClip);
+    double y = place.firstTop;
     const double ascent = fm.ascent() * (lineH / qMax(1.0, fm.lineSpacing()));
     for (qsizetype i = 0; i < item.lines.size(); ++i) {
         const QString& line = item.lines[i];
-        double x = inner.left();
-        if (item.hAlign != HAlign::Left) {
-            const double w = widths[i] >= 0 ? widths[i] : fm.horizontalAdvance(line);
-            x = item.hAlign == HAlign::Center ? inner.left() + (inner.width() - w) / 2 : inner.right() - w;
-        }
+        double x = place.inner.left();
+        if (item.hAlign != HAlign::Left)
+            x = lineLeft(item.hAlign, place.inner, widths[i] >= 0 ? widths[i] : fm.horizontalAdvance(line));
         painter.drawText(QPointF(x, y + ascent), line);
         y += lineH;
     }
     if (clip)
         painter.restore();
+}
+
+TextPlacement placeText(const PageItem& item, const QRectF& r, double padding, double lineHeight)
+{
+    TextPlacement out;
+    out.box = r;
+    if (item.rotation != 0) {
+        const bool sideways = item.rotation == 90 || item.rotation == 270;
+        const QSizeF s = sideways ? r.size().transposed() : r.size();
+        out.box = QRectF(QPointF(-s.width() / 2, -s.height() / 2), s);
+    }
+    out.inner = out.box.adjusted(padding, padding, -padding, -padding);
+    const double total = lineHeight * double(item.lines.size());
+    out.firstTop = out.inner.top();
+    if (item.vAlign == VAlign::Center)
+        out.firstTop = out.inner.top() + (out.inner.height() - total) / 2;
+    else if (item.vAlign == VAlign::Bottom)
+        out.firstTop = out.inner.bottom() - total;
+    return out;
+}
+
+double lineLeft(HAlign align, const QRectF& inner, double width)
+{
+    switch (align) {
+    case HAlign::Center:
+        return inner.left() + (inner.width() - width) / 2;
+    case HAlign::Right:
+        return inner.right() - width;
+    case HAlign::Left:
+        break;
+    }
+    return inner.left();
 }
 
 QImage renderPageImage(const PreparedPage& page, double dpi)

@@ -4,7 +4,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QHash>
+#include <QList>
 #include <QImage>
 #include <QSet>
 
@@ -42,8 +42,26 @@ private:
 
     double m_fontFactor = 1;
     std::optional<FontState> m_font; ///< the last text's font, resolved for the device
-    QHash<const char*, QImage> m_images; ///< decoded once per shared buffer
+    struct Decoded
+    {
+        QByteArray bytes; ///< held, so that no other picture can come at its address
+        QImage image;
+    };
+    QList<Decoded> m_images; ///< the last few pictures, most recent last (a logo on every page)
 };
+
+/// Where a text item's lines go, shared by every output so they all place them alike. @p r is
+/// the item's box in the output's units; a rotated text is laid out in a box of its own centred
+/// on the origin (the output turns it about the item's centre).
+struct TextPlacement
+{
+    QRectF box;   ///< the unturned box the clip follows
+    QRectF inner; ///< the box less the padding
+    double firstTop = 0; ///< top of the first line
+};
+TextPlacement placeText(const PageItem& item, const QRectF& r, double padding, double lineHeight);
+/// Left end of a line @p width wide in @p inner, by the item's horizontal alignment.
+double lineLeft(HAlign align, const QRectF& inner, double width);
 
 /// One page as an image of @p dpi resolution, white background.
 QImage renderPageImage(const PreparedPage& page, double dpi);

@@ -1,15 +1,10 @@
 #include "report/PageStream.h"
 
 #include "core/Error.h"
+#include "report/HeapTuning.h"
 
 #include <QPageLayout>
 #include <QPagedPaintDevice>
-
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-#include <mutex>
 
 namespace report {
 
@@ -36,16 +31,7 @@ PageStream::~PageStream()
 
 void PageStream::begin()
 {
-#ifdef __GLIBC__
-    // Qt's PDF engine compresses every page through two fresh 10 MiB buffers. With glibc's
-    // defaults they are handed back to the system after each page and faulted in again, page
-    // after page; kept in the heap they cost nothing after the first page.
-    static std::once_flag tuned;
-    std::call_once(tuned, [] {
-        mallopt(M_MMAP_THRESHOLD, 16 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 48 * 1024 * 1024);
-    });
-#endif
+    keepLargeBuffersInHeap();
     if (!m_painter.begin(&m_device))
         throw core::Error(m_failureText);
 }

@@ -2,19 +2,18 @@
 
 #include "core/Error.h"
 #include "report/PagePainter.h"
-#include "report/PageStream.h"
+#include "report/PdfWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <tiffio.h>
 
 #include <cstdio>
+#include <optional>
 
 namespace report {
 
@@ -65,36 +64,32 @@ void writeTiff(const QImage& source, const QString& path)
 
 struct PdfFile::Private
 {
-    explicit Private(const QString& path) : file(path), writer(&file), stream(writer, failure(path)) {}
+    explicit Private(const QString& path) : file(path) {}
     static QString failure(const QString& path)
     {
         return QStringLiteral("PDF dosyası yazılamadı: %1").arg(QDir::toNativeSeparators(path));
     }
     QSaveFile file;
-    QPdfWriter writer;
-    PageStream stream;
+    std::optional<PdfWriter> writer;
 };
 
 PdfFile::PdfFile(const QString& path, const QString& title) : d(std::make_unique<Private>(path))
 {
     if (!d->file.open(QIODevice::WriteOnly))
         throw core::Error(QStringLiteral("PDF dosyası açılamadı: %1").arg(QDir::toNativeSeparators(path)));
-    d->writer.setResolution(1200);
-    d->writer.setTitle(title);
-    d->writer.setCreator(QStringLiteral("OptikSuite"));
+    d->writer.emplace(d->file, title, QStringLiteral("OptikSuite"));
 }
 
 PdfFile::~PdfFile() = default; // an uncommitted file is discarded, the target left as it was
 
 void PdfFile::add(const PreparedPage& page)
 {
-    d->stream.add(page);
+    d->writer->addPage(page);
 }
 
 void PdfFile::commit()
 {
-    d->stream.finish();
-    if (!d->file.commit())
+    if (!d->writer->finish() || !d->file.commit())
         throw core::Error(Private::failure(d->file.fileName()));
 }
 

@@ -24,12 +24,19 @@ QPaintDevice* referenceDevice()
 
 const QFontMetricsF& metricsFor(const FontSpec& spec)
 {
+    // Texts mostly come one font after the other: the last one is found without a key.
+    static FontSpec lastSpec;
+    static const QFontMetricsF* last = nullptr;
+    if (last && spec == lastSpec)
+        return *last;
     static QHash<QString, QFontMetricsF*> cache;
     const QString key = spec.family + u'|' + QString::number(spec.size) + u'|' + QString::number(spec.bold)
         + QString::number(spec.italic) + QString::number(spec.underline);
     auto it = cache.find(key);
     if (it == cache.end())
         it = cache.insert(key, new QFontMetricsF(toQFont(spec), referenceDevice()));
+    lastSpec = spec;
+    last = *it;
     return **it;
 }
 
