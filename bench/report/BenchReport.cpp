@@ -4,11 +4,13 @@
 // (what the preview waits for) and laid out and painted into a PDF.
 // Goals: class list 1k prepare + PDF under 0.2 s, memory flat with rows (under 100 MB at
 // 100k), pupil report 1k under 1 s. "peakMB" is the process's peak resident size so far:
-// run one size per process (--benchmark_filter) to read it for that size.
+// run one size per process (--benchmark_filter) to read it for that size. The preview of the
+// class list keeps its pages in the page store: a few in memory at any time.
 
 #include "report/Fixtures.h"
 #include "report/Export.h"
 #include "report/PageBuilder.h"
+#include "report/PageStore.h"
 #include "report/TemplateXml.h"
 
 #include <QBuffer>
@@ -116,6 +118,29 @@ void classListKeptPages(benchmark::State& state)
     state.counters["peakMB"] = peakMegabytes();
 }
 BENCHMARK(classListKeptPages)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+/// The preview of a long class list: laid out into the page store, then every page shown once
+/// from the first to the last, as a teacher scrolls through it. "pagesInMemory" is what the
+/// store holds at the end; peakMB stays flat with rows.
+void classListPreview(benchmark::State& state)
+{
+    ClassList data(int(state.range(0)));
+    for (auto _ : state) {
+        PageCollector collector;
+        PrepareOptions options;
+        options.pageSink = [&collector](const PreparedPage& page, int) { collector.add(page); };
+        PreparedReport p = prepareReport(data.report, {{QStringLiteral("Sorgu"), &data.source}}, options);
+        collector.moveInto(p);
+        qsizetype items = 0;
+        for (int i = 0; i < p.countPages(); ++i)
+            items += p.pageAt(i).items.size();
+        benchmark::DoNotOptimize(items);
+        state.counters["pages"] = p.countPages();
+        state.counters["pagesInMemory"] = p.store ? p.store->pagesInMemory() : double(p.pages.size());
+    }
+    state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(classListPreview)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void classListWithScript(benchmark::State& state)
 {

@@ -52,7 +52,8 @@ QByteArray htmlBytes(const PreparedReport& report)
         + QStringLiteral("</title>\n<style>body{background:#ddd;margin:0}.p{position:relative;background:#fff;margin:8mm auto;"
                          "overflow:hidden}.p>div{position:absolute;box-sizing:border-box;overflow:hidden}"
                          ".t{white-space:pre;line-height:1.15}</style></head><body>\n");
-    for (const PreparedPage& page : report.pages) {
+    for (int p = 0; p < report.countPages(); ++p) {
+        const PreparedPage& page = report.pageAt(p);
         out += QStringLiteral("<div class=\"p\" style=\"width:%1;height:%2\">\n").arg(mm(page.size.width()), mm(page.size.height()));
         for (const PageItem& it : page.items) {
             const QString box = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
@@ -130,7 +131,8 @@ QString plainTextOf(const PreparedReport& report)
         QString text;
     };
     QStringList pages;
-    for (const PreparedPage& page : report.pages) {
+    for (int p = 0; p < report.countPages(); ++p) {
+        const PreparedPage& page = report.pageAt(p);
         QList<Piece> pieces;
         for (const PageItem& it : page.items) {
             if (it.kind != PageItem::Kind::Text || it.rotation != 0)

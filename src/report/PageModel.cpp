@@ -1,5 +1,7 @@
 #include "report/PageModel.h"
 
+#include "report/PageStore.h"
+
 namespace report {
 
 QStringList PreparedPage::texts() const
@@ -26,18 +28,33 @@ QList<QStringList> PreparedPage::bandTexts(const QString& bandName) const
     return out;
 }
 
+int PreparedReport::countPages() const
+{
+    return store ? store->count() : int(pages.size());
+}
+
+const PreparedPage& PreparedReport::pageAt(int index) const
+{
+    return store ? store->page(index) : pages[index];
+}
+
+QSizeF PreparedReport::pageSizeAt(int index) const
+{
+    return store ? store->pageSize(index) : pages[index].size;
+}
+
 QList<QStringList> PreparedReport::pageTexts() const
 {
     QList<QStringList> out;
-    for (const PreparedPage& p : pages)
-        out.append(p.texts());
+    for (int p = 0; p < countPages(); ++p)
+        out.append(pageAt(p).texts());
     return out;
 }
 
 int PreparedReport::findText(const QString& text, int fromPage) const
 {
-    for (int p = qMax(0, fromPage); p < pages.size(); ++p)
-        for (const PageItem& it : pages[p].items)
+    for (int p = qMax(0, fromPage); p < countPages(); ++p)
+        for (const PageItem& it : pageAt(p).items)
             if (it.kind == PageItem::Kind::Text && it.text.contains(text, Qt::CaseInsensitive))
                 return p;
     return -1;

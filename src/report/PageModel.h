@@ -9,7 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace report {
+
+class PageStore;
 
 /// One drawn thing of a prepared page, in millimetres from the page's top left corner.
 /// Device independent: painters and exporters only read it.
@@ -77,8 +81,16 @@ struct OutlineEntry
 struct PreparedReport
 {
     QString title;
-    QList<PreparedPage> pages; ///< empty when the pages went to a sink
+    QList<PreparedPage> pages; ///< empty when the pages went to a sink or to the store
     int pageCount = 0;
+    /// The pages of a long report, kept out of memory (see PageStore); shared by copies.
+    std::shared_ptr<PageStore> store;
+
+    /// The pages kept, in the list or in the store: read pages through these.
+    int countPages() const;
+    /// Valid until the next call (a stored page is read back into a small cache).
+    const PreparedPage& pageAt(int index) const;
+    QSizeF pageSizeAt(int index) const;
     QList<OutlineEntry> outline;
     QStringList warnings;
 

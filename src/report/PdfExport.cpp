@@ -96,8 +96,8 @@ void PdfFile::commit()
 void exportPdf(const PreparedReport& report, const QString& path)
 {
     PdfFile pdf(path, report.title);
-    for (const PreparedPage& page : report.pages)
-        pdf.add(page);
+    for (int i = 0; i < report.countPages(); ++i)
+        pdf.add(report.pageAt(i));
     pdf.commit();
 }
 
@@ -120,10 +120,10 @@ QStringList exportImages(const PreparedReport& report, const QString& path, cons
     const QString base = info.path() + u'/' + info.completeBaseName();
     const QString ext = info.suffix().isEmpty() ? fmt : info.suffix();
     QStringList written;
-    for (int i = 0; i < report.pages.size(); ++i) {
-        const QString name = report.pages.size() == 1 ? QString(base + u'.' + ext)
+    for (int i = 0; i < report.countPages(); ++i) {
+        const QString name = report.countPages() == 1 ? QString(base + u'.' + ext)
                                                       : QString(base + u'_' + QString::number(i + 1) + u'.' + ext);
-        const QImage image = renderPageImage(report.pages[i], dpi);
+        const QImage image = renderPageImage(report.pageAt(i), dpi);
         if (tiff) {
             writeTiff(image, name);
         } else {

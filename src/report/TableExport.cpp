@@ -33,8 +33,8 @@ QList<QStringList> tableOf(const PreparedReport& report)
 {
     QList<Placed> items;
     QList<double> lefts;
-    for (int p = 0; p < report.pages.size(); ++p)
-        for (const PageItem& it : report.pages[p].items)
+    for (int p = 0; p < report.countPages(); ++p)
+        for (const PageItem& it : report.pageAt(p).items)
             if (it.kind == PageItem::Kind::Text && !it.text.trimmed().isEmpty()) {
                 items.append(Placed{p, it.rect.top(), it.rect.left(), it.text});
                 lefts.append(it.rect.left());

@@ -5,6 +5,7 @@
 #include "data/DataModule.h"
 #include "data/Field.h"
 #include "data/Table.h"
+#include "report/PageStore.h"
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/ReportUi.h"
 
@@ -183,7 +184,12 @@ report::PreparedReport ReportModule::prepareDesign(const QString& reportName, co
                 lookup->locate();
         };
     }
-    return report::prepareReport(design, data, options);
+    // A long report's pages go to a store on disk as they are laid out: the preview holds a few.
+    report::PageCollector pages;
+    options.pageSink = [&pages](const report::PreparedPage& page, int) { pages.add(page); };
+    report::PreparedReport prepared = report::prepareReport(design, data, options);
+    pages.moveInto(prepared);
+    return prepared;
 }
 
 void ReportModule::ShowReport(const QString& reportName, QWidget* parent, const QString& title)

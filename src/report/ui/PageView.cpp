@@ -41,10 +41,11 @@ void PageView::relayout()
     int y = kGap;
     int width = 0;
     if (m_report)
-        for (const PreparedPage& p : m_report->pages) {
+        for (int i = 0; i < m_report->countPages(); ++i) {
+            const QSizeF size = m_report->pageSizeAt(i);
             m_tops.append(y);
-            y += int(p.size.height() * pixelsPerMm()) + kGap;
-            width = qMax(width, int(p.size.width() * pixelsPerMm()) + 2 * kGap);
+            y += int(size.height() * pixelsPerMm()) + kGap;
+            width = qMax(width, int(size.width() * pixelsPerMm()) + 2 * kGap);
         }
     setFixedSize(qMax(width, 100), qMax(y, 100));
     update();
@@ -83,12 +84,14 @@ void PageView::paintEvent(QPaintEvent* event)
     if (!m_report)
         return;
     PagePainter pagePainter;
-    for (int i = 0; i < m_report->pages.size(); ++i) {
-        const PreparedPage& page = m_report->pages[i];
-        const QRect r((width() - int(page.size.width() * pixelsPerMm())) / 2, m_tops[i],
-                      int(page.size.width() * pixelsPerMm()), int(page.size.height() * pixelsPerMm()));
+    // Only the pages in sight are read: a stored report brings back just those.
+    for (int i = 0; i < m_report->countPages() && i < m_tops.size(); ++i) {
+        const QSizeF size = m_report->pageSizeAt(i);
+        const QRect r((width() - int(size.width() * pixelsPerMm())) / 2, m_tops[i], int(size.width() * pixelsPerMm()),
+                      int(size.height() * pixelsPerMm()));
         if (!r.intersects(event->rect()))
             continue;
+        const PreparedPage& page = m_report->pageAt(i);
         painter.fillRect(r.translated(3, 3), QColor(0x50, 0x50, 0x50));
         painter.fillRect(r, Qt::white);
         painter.save();

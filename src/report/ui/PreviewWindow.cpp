@@ -75,7 +75,7 @@ void PreviewWindow::buildUi()
     bar->addWidget(m_pageCount);
     connect(m_pageBox, &QSpinBox::editingFinished, this, [this] { goToPage(m_pageBox->value() - 1); });
     bar->addAction(QStringLiteral("▶"), this, [this] { goToPage(m_current + 1); })->setToolTip(QStringLiteral("Sonraki sayfa"));
-    bar->addAction(QStringLiteral("▶|"), this, [this] { goToPage(int(m_prepared.pages.size()) - 1); })->setToolTip(QStringLiteral("Son sayfa"));
+    bar->addAction(QStringLiteral("▶|"), this, [this] { goToPage(m_prepared.countPages() - 1); })->setToolTip(QStringLiteral("Son sayfa"));
     bar->addSeparator();
 
     m_zoom = new QComboBox(bar);
@@ -122,7 +122,7 @@ void PreviewWindow::buildUi()
 void PreviewWindow::refresh()
 {
     m_view->setReport(&m_prepared);
-    m_pageBox->setMaximum(qMax(1, int(m_prepared.pages.size())));
+    m_pageBox->setMaximum(qMax(1, m_prepared.countPages()));
     m_outline->clear();
     QList<QTreeWidgetItem*> parents;
     for (const OutlineEntry& e : m_prepared.outline) {
@@ -135,7 +135,7 @@ void PreviewWindow::refresh()
     }
     m_outline->setVisible(!m_prepared.outline.isEmpty());
     refit();
-    goToPage(qMin(m_current, int(m_prepared.pages.size()) - 1));
+    goToPage(qMin(m_current, m_prepared.countPages() - 1));
 }
 
 void PreviewWindow::updatePageLabel()
@@ -143,14 +143,14 @@ void PreviewWindow::updatePageLabel()
     m_pageBox->blockSignals(true);
     m_pageBox->setValue(m_current + 1);
     m_pageBox->blockSignals(false);
-    m_pageCount->setText(QStringLiteral(" / %1 ").arg(m_prepared.pages.size()));
+    m_pageCount->setText(QStringLiteral(" / %1 ").arg(m_prepared.countPages()));
 }
 
 void PreviewWindow::goToPage(int page)
 {
-    if (m_prepared.pages.isEmpty())
+    if (m_prepared.countPages() == 0)
         return;
-    m_current = qBound(0, page, int(m_prepared.pages.size()) - 1);
+    m_current = qBound(0, page, m_prepared.countPages() - 1);
     m_jumping = true; // the last page may not scroll to the top; keep the page asked for
     m_scroll->verticalScrollBar()->setValue(m_view->pageTop(m_current) - 6);
     m_jumping = false;
@@ -177,9 +177,9 @@ void PreviewWindow::setZoomPercent(int percent)
 
 void PreviewWindow::zoomToWidth()
 {
-    if (m_prepared.pages.isEmpty())
+    if (m_prepared.countPages() == 0)
         return;
-    const double widthMm = m_prepared.pages[m_current].size.width();
+    const double widthMm = m_prepared.pageSizeAt(m_current).width();
     // Leave room for the vertical scroll bar that a fitted width nearly always brings.
     const int room = m_scroll->width() - m_scroll->verticalScrollBar()->sizeHint().width() - 34;
     m_view->setZoom(room / (widthMm * 96 / 25.4));
@@ -189,9 +189,9 @@ void PreviewWindow::zoomToWidth()
 
 void PreviewWindow::zoomToPage()
 {
-    if (m_prepared.pages.isEmpty())
+    if (m_prepared.countPages() == 0)
         return;
-    const QSizeF s = m_prepared.pages[m_current].size;
+    const QSizeF s = m_prepared.pageSizeAt(m_current);
     const double zx = (m_scroll->viewport()->width() - 30) / (s.width() * 96 / 25.4);
     const double zy = (m_scroll->viewport()->height() - 30) / (s.height() * 96 / 25.4);
     m_view->setZoom(qMin(zx, zy));
@@ -201,14 +201,14 @@ void PreviewWindow::zoomToPage()
 
 bool PreviewWindow::findNext(const QString& text, bool backwards)
 {
-    if (text.isEmpty() || m_prepared.pages.isEmpty())
+    if (text.isEmpty() || m_prepared.countPages() == 0)
         return false;
     // Walk items from the last hit in the chosen direction, wrapping once around.
-    const int pages = int(m_prepared.pages.size());
+    const int pages = m_prepared.countPages();
     int page = m_findPage < 0 ? (backwards ? pages - 1 : 0) : m_findPage;
-    int item = m_findPage < 0 ? (backwards ? int(m_prepared.pages[page].items.size()) : -1) : m_findItem;
+    int item = m_findPage < 0 ? (backwards ? int(m_prepared.pageAt(page).items.size()) : -1) : m_findItem;
     for (int steps = 0; steps <= pages; ++steps) {
-        const QList<PageItem>& items = m_prepared.pages[page].items;
+        const QList<PageItem>& items = m_prepared.pageAt(page).items;
         for (int i = backwards ? item - 1 : item + 1; backwards ? i >= 0 : i < items.size(); backwards ? --i : ++i) {
             if (items[i].kind == PageItem::Kind::Text && items[i].text.contains(text, Qt::CaseInsensitive)) {
                 m_findPage = page;
@@ -221,7 +221,7 @@ bool PreviewWindow::findNext(const QString& text, bool backwards)
             }
         }
         page = backwards ? (page + pages - 1) % pages : (page + 1) % pages;
-        item = backwards ? int(m_prepared.pages[page].items.size()) : -1;
+        item = backwards ? int(m_prepared.pageAt(page).items.size()) : -1;
     }
     m_view->setHighlight(-1, {});
     platform::MessageBox::information(this, QStringLiteral("'%1' bulunamadı.").arg(text));
@@ -262,17 +262,17 @@ void PreviewWindow::exportAs(const QString& format)
 
 void PreviewWindow::print()
 {
-    if (m_prepared.pages.isEmpty())
+    if (m_prepared.countPages() == 0)
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_prepared.title);
     printer.setFullPage(true);
-    printer.setFromTo(1, int(m_prepared.pages.size()));
+    printer.setFromTo(1, m_prepared.countPages());
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, int(m_prepared.pages.size()));
+    dialog.setMinMax(1, m_prepared.countPages());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    int from = 0, to = int(m_prepared.pages.size()) - 1;
+    int from = 0, to = m_prepared.countPages() - 1;
     if (printer.printRange() == QPrinter::PageRange) {
         from = qMax(0, printer.fromPage() - 1);
         to = qMin(to, printer.toPage() - 1);
@@ -282,7 +282,7 @@ void PreviewWindow::print()
     platform::guarded(this, [&] {
         PageStream stream(printer, QStringLiteral("Yazıcıya bağlanılamadı."));
         for (int i = from; i <= to; ++i)
-            stream.add(m_prepared.pages[i]);
+            stream.add(m_prepared.pageAt(i));
         stream.finish();
     });
 }

@@ -1,5 +1,6 @@
 #include "report/Fixtures.h"
 #include "report/PageBuilder.h"
+#include "report/PageStore.h"
 #include "report/ui/PreviewWindow.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
@@ -16,14 +17,22 @@ class TestPreview : public QObject
     Q_OBJECT
 
 private:
-    PreparedReport prepared()
+    /// Three pages, one per class; @p stored puts them in the page store, as a long report's.
+    PreparedReport prepared(bool stored = false)
     {
         m_src = classList(2);
         Report r = classListReport();
         Band* data = r.findBand(QStringLiteral("MasterData1"));
         data->groups[0].header.startNewPage = true;
         data->groups[0].header.outlineText = QStringLiteral("'Şube ' + Sorgu.Sube");
-        return prepareReport(r, {{QStringLiteral("Sorgu"), &m_src}});
+        if (!stored)
+            return prepareReport(r, {{QStringLiteral("Sorgu"), &m_src}});
+        PageCollector collector(1);
+        PrepareOptions options;
+        options.pageSink = [&collector](const PreparedPage& page, int) { collector.add(page); };
+        PreparedReport p = prepareReport(r, {{QStringLiteral("Sorgu"), &m_src}}, options);
+        collector.moveInto(p);
+        return p;
     }
 
     MemoryDataSource m_src;
@@ -32,12 +41,20 @@ private:
 private slots:
     void initTestCase() { platform::MessageBox::setTestMode(true); }
 
+    void navigationAndFind_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("pages in a list") << false;
+        QTest::newRow("pages in the store") << true;
+    }
     void navigationAndFind()
     {
-        ui::PreviewWindow window(prepared());
+        QFETCH(bool, stored);
+        ui::PreviewWindow window(prepared(stored));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.prepared().pages.size(), 3);
+        QCOMPARE(bool(window.prepared().store), stored);
+        QCOMPARE(window.prepared().countPages(), 3);
         QCOMPARE(window.prepared().outline.size(), 3);
         window.goToPage(2);
         QCOMPARE(window.currentPage(), 2);
