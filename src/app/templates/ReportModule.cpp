@@ -87,9 +87,17 @@ void ReportModule::addReport(const QString& reportName, Builder builtIn, Binding
     Entry e;
     e.builtIn = std::move(builtIn);
     e.bindings = std::move(bindings);
-    if (e.builtIn)
-        e.report = e.builtIn();
     m_reports.insert_or_assign(reportName, std::move(e));
+}
+
+ReportModule::Entry& ReportModule::ready(Entry& e)
+{
+    if (!e.ready) {
+        e.ready = true;
+        if (e.builtIn)
+            e.report = e.builtIn();
+    }
+    return e;
 }
 
 ReportModule::Entry& ReportModule::entry(const QString& reportName)
@@ -97,13 +105,13 @@ ReportModule::Entry& ReportModule::entry(const QString& reportName)
     auto it = m_reports.find(reportName);
     if (it == m_reports.end())
         throw core::Error(QStringLiteral("Rapor bulunamadı: ") + reportName);
-    return it->second;
+    return ready(it->second);
 }
 
 report::Report* ReportModule::report(const QString& reportName)
 {
     auto it = m_reports.find(reportName);
-    return it == m_reports.end() ? nullptr : &it->second.report;
+    return it == m_reports.end() ? nullptr : &ready(it->second).report;
 }
 
 report::Report* ReportModule::reportOfKind(const QString& kindCode)

@@ -94,12 +94,14 @@ private:
     struct Entry
     {
         report::Report report;
+        bool ready = false; ///< the built-in template is parsed on first use, not at start-up
         Builder builtIn;
         Bindings bindings;
         QString lookupTable, lookupQuery, lookupUserName;
     };
 
     Entry& entry(const QString& reportName);
+    static Entry& ready(Entry& e);
 
     db::DataModule& m_dm;
     report::ReportKindTable m_kinds;

@@ -141,6 +141,24 @@ class TestTemplateStore final : public QObject
     Q_OBJECT
 
 private slots:
+    void builtInTemplatesAreParsedOnFirstUse()
+    {
+        // The programme registers every built-in template at start-up; each is read only when
+        // a report first needs it, and once.
+        Store s;
+        app::templates::ReportModule module(s.dm, report::ReportKindTable({{u"KindC"_s, u"RC"_s, u"ORJ C"_s}}));
+        int parsed = 0;
+        module.addReport(u"RC"_s, [&parsed] { ++parsed; return marked(u"built-in C"_s); }, {});
+        QCOMPARE(parsed, 0);
+        report::Report* r = module.reportOfKind(u"KindC"_s);
+        QVERIFY(r);
+        QCOMPARE(parsed, 1);
+        QVERIFY(report::saveReportToBytes(*r).contains("built-in C"));
+        r->name = u"changed"_s;
+        QCOMPARE(module.report(u"RC"_s)->name, u"changed"_s);
+        QCOMPARE(parsed, 1);
+    }
+
     void firstRunStoresTheBuiltInUnderTheDefaultName()
     {
         Store s;
