@@ -1,5 +1,6 @@
 #include "omr/ImageOps.h"
 
+#include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace omr::ops {
 namespace {
@@ -17,7 +19,7 @@ uchar clampByte(double v)
 }
 
 // Applies one 256-entry table per channel (B, G, R); identity tables are skipped.
-void applyChannelTables(cv::Mat& image, const std::array<std::array<uchar, 256>, 3>& tables)
+void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
 {
     bool identity = true;
     for (const auto& t : tables)
@@ -56,10 +58,11 @@ int firstQuietLine(const std::vector<double>& sums, double average, double toler
 
 } // namespace
 
-void autoCrop(cv::Mat& image, double borderRate)
+cv::Rect autoCropRect(const cv::Mat& image, double borderRate)
 {
+    const cv::Rect whole(0, 0, image.cols, image.rows);
     if (image.rows < 2 || image.cols < 2 || borderRate <= 0)
-        return;
+        return whole;
     std::vector<double> rowSums(static_cast<size_t>(image.rows), 0.0);
     std::vector<double> colSums(static_cast<size_t>(image.cols), 0.0);
     std::vector<int64_t> colAcc(static_cast<size_t>(image.cols), 0);
@@ -89,42 +92,98 @@ void autoCrop(cv::Mat& image, double borderRate)
     const int left = firstQuietLine(colSums, colAvg, colAvg / borderRate, 0, 1);
     const int right = firstQuietLine(colSums, colAvg, colAvg / borderRate, image.cols - 1, -1);
     if (top < 0 || bottom < 0 || left < 0 || right < 0 || top > bottom || left > right)
-        return;
-    image = image(cv::Rect(left, top, right - left + 1, bottom - top + 1)).clone();
+        return whole;
+    return {left, top, right - left + 1, bottom - top + 1};
 }
+
+void autoCrop(cv::Mat& image, double borderRate)
+{
+    const cv::Rect kept = autoCropRect(image, borderRate);
+    if (kept.width != image.cols || kept.height != image.rows)
+        image = image(kept).clone();
+}
+
+namespace {
+
+// Saturation about the pixel mean, brightness gain and contrast about 170 are one affine map:
+// out_c = diag·c + off·(the other two) + shift, from two fixed-point tables (1/1024) per input value.
+struct BrightnessMap
+{
+    std::array<int, 256> d{};
+    std::array<int, 256> o{};
+
+    BrightnessMap(double brightness, double contrast, double saturation)
+    {
+        const double s = 1.0 + saturation / 100.0;
+        const double gain = 1.0 + brightness / 100.0;
+        const double k = 1.0 / std::cos(contrast * std::numbers::pi / 200.0);
+        const double diag = (s + (1.0 - s) / 3.0) * gain * k;
+        const double off = ((1.0 - s) / 3.0) * gain * k;
+        const double shift = 170.0 * (1.0 - k);
+        for (int v = 0; v < 256; ++v) {
+            d[static_cast<size_t>(v)] = static_cast<int>(std::lround((diag * v + shift) * 1024.0)) + 512;
+            o[static_cast<size_t>(v)] = static_cast<int>(std::lround(off * v * 1024.0));
+        }
+    }
+
+    static uchar clamp8(int v) { return static_cast<uchar>(std::clamp(v >> 10, 0, 255)); }
+
+    void apply(const uchar* p, uchar* q) const
+    {
+        const int ob = o[p[0]];
+        const int og = o[p[1]];
+        const int orr = o[p[2]];
+        const uchar b = clamp8(d[p[0]] + og + orr);
+        const uchar g = clamp8(d[p[1]] + ob + orr);
+        const uchar r = clamp8(d[p[2]] + ob + og);
+        q[0] = b;
+        q[1] = g;
+        q[2] = r;
+    }
+};
+
+// The tent of intensity(): the increment for each mean (R+G+B)/3.
+struct IntensityMap
+{
+    std::array<int, 256> inc{};
+
+    IntensityMap(int low, int high, int change)
+    {
+        if (high <= low)
+            return;
+        const int mid = static_cast<int>(std::lround((low + high) / 2.0));
+        for (int m = 0; m < 256; ++m) {
+            double v = 0;
+            if (m > low && m <= mid && mid > low)
+                v = change * double(m - low) / double(mid - low);
+            else if (m > mid && m < high)
+                v = change * double(high - m) / double(high - mid);
+            inc[static_cast<size_t>(m)] = static_cast<int>(std::lround(v));
+        }
+    }
+
+    void apply(uchar* p) const
+    {
+        const int add = inc[static_cast<size_t>((p[0] + p[1] + p[2]) / 3)];
+        if (add == 0)
+            return;
+        p[0] = static_cast<uchar>(std::min(255, p[0] + add));
+        p[1] = static_cast<uchar>(std::min(255, p[1] + add));
+        p[2] = static_cast<uchar>(std::min(255, p[2] + add));
+    }
+};
+
+} // namespace
 
 void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness, double contrast, double saturation)
 {
     if (image.empty())
         return;
-    // Saturation about the pixel mean, brightness gain and contrast about 170 are one affine map.
-    const double s = 1.0 + saturation / 100.0;
-    const double gain = 1.0 + brightness / 100.0;
-    const double k = 1.0 / std::cos(contrast * std::numbers::pi / 200.0);
-    const double diag = (s + (1.0 - s) / 3.0) * gain * k;
-    const double off = ((1.0 - s) / 3.0) * gain * k;
-    const double shift = 170.0 * (1.0 - k);
-    // out_c = diag·c + off·(the other two) + shift, from two fixed-point tables (1/1024) per input value.
-    std::array<int, 256> d{};
-    std::array<int, 256> o{};
-    for (int v = 0; v < 256; ++v) {
-        d[static_cast<size_t>(v)] = static_cast<int>(std::lround((diag * v + shift) * 1024.0)) + 512;
-        o[static_cast<size_t>(v)] = static_cast<int>(std::lround(off * v * 1024.0));
-    }
-    auto clamp8 = [](int v) { return static_cast<uchar>(std::clamp(v >> 10, 0, 255)); };
+    const BrightnessMap map(brightness, contrast, saturation);
     for (int y = 0; y < image.rows; ++y) {
         uchar* p = image.ptr<uchar>(y);
-        for (int x = 0; x < image.cols; ++x, p += 3) {
-            const int ob = o[p[0]];
-            const int og = o[p[1]];
-            const int orr = o[p[2]];
-            const uchar b = clamp8(d[p[0]] + og + orr);
-            const uchar g = clamp8(d[p[1]] + ob + orr);
-            const uchar r = clamp8(d[p[2]] + ob + og);
-            p[0] = b;
-            p[1] = g;
-            p[2] = r;
-        }
+        for (int x = 0; x < image.cols; ++x, p += 3)
+            map.apply(p, p);
     }
 }
 
@@ -132,25 +191,28 @@ void intensity(cv::Mat& image, int low, int high, int change)
 {
     if (image.empty() || high <= low)
         return;
-    const int mid = static_cast<int>(std::lround((low + high) / 2.0));
-    std::array<int, 256> inc{};
-    for (int m = 0; m < 256; ++m) {
-        double v = 0;
-        if (m > low && m <= mid && mid > low)
-            v = change * double(m - low) / double(mid - low);
-        else if (m > mid && m < high)
-            v = change * double(high - m) / double(high - mid);
-        inc[static_cast<size_t>(m)] = static_cast<int>(std::lround(v));
-    }
+    const IntensityMap map(low, high, change);
     for (int y = 0; y < image.rows; ++y) {
         uchar* p = image.ptr<uchar>(y);
-        for (int x = 0; x < image.cols; ++x, p += 3) {
-            const int add = inc[static_cast<size_t>((p[0] + p[1] + p[2]) / 3)];
-            if (add == 0)
-                continue;
-            p[0] = static_cast<uchar>(std::min(255, p[0] + add));
-            p[1] = static_cast<uchar>(std::min(255, p[1] + add));
-            p[2] = static_cast<uchar>(std::min(255, p[2] + add));
+        for (int x = 0; x < image.cols; ++x, p += 3)
+            map.apply(p);
+    }
+}
+
+void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brightness, double contrast,
+                             double saturation, int low, int high, int change)
+{
+    target.create(source.size(), CV_8UC3);
+    if (source.empty())
+        return;
+    const BrightnessMap map(brightness, contrast, saturation);
+    const IntensityMap tent(low, high, change);
+    for (int y = 0; y < source.rows; ++y) {
+        const uchar* p = source.ptr<uchar>(y);
+        uchar* q = target.ptr<uchar>(y);
+        for (int x = 0; x < source.cols; ++x, p += 3, q += 3) {
+            map.apply(p, q);
+            tent.apply(q);
         }
     }
 }
@@ -268,37 +330,76 @@ double detectSkew(const cv::Mat& image, int resampleWidth, double range, double 
     return strongestLineAngle(edges, range, precision, true);
 }
 
+namespace {
+
+// Nearest-neighbour inverse map of a rotation onto the enlarged canvas, stepped along each canvas row in 16.16
+// fixed point: canvas (x, y) samples source (sx >> 16, sy >> 16) with sx = rowX(y) + x·stepX, sy = rowY(y) + x·stepY.
+struct RotationMap
+{
+    int width = 0;
+    int height = 0;
+    double b = 0, c = 0, e = 0, f = 0;
+    int64_t stepX = 0;
+    int64_t stepY = 0;
+
+    static constexpr double kOne = 65536.0;
+    // +0.5 so that the shift rounds to the nearest source pixel
+    int64_t rowX(int y) const { return std::llround((b * y + c) * kOne) + 32768; }
+    int64_t rowY(int y) const { return std::llround((e * y + f) * kOne) + 32768; }
+};
+
+RotationMap rotationMap(cv::Size source, double angle)
+{
+    RotationMap map;
+    if (angle == 0.0) {
+        // The identity: every canvas pixel samples itself.
+        map.width = source.width;
+        map.height = source.height;
+        map.e = 1;
+        map.stepX = 65536;
+        return map;
+    }
+    const cv::Point2f centre(static_cast<float>(source.width) / 2.0f, static_cast<float>(source.height) / 2.0f);
+    cv::Mat m = cv::getRotationMatrix2D(centre, angle, 1.0);
+    const double cosA = std::fabs(m.at<double>(0, 0));
+    const double sinA = std::fabs(m.at<double>(0, 1));
+    map.width = static_cast<int>(std::lround(source.height * sinA + source.width * cosA));
+    map.height = static_cast<int>(std::lround(source.height * cosA + source.width * sinA));
+    m.at<double>(0, 2) += (map.width - source.width) / 2.0;
+    m.at<double>(1, 2) += (map.height - source.height) / 2.0;
+    cv::Mat inv;
+    cv::invertAffineTransform(m, inv);
+    map.b = inv.at<double>(0, 1);
+    map.c = inv.at<double>(0, 2);
+    map.e = inv.at<double>(1, 1);
+    map.f = inv.at<double>(1, 2);
+    map.stepX = std::llround(inv.at<double>(0, 0) * RotationMap::kOne);
+    map.stepY = std::llround(inv.at<double>(1, 0) * RotationMap::kOne);
+    return map;
+}
+
+cv::Vec3b backgroundPixel(const cv::Scalar& background)
+{
+    return {cv::saturate_cast<uchar>(background[0]), cv::saturate_cast<uchar>(background[1]),
+            cv::saturate_cast<uchar>(background[2])};
+}
+
+} // namespace
+
 void rotate(cv::Mat& image, double angle, const cv::Scalar& background)
 {
     if (angle == 0.0 || image.empty())
         return;
-    const cv::Point2f centre(static_cast<float>(image.cols) / 2.0f, static_cast<float>(image.rows) / 2.0f);
-    cv::Mat m = cv::getRotationMatrix2D(centre, angle, 1.0);
-    const double cosA = std::fabs(m.at<double>(0, 0));
-    const double sinA = std::fabs(m.at<double>(0, 1));
-    const int w = static_cast<int>(std::lround(image.rows * sinA + image.cols * cosA));
-    const int h = static_cast<int>(std::lround(image.rows * cosA + image.cols * sinA));
-    m.at<double>(0, 2) += (w - image.cols) / 2.0;
-    m.at<double>(1, 2) += (h - image.rows) / 2.0;
-    // Nearest neighbour through the inverse map, stepped along each row in 16.16 fixed point.
-    cv::Mat inv;
-    cv::invertAffineTransform(m, inv);
-    const double a = inv.at<double>(0, 0), b = inv.at<double>(0, 1), c = inv.at<double>(0, 2);
-    const double d = inv.at<double>(1, 0), e = inv.at<double>(1, 1), f = inv.at<double>(1, 2);
-    constexpr double one = 65536.0;
-    const int64_t stepX = std::llround(a * one);
-    const int64_t stepY = std::llround(d * one);
-    const cv::Vec3b bg(cv::saturate_cast<uchar>(background[0]), cv::saturate_cast<uchar>(background[1]),
-                       cv::saturate_cast<uchar>(background[2]));
-    cv::Mat out(h, w, CV_8UC3);
+    const RotationMap map = rotationMap(image.size(), angle);
+    const cv::Vec3b bg = backgroundPixel(background);
+    cv::Mat out(map.height, map.width, CV_8UC3);
     const int srcW = image.cols;
     const int srcH = image.rows;
-    for (int y = 0; y < h; ++y) {
-        // +0.5 so that the shift rounds to the nearest source pixel
-        int64_t sx = std::llround((b * y + c) * one) + 32768;
-        int64_t sy = std::llround((e * y + f) * one) + 32768;
+    for (int y = 0; y < map.height; ++y) {
+        int64_t sx = map.rowX(y);
+        int64_t sy = map.rowY(y);
         cv::Vec3b* row = out.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < w; ++x, sx += stepX, sy += stepY) {
+        for (int x = 0; x < map.width; ++x, sx += map.stepX, sy += map.stepY) {
             const int ix = static_cast<int>(sx >> 16);
             const int iy = static_cast<int>(sy >> 16);
             row[x] = (ix >= 0 && iy >= 0 && ix < srcW && iy < srcH) ? image.at<cv::Vec3b>(iy, ix) : bg;
@@ -307,11 +408,88 @@ void rotate(cv::Mat& image, double angle, const cv::Scalar& background)
     image = out;
 }
 
+cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double angle, int x1, int y1, int x2, int y2,
+                   cv::Scalar& means, const cv::Scalar& background)
+{
+    means = cv::Scalar();
+    if (image.empty())
+        return {};
+    const RotationMap map = rotationMap(image.size(), angle);
+    const cv::Rect wanted(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+    const cv::Rect kept = wanted & cv::Rect(0, 0, map.width, map.height);
+    cv::Mat out;
+    if (kept.width > 0 && kept.height > 0)
+        out.create(kept.height, kept.width, CV_8UC3);
+    const cv::Vec3b bg = backgroundPixel(background);
+    const uchar* t0 = tables[0].data();
+    const uchar* t1 = tables[1].data();
+    const uchar* t2 = tables[2].data();
+    const int srcW = image.cols;
+    const int srcH = image.rows;
+    uint64_t sumB = 0, sumG = 0, sumR = 0;
+    for (int y = 0; y < map.height; ++y) {
+        int64_t sx = map.rowX(y);
+        int64_t sy = map.rowY(y);
+        const bool boxRow = !out.empty() && y >= kept.y && y < kept.y + kept.height;
+        uchar* dst = boxRow ? out.ptr<uchar>(y - kept.y) : nullptr;
+        uint32_t rowB = 0, rowG = 0, rowR = 0;
+        for (int x = 0; x < map.width; ++x, sx += map.stepX, sy += map.stepY) {
+            const int ix = static_cast<int>(sx >> 16);
+            const int iy = static_cast<int>(sy >> 16);
+            uchar b = bg[0], g = bg[1], r = bg[2];
+            if (ix >= 0 && iy >= 0 && ix < srcW && iy < srcH) {
+                const uchar* p = image.ptr<uchar>(iy) + 3 * ix;
+                b = t0[p[0]];
+                g = t1[p[1]];
+                r = t2[p[2]];
+            }
+            rowB += b;
+            rowG += g;
+            rowR += r;
+            if (dst && x >= kept.x && x < kept.x + kept.width) {
+                uchar* q = dst + 3 * (x - kept.x);
+                q[0] = b;
+                q[1] = g;
+                q[2] = r;
+            }
+        }
+        sumB += rowB;
+        sumG += rowG;
+        sumR += rowR;
+    }
+    // As cv::mean gives them.
+    const double scale = 1.0 / (static_cast<double>(map.width) * static_cast<double>(map.height));
+    means = cv::Scalar(static_cast<double>(sumB) * scale, static_cast<double>(sumG) * scale,
+                       static_cast<double>(sumR) * scale);
+    return out;
+}
+
 void negative(cv::Mat& image)
 {
     if (!image.empty())
         cv::bitwise_not(image, image);
 }
+
+namespace {
+
+// entry := trunc(entry / largest · norm); an all-zero array stays zero.
+std::vector<int> scaledDensity(const std::vector<int64_t>& sums, int norm)
+{
+    std::vector<int> out(sums.size(), 0);
+    const int64_t largest = sums.empty() ? 0 : *std::max_element(sums.begin(), sums.end());
+    if (largest <= 0)
+        return out;
+    for (size_t i = 0; i < sums.size(); ++i)
+        out[i] = static_cast<int>(static_cast<double>(sums[i]) / static_cast<double>(largest) * norm);
+    return out;
+}
+
+int densityGrey(int b, int g, int r)
+{
+    return (21 * r + 71 * g + 8 * b) / 100;
+}
+
+} // namespace
 
 void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::vector<int>& horizontal,
                        int verticalNorm, int horizontalNorm)
@@ -322,23 +500,51 @@ void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::ve
         const uchar* p = image.ptr<uchar>(y);
         int64_t acc = 0;
         for (int x = 0; x < image.cols; ++x, p += 3) {
-            const int grey = (21 * p[2] + 71 * p[1] + 8 * p[0]) / 100;
+            const int grey = densityGrey(p[0], p[1], p[2]);
             acc += grey;
             cols[static_cast<size_t>(x)] += grey;
         }
         rows[static_cast<size_t>(y)] = acc;
     }
-    auto scale = [](const std::vector<int64_t>& sums, int norm) {
-        std::vector<int> out(sums.size(), 0);
-        const int64_t largest = sums.empty() ? 0 : *std::max_element(sums.begin(), sums.end());
-        if (largest <= 0)
-            return out;
-        for (size_t i = 0; i < sums.size(); ++i)
-            out[i] = static_cast<int>(static_cast<double>(sums[i]) / static_cast<double>(largest) * norm);
-        return out;
-    };
-    vertical = scale(rows, verticalNorm);
-    horizontal = scale(cols, horizontalNorm);
+    vertical = scaledDensity(rows, verticalNorm);
+    horizontal = scaledDensity(cols, horizontalNorm);
+}
+
+void rotatedNegativeDensity(const cv::Mat& image, double angle, std::vector<int>& vertical,
+                            std::vector<int>& horizontal, int verticalNorm, int horizontalNorm,
+                            const cv::Scalar& background)
+{
+    if (image.empty()) {
+        vertical.clear();
+        horizontal.clear();
+        return;
+    }
+    const RotationMap map = rotationMap(image.size(), angle);
+    const cv::Vec3b bg = backgroundPixel(background);
+    const int uncovered = densityGrey(255 - bg[0], 255 - bg[1], 255 - bg[2]);
+    std::vector<int64_t> rows(static_cast<size_t>(map.height), 0);
+    std::vector<int64_t> cols(static_cast<size_t>(map.width), 0);
+    const int srcW = image.cols;
+    const int srcH = image.rows;
+    for (int y = 0; y < map.height; ++y) {
+        int64_t sx = map.rowX(y);
+        int64_t sy = map.rowY(y);
+        int64_t acc = 0;
+        for (int x = 0; x < map.width; ++x, sx += map.stepX, sy += map.stepY) {
+            const int ix = static_cast<int>(sx >> 16);
+            const int iy = static_cast<int>(sy >> 16);
+            int grey = uncovered;
+            if (ix >= 0 && iy >= 0 && ix < srcW && iy < srcH) {
+                const uchar* p = image.ptr<uchar>(iy) + 3 * ix;
+                grey = densityGrey(255 - p[0], 255 - p[1], 255 - p[2]);
+            }
+            acc += grey;
+            cols[static_cast<size_t>(x)] += grey;
+        }
+        rows[static_cast<size_t>(y)] = acc;
+    }
+    vertical = scaledDensity(rows, verticalNorm);
+    horizontal = scaledDensity(cols, horizontalNorm);
 }
 
 void crop(cv::Mat& image, int x1, int y1, int x2, int y2)
@@ -359,7 +565,7 @@ void adjustGainOffset(cv::Mat& image)
 
 namespace {
 
-using Tables = std::array<std::array<uchar, 256>, 3>;
+using Tables = ChannelTables;
 
 Tables identityTables()
 {
@@ -380,46 +586,117 @@ Tables compose(const Tables& current, const Tables& next)
     return out;
 }
 
-// White-balance table for the image as `current` maps it; false when there is no near-white pixel.
-// Near white in HSL terms: lightness (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3,
-// i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a grey, whose saturation is 0). The means are taken over every
-// near-white pixel: a sample of them moves the white level enough to change bubble counts. The loop has no
-// branch, so the compiler keeps it in vector registers.
+// Sums of the near-white pixels of one row given as three planes. Near white in HSL terms: lightness
+// (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3, i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a
+// grey, whose saturation is 0).
+struct WhiteSums
+{
+    uint64_t b = 0;
+    uint64_t g = 0;
+    uint64_t r = 0;
+    uint64_t count = 0;
+};
+
+void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, WhiteSums& sums)
+{
+    int x = 0;
+#if CV_SIMD128
+    const cv::v_uint16x8 lightLimit = cv::v_setall_u16(357);
+    const cv::v_uint16x8 saturationLimit = cv::v_setall_u16(1530);
+    const cv::v_uint16x8 thirteen = cv::v_setall_u16(13);
+    const cv::v_uint16x8 seven = cv::v_setall_u16(7);
+    const cv::v_uint8x16 one = cv::v_setall_u8(1);
+    cv::v_uint32x4 accB = cv::v_setzero_u32(), accG = cv::v_setzero_u32(), accR = cv::v_setzero_u32(),
+                   accN = cv::v_setzero_u32();
+    while (x + 16 <= n) {
+        // Up to 128 steps of at most 2·255 per 16-bit lane before the lanes are widened.
+        cv::v_uint16x8 sb = cv::v_setzero_u16(), sg = cv::v_setzero_u16(), sr = cv::v_setzero_u16(),
+                       sn = cv::v_setzero_u16();
+        for (int steps = 0; steps < 128 && x + 16 <= n; ++steps, x += 16) {
+            const cv::v_uint8x16 b = cv::v_load(bs + x);
+            const cv::v_uint8x16 g = cv::v_load(gs + x);
+            const cv::v_uint8x16 r = cv::v_load(rs + x);
+            const cv::v_uint8x16 mx = cv::v_max(b, cv::v_max(g, r));
+            const cv::v_uint8x16 mn = cv::v_min(b, cv::v_min(g, r));
+            const cv::v_uint8x16 grey = mx == mn;
+            cv::v_uint16x8 mxLo, mxHi, mnLo, mnHi;
+            cv::v_expand(mx, mxLo, mxHi);
+            cv::v_expand(mn, mnLo, mnHi);
+            const cv::v_uint16x8 lightLo = (mxLo + mnLo) > lightLimit;
+            const cv::v_uint16x8 lightHi = (mxHi + mnHi) > lightLimit;
+            const cv::v_uint16x8 paleLo = (mxLo * thirteen) < (mnLo * seven + saturationLimit);
+            const cv::v_uint16x8 paleHi = (mxHi * thirteen) < (mnHi * seven + saturationLimit);
+            const cv::v_uint8x16 take = cv::v_pack(lightLo, lightHi) & (cv::v_pack(paleLo, paleHi) | grey);
+            cv::v_uint16x8 lo, hi;
+            cv::v_expand(b & take, lo, hi);
+            sb += lo + hi;
+            cv::v_expand(g & take, lo, hi);
+            sg += lo + hi;
+            cv::v_expand(r & take, lo, hi);
+            sr += lo + hi;
+            cv::v_expand(one & take, lo, hi);
+            sn += lo + hi;
+        }
+        cv::v_uint32x4 lo, hi;
+        cv::v_expand(sb, lo, hi);
+        accB += lo + hi;
+        cv::v_expand(sg, lo, hi);
+        accG += lo + hi;
+        cv::v_expand(sr, lo, hi);
+        accR += lo + hi;
+        cv::v_expand(sn, lo, hi);
+        accN += lo + hi;
+    }
+    sums.b += cv::v_reduce_sum(accB);
+    sums.g += cv::v_reduce_sum(accG);
+    sums.r += cv::v_reduce_sum(accR);
+    sums.count += cv::v_reduce_sum(accN);
+#endif
+    for (; x < n; ++x) {
+        const int b = bs[x];
+        const int g = gs[x];
+        const int r = rs[x];
+        const int mx = std::max(b, std::max(g, r));
+        const int mn = std::min(b, std::min(g, r));
+        if (mx + mn > 357 && (13 * mx - 7 * mn < 1530 || mx == mn)) {
+            sums.b += static_cast<uint64_t>(b);
+            sums.g += static_cast<uint64_t>(g);
+            sums.r += static_cast<uint64_t>(r);
+            ++sums.count;
+        }
+    }
+}
+
+// White-balance table for the image as `current` maps it; false when there is no near-white pixel. The means are
+// taken over every near-white pixel: a sample of them moves the white level enough to change bubble counts. Each
+// row is mapped into three planes first, so that the classification runs in vector registers.
 bool whiteBalanceTables(const cv::Mat& image, const Tables& current, Tables& out)
 {
-    std::array<int64_t, 3> sums{};
-    int64_t count = 0;
+    WhiteSums sums;
     const uchar* t0 = current[0].data();
     const uchar* t1 = current[1].data();
     const uchar* t2 = current[2].data();
+    thread_local std::vector<uchar> planes;
+    const size_t n = static_cast<size_t>(image.cols);
+    if (planes.size() < 3 * n)
+        planes.resize(3 * n);
+    uchar* bs = planes.data();
+    uchar* gs = bs + n;
+    uchar* rs = gs + n;
     for (int y = 0; y < image.rows; ++y) {
         const uchar* p = image.ptr<uchar>(y);
-        // One row of 255s sums below 2^32 for any width up to 16 million pixels.
-        uint32_t sb = 0;
-        uint32_t sg = 0;
-        uint32_t sr = 0;
-        uint32_t n = 0;
-        for (int x = 0; x < image.cols; ++x, p += 3) {
-            const int b = t0[p[0]];
-            const int g = t1[p[1]];
-            const int r = t2[p[2]];
-            const int mx = std::max(b, std::max(g, r));
-            const int mn = std::min(b, std::min(g, r));
-            const uint32_t take = static_cast<uint32_t>((mx + mn > 357) & ((13 * mx - 7 * mn < 1530) | (mx == mn)));
-            sb += take * static_cast<uint32_t>(b);
-            sg += take * static_cast<uint32_t>(g);
-            sr += take * static_cast<uint32_t>(r);
-            n += take;
+        for (size_t x = 0; x < n; ++x, p += 3) {
+            bs[x] = t0[p[0]];
+            gs[x] = t1[p[1]];
+            rs[x] = t2[p[2]];
         }
-        sums[0] += sb;
-        sums[1] += sg;
-        sums[2] += sr;
-        count += n;
+        addNearWhite(bs, gs, rs, image.cols, sums);
     }
-    if (count == 0)
+    if (sums.count == 0)
         return false;
+    const std::array<uint64_t, 3> channelSums{sums.b, sums.g, sums.r};
     for (size_t c = 0; c < 3; ++c) {
-        const double mean = static_cast<double>(sums[c]) / static_cast<double>(count);
+        const double mean = static_cast<double>(channelSums[c]) / static_cast<double>(sums.count);
         const double factor = mean > 0 ? 255.0 / mean : 1.0;
         for (int v = 0; v < 256; ++v)
             out[c][static_cast<size_t>(v)] = clampByte(v * factor);
@@ -470,8 +747,12 @@ void whiteBalanceAutoWhite(cv::Mat& image)
 
 void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whitePasses)
 {
-    if (image.empty())
-        return;
+    if (!image.empty())
+        applyChannelTables(image, gainOffsetThenWhiteBalanceTables(image, gainPasses, whitePasses));
+}
+
+ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPasses, int whitePasses)
+{
     Tables chain = identityTables();
     std::array<int, 3> lo{};
     std::array<int, 3> hi{};
@@ -493,7 +774,7 @@ void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whiteP
         if (whiteBalanceTables(image, chain, w))
             chain = compose(chain, w);
     }
-    applyChannelTables(image, chain);
+    return chain;
 }
 
 void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means)

@@ -2,12 +2,16 @@
 
 #include <opencv2/core.hpp>
 
+#include <array>
 #include <vector>
 
 /// The image operations of the reading cycle. Every function works in place on an 8-bit BGR matrix
 /// and follows the arithmetic the cycle relies on; where an operation would divide by zero (a flat channel,
 /// no near-white pixel, an all-black histogram) it leaves the image as it was.
 namespace omr::ops {
+
+/// One 256-entry table per channel (B, G, R).
+using ChannelTables = std::array<std::array<uchar, 256>, 3>;
 
 /// Light grey that uncovered corners of a rotated image take (the view's background).
 inline const cv::Scalar kRotateBackground(240, 240, 240);
@@ -17,6 +21,9 @@ inline const cv::Scalar kRotateBackground(240, 240, 240);
 /// average is kept as that edge. Without such a line (or with an inverted box) the image is kept whole.
 void autoCrop(cv::Mat& image, double borderRate = 6.0);
 
+/// The rectangle autoCrop() keeps (the whole image when it keeps it whole).
+cv::Rect autoCropRect(const cv::Mat& image, double borderRate = 6.0);
+
 /// Saturation, then brightness, then contrast about 170 by 1 / cos(contrast·π/200); clamped once.
 void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness = 50, double contrast = 10,
                                         double saturation = 10);
@@ -24,6 +31,10 @@ void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness = 50, 
 /// Tent-shaped brightening by the pixel's mean (R+G+B)/3: 0 at `low`, `change` at the rounded middle,
 /// 0 again at `high`; the same increment for all three channels, clamped to 255.
 void intensity(cv::Mat& image, int low = 80, int high = 255, int change = 100);
+
+/// adjustBrightnessContrastSaturation() and then intensity() from `source` into `target`, in one pass.
+void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brightness, double contrast,
+                             double saturation, int low, int high, int change);
 
 /// Edge map used by the skew search: grey, light smoothing, Canny with hysteresis. 255 = edge.
 cv::Mat edgeMap(const cv::Mat& image);
@@ -54,6 +65,11 @@ void negative(cv::Mat& image);
 void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::vector<int>& horizontal,
                        int verticalNorm = 50, int horizontalNorm = 50);
 
+/// densityHistograms() of the negative() of the image turned by rotate(), without writing the turned picture.
+void rotatedNegativeDensity(const cv::Mat& image, double angle, std::vector<int>& vertical,
+                            std::vector<int>& horizontal, int verticalNorm = 50, int horizontalNorm = 50,
+                            const cv::Scalar& background = kRotateBackground);
+
 /// Keeps the rectangle with corners (x1, y1) and (x2, y2), both included, clipped to the image.
 /// A rectangle wholly outside leaves an empty image.
 void crop(cv::Mat& image, int x1, int y1, int x2, int y2);
@@ -63,13 +79,23 @@ void crop(cv::Mat& image, int x1, int y1, int x2, int y2);
 void adjustGainOffset(cv::Mat& image);
 
 /// Per channel, the mean over the near-white pixels (HSL saturation below 0.3, lightness above 0.7) is brought
-/// to 255 (channel · 255 / mean, clamped). The means are sampled on every fourth pixel of every fourth row.
+/// to 255 (channel · 255 / mean, clamped). The means are taken over every near-white pixel.
 /// Without near-white pixels the image is unchanged.
 void whiteBalanceAutoWhite(cv::Mat& image);
 
 /// `gainPasses` times adjustGainOffset, then `whitePasses` times whiteBalanceAutoWhite, with the same result as
 /// the separate calls: the passes are per-channel tables, so they are composed and the pixels are written once.
 void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whitePasses);
+
+/// The composed tables that adjustGainOffsetThenWhiteBalance() applies to the image.
+ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPasses, int whitePasses);
+
+/// The rectangle (x1, y1)-(x2, y2), both included, of the image mapped by `tables` and then turned by rotate(),
+/// together with the channel means of the whole turned picture (its uncovered corners included): the same
+/// pixels and means as applying the tables, rotate(), cv::mean and crop() in turn, without writing the whole
+/// turned picture. The rectangle is clipped as crop() clips it.
+cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double angle, int x1, int y1, int x2, int y2,
+                   cv::Scalar& means, const cv::Scalar& background = kRotateBackground);
 
 /// contrast() with the channel means given (taken from a larger picture the image was cropped from).
 void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means);

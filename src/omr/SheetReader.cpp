@@ -32,16 +32,13 @@ QString rejectionText(Rejection reason)
 FrameGeometry analyseGeometry(const cv::Mat& conditioned, const FramePipelineParameters& params, cv::Mat* autoCropped)
 {
     FrameGeometry g;
-    cv::Mat analysis = conditioned.clone();
-    ops::autoCrop(analysis, 6.0);
+    const cv::Mat kept = conditioned(ops::autoCropRect(conditioned, 6.0));
     if (autoCropped)
-        *autoCropped = analysis.clone(); // the reading image starts from the auto-cropped frame
-    ops::adjustBrightnessContrastSaturation(analysis, 50, 10, 10);
-    ops::intensity(analysis, 80, 255, 100);
+        *autoCropped = kept; // the reading image starts from the auto-cropped frame
+    thread_local cv::Mat analysis; // kept between frames: the same size every time
+    ops::brightnessThenIntensity(kept, analysis, 50, 10, 10, 80, 255, 100);
     g.skewAngle = ops::detectSkew(analysis, params.SkewResampleWidth, params.SkewAngleRange, 0.1, params.SkewEdgeDetect);
-    ops::rotate(analysis, g.skewAngle);
-    ops::negative(analysis);
-    ops::densityHistograms(analysis, g.vertical, g.horizontal, 50, 50);
+    ops::rotatedNegativeDensity(analysis, g.skewAngle, g.vertical, g.horizontal, 50, 50);
     g.xPeaks = FindBorderPeaks(g.horizontal);
     g.yPeaks = FindBorderPeaks(g.vertical);
     g.box = cropBoxFromPeaks(g.xPeaks, g.yPeaks, params.CropMargin, kAnalysisWidth, kAnalysisHeight);
@@ -132,11 +129,12 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
         return read;
     }
 
-    ops::adjustGainOffsetThenWhiteBalance(work, params.GainOffsetPasses, params.AutoWhitePasses);
-    ops::rotate(work, g.skewAngle);
-    // Contrast is taken about the means of the whole rotated picture; only the kept box needs the new values.
-    const cv::Scalar means = cv::mean(work);
-    ops::crop(work, g.box.x1, g.box.y1, g.box.x2, g.box.y2);
+    // Balanced, turned and cut to the box in one pass; contrast is taken about the means of the whole turned
+    // picture, and only the kept box needs the new values.
+    const ops::ChannelTables balance =
+        ops::gainOffsetThenWhiteBalanceTables(work, params.GainOffsetPasses, params.AutoWhitePasses);
+    cv::Scalar means;
+    work = ops::rotatedBox(work, balance, g.skewAngle, g.box.x1, g.box.y1, g.box.x2, g.box.y2, means);
     ops::contrastAbout(work, params.Contrast, means);
 
     read.accepted = true;

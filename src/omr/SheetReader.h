@@ -112,7 +112,8 @@ struct FrameGeometry
     CropBox box;
 };
 
-/// The first half of readSheet on an already normalised (and flattened) 640 by 480 frame.
+/// The first half of readSheet on an already normalised (and flattened) 640 by 480 frame. `autoCropped`, when
+/// given, receives the auto-cropped part of `conditioned` (sharing its pixels).
 FrameGeometry analyseGeometry(const cv::Mat& conditioned, const FramePipelineParameters& params, cv::Mat* autoCropped);
 
 } // namespace omr

@@ -95,6 +95,27 @@ TEST(ImageOps, WhiteBalanceMeanTakesEveryNearWhitePixel)
     EXPECT_EQ(m.at<cv::Vec3b>(1, 1), cv::Vec3b(124, 124, 124)); // 123.75
 }
 
+TEST(ImageOps, WhiteBalanceLimitsOnALongRow)
+{
+    // One row of 3001 pixels, long enough for the sums to be carried over many blocks of pixels:
+    //   1000 × (255,255,255) grey: counts (saturation 0 although 13·255 − 7·255 = 1530)
+    //   1000 × (230,241,241): counts (13·241 − 7·230 = 1523 < 1530, 241 + 230 > 357)
+    //    500 × (229,241,241): does not count (13·241 − 7·229 = 1530 exactly)
+    //    500 × (178,179,179): does not count (179 + 178 = 357 exactly)
+    //      1 × (100,100,100): too dark
+    // Means: B (255000 + 230000) / 2000 = 242.5, G and R (255000 + 241000) / 2000 = 248.
+    cv::Mat m(1, 3001, CV_8UC3);
+    m.colRange(0, 1000).setTo(cv::Scalar(255, 255, 255));
+    m.colRange(1000, 2000).setTo(cv::Scalar(230, 241, 241));
+    m.colRange(2000, 2500).setTo(cv::Scalar(229, 241, 241));
+    m.colRange(2500, 3000).setTo(cv::Scalar(178, 179, 179));
+    m.at<cv::Vec3b>(0, 3000) = {100, 100, 100};
+    ops::whiteBalanceAutoWhite(m);
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 3000), cv::Vec3b(105, 103, 103)); // 100·255/242.5 = 105.15, 100·255/248 = 102.82
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 2000), cv::Vec3b(241, 248, 248)); // 240.80, 247.80
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 2500), cv::Vec3b(187, 184, 184)); // 187.18, 184.05
+}
+
 TEST(ImageOps, ContrastAboutTheChannelMean)
 {
     cv::Mat m(1, 2, CV_8UC3);
@@ -265,6 +286,51 @@ TEST(ImageOps, ComposedReadingPassesEqualTheSeparateOnes)
     ops::crop(part, 10, 10, 59, 49);
     ops::contrastAbout(part, 25, means);
     EXPECT_EQ(cv::countNonZero(whole(cv::Rect(10, 10, 50, 40)).reshape(1) != part.reshape(1)), 0);
+}
+
+TEST(ImageOps, FusedPassesEqualTheSeparateOnes)
+{
+    cv::Mat m(90, 130, CV_8UC3);
+    cv::RNG rng(11);
+    rng.fill(m, cv::RNG::UNIFORM, cv::Scalar(20, 30, 40), cv::Scalar(250, 250, 255));
+    m(cv::Rect(30, 20, 50, 8)).setTo(cv::Scalar(10, 20, 30));
+
+    cv::Mat separate = m.clone();
+    ops::adjustBrightnessContrastSaturation(separate, 50, 10, 10);
+    ops::intensity(separate, 80, 255, 100);
+    cv::Mat fused;
+    ops::brightnessThenIntensity(m, fused, 50, 10, 10, 80, 255, 100);
+    EXPECT_EQ(cv::countNonZero(separate.reshape(1) != fused.reshape(1)), 0);
+
+    const ops::ChannelTables tables = ops::gainOffsetThenWhiteBalanceTables(m, 2, 3);
+    for (double angle : {0.0, 3.7, -11.2}) {
+        cv::Mat turned = m.clone();
+        ops::adjustGainOffsetThenWhiteBalance(turned, 2, 3);
+        ops::rotate(turned, angle);
+        const cv::Scalar wholeMeans = cv::mean(turned);
+        std::vector<int> vertical, horizontal;
+        ops::rotatedNegativeDensity(m, angle, vertical, horizontal, 50, 40);
+        cv::Mat negative = m.clone();
+        ops::rotate(negative, angle);
+        ops::negative(negative);
+        std::vector<int> expectedVertical, expectedHorizontal;
+        ops::densityHistograms(negative, expectedVertical, expectedHorizontal, 50, 40);
+        EXPECT_EQ(vertical, expectedVertical) << angle;
+        EXPECT_EQ(horizontal, expectedHorizontal) << angle;
+        // Inside, reaching past the right and bottom edges, and wholly outside.
+        for (const cv::Rect& box : {cv::Rect(7, 5, 100, 70), cv::Rect(40, 30, 500, 500), cv::Rect(900, 900, 5, 5)}) {
+            cv::Mat expected = turned.clone();
+            ops::crop(expected, box.x, box.y, box.x + box.width - 1, box.y + box.height - 1);
+            cv::Scalar means;
+            const cv::Mat got =
+                ops::rotatedBox(m, tables, angle, box.x, box.y, box.x + box.width - 1, box.y + box.height - 1, means);
+            for (int c = 0; c < 3; ++c)
+                EXPECT_EQ(means[c], wholeMeans[c]) << angle;
+            ASSERT_EQ(got.size(), expected.size()) << angle;
+            if (!got.empty())
+                EXPECT_EQ(cv::countNonZero(got.reshape(1) != expected.reshape(1)), 0) << angle;
+        }
+    }
 }
 
 } // namespace
