@@ -106,6 +106,7 @@ void ReadingWindowBase::setState(ReadingState state)
     const bool cameraOn = state != ReadingState::CameraOff;
     m_camOn->setIcon(st->standardIcon(cameraOn ? QStyle::SP_DialogNoButton : QStyle::SP_ComputerIcon));
     m_camOn->setText(cameraOn ? u"Kamera Kapat"_s : u"Kamera Aç"_s);
+    readingStateShown(state);
 }
 
 void ReadingWindowBase::stopReading()

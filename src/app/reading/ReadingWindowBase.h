@@ -81,6 +81,9 @@ protected:
     virtual void sheetAccepted(const omr::SheetRead& read) = 0;
     /// Runs once when the window closes, after the camera went off (lift the filters here).
     virtual void windowClosing() {}
+    /// Runs after the buttons were set for a new reading state; a programme with captions of its own
+    /// sets them here.
+    virtual void readingStateShown(ReadingState) {}
 
     /// Reading off; the camera stays as it is.
     void stopReading();

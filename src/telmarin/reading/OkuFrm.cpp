@@ -3,6 +3,7 @@
 #include "app/common/DatasetGrid.h"
 #include "app/common/EditHelpers.h"
 #include "app/common/PictureBox.h"
+#include "app/reading/ReadingWidgets.h"
 #include "core/Error.h"
 #include "data/Field.h"
 #include "data/FilterCompiler.h"
@@ -10,15 +11,13 @@
 #include "data/ui/FieldBinder.h"
 #include "data/ui/LookupPicker.h"
 #include "data/ui/TableModel.h"
-#include "app/reading/ReadingWidgets.h"
-#include "app/reading/SourceDialog.h"
-#include "omr/FrameSource.h"
-#include "omr/FrameSources.h"
+#include "omr/SheetLayout.h"
+#include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
+#include "platform/SoundPlayer.h"
 #include "telmarin/TDm.h"
 #include "telmarin/mainwindow/MainFrm.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -28,7 +27,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -58,16 +56,18 @@ QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
 } // namespace
 
 OkuFrm::OkuFrm(TDm& dm, QWidget* parent)
-    : QWidget(parent, Qt::Window), m_dm(dm), m_lastRead(std::make_unique<omr::SheetRead>())
+    : app::ReadingWindowBase(dm.TAyar, omr::TelmarinPipelineParameters(), omr::BookSheetLayout(), parent), m_dm(dm)
 {
+    // An ordinary window beside the main window, minimised and restored like any other.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
     setObjectName(windows::Oku);
     setWindowTitle(u"ÖLÇME ve DEĞERLENDİRME"_s);
-    m_timer1.setInterval(1000);
-    m_timer2.setInterval(100);
-    connect(&m_timer1, &QTimer::timeout, this, &OkuFrm::Timer1Timer);
-    connect(&m_timer2, &QTimer::timeout, this, &OkuFrm::Timer2Timer);
+    m_services.playSound = [](const QString& path) { platform::SoundPlayer::play(path); };
     buildControls();
-    setState(ReadingState::CameraOff);
+    readingStateShown(readingState());
+    // The thresholds and the preparation steps of the settings row, before the first show too.
+    FormShow();
 
     // The list starts empty: no book is chosen yet.
     platform::guarded(this, [this] {
@@ -77,12 +77,11 @@ OkuFrm::OkuFrm(TDm& dm, QWidget* parent)
     showCount();
 }
 
-OkuFrm::~OkuFrm()
+OkuFrm::~OkuFrm() = default;
+
+void OkuFrm::setLabel(const QString& name, const QString& text)
 {
-    m_timer1.stop();
-    m_timer2.stop();
-    if (m_source)
-        m_source->stop();
+    findChild<QLabel*>(name)->setText(text);
 }
 
 void OkuFrm::buildControls()
@@ -109,7 +108,7 @@ void OkuFrm::buildControls()
     m_sube->setMaxVisibleItems(12);
     m_sube->setCurrentIndex(-1);
     connect(m_sube, &db::ui::LookupPicker::picked, this, &OkuFrm::SubeComboCloseUp);
-    connect(m_sube, &db::ui::LookupPicker::error, this, &OkuFrm::showError);
+    connect(m_sube, &db::ui::LookupPicker::error, this, [this](const QString& m) { showError(m); });
     pickers->addRow(u"Şube"_s, m_sube);
 
     m_urunAd = new db::ui::LookupPicker(this);
@@ -119,7 +118,7 @@ void OkuFrm::buildControls()
     m_urunAd->setMinimumContentsLength(30);
     m_urunAd->setCurrentIndex(-1);
     connect(m_urunAd, &db::ui::LookupPicker::picked, this, &OkuFrm::UrunAdCloseUp);
-    connect(m_urunAd, &db::ui::LookupPicker::error, this, &OkuFrm::showError);
+    connect(m_urunAd, &db::ui::LookupPicker::error, this, [this](const QString& m) { showError(m); });
     pickers->addRow(u"Kitap Adı"_s, m_urunAd);
 
     auto toolButton = [this](const QString& name, const QString& caption, QStyle::StandardPixmap icon) {
@@ -131,20 +130,17 @@ void OkuFrm::buildControls()
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    m_basla = toolButton(u"Basla"_s, u"TARAMAYI BAŞLAT"_s, QStyle::SP_MediaPlay);
-    connect(m_basla, &QToolButton::clicked, this, &OkuFrm::BaslaClick);
-    QToolButton* camayar = toolButton(u"Camayar"_s, u"Kamera \nAyarları"_s, QStyle::SP_FileDialogDetailedView);
-    connect(camayar, &QToolButton::clicked, this, &OkuFrm::CamayarClick);
-    m_camOn = toolButton(u"CamOn"_s, u"Kamera \nAç"_s, QStyle::SP_DialogYesButton);
-    connect(m_camOn, &QToolButton::clicked, this, &OkuFrm::CamOnClick);
+    m_basla->setFocusPolicy(Qt::NoFocus);
+    m_camOn->setFocusPolicy(Qt::NoFocus);
+    m_sourceButton->setObjectName(u"Camayar"_s);
+    m_sourceButton->setText(u"Kamera \nAyarları"_s);
+    m_sourceButton->setFocusPolicy(Qt::NoFocus);
     QToolButton* settings = toolButton(u"RzBitBtn6"_s, u"Okuma\nAyarları"_s, QStyle::SP_FileDialogListView);
     connect(settings, &QToolButton::clicked, this, &OkuFrm::RzBitBtn6Click);
-    m_led = new Led(this);
-    m_led->setObjectName(u"Led"_s);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_basla);
     buttons->addWidget(m_camOn);
-    buttons->addWidget(camayar);
+    buttons->addWidget(m_sourceButton);
     buttons->addWidget(settings);
     buttons->addWidget(m_led);
     buttons->addStretch(1);
@@ -189,11 +185,9 @@ void OkuFrm::buildControls()
         counts->addLayout(box);
     }
 
-    // Pictures.
-    m_live = new ImageView(QSize(345, 308), this);
-    m_live->setObjectName(u"ImageEn2"_s);
-    m_sheet = new ImageView(QSize(207, 308), this);
-    m_sheet->setObjectName(u"ImageEn3"_s);
+    // Pictures: the live picture and the narrow sheet, upright.
+    m_live->setMinimumSize(345, 308);
+    m_sheet->setMinimumSize(207, 308);
 
     // Results.
     db::ui::TableModel* model = nullptr;
@@ -216,39 +210,29 @@ void OkuFrm::buildControls()
     listButtons->addWidget(deleteOne);
     listButtons->addWidget(deleteAll);
 
-    // Reading settings, hidden until asked for.
-    m_settings = new QFrame(this);
-    m_settings->setObjectName(u"RzPanel6"_s);
-    m_settings->setFrameShape(QFrame::StyledPanel);
-    auto* settingsForm = new QFormLayout(m_settings);
-    settingsForm->addRow(new QLabel(u"Okuma Ayarları"_s, m_settings));
+    // Reading settings, hidden until asked for: the two thresholds edit the settings row, the offsets and
+    // the contrast start afresh in every window.
+    m_settingsPanel = new QFrame(this);
+    m_settingsPanel->setObjectName(u"RzPanel6"_s);
+    m_settingsPanel->setFrameShape(QFrame::StyledPanel);
+    auto* settingsForm = new QFormLayout(m_settingsPanel);
+    settingsForm->addRow(new QLabel(u"Okuma Ayarları"_s, m_settingsPanel));
     m_settingsBinder = app::makeBinder(this, &m_dm.TAyar);
-    auto spin = [this](const QString& name, int low, int high, int value) {
-        auto* s = new QSpinBox(m_settings);
-        s->setObjectName(name);
-        s->setRange(low, high);
-        s->setValue(value);
-        return s;
-    };
-    QSpinBox* minOkuma = spin(u"MinOkuma"_s, 0, 999, 10);
-    QSpinBox* ciftark = spin(u"RzDBEdit2"_s, 0, 999, 3);
+    m_ciftFark->setObjectName(u"RzDBEdit2"_s);
     if (m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty()) {
-        m_settingsBinder->bind(minOkuma, u"MinOkuma"_s);
-        m_settingsBinder->bind(ciftark, u"Ciftark"_s);
+        m_settingsBinder->bind(m_minOkuma, u"MinOkuma"_s);
+        m_settingsBinder->bind(m_ciftFark, u"Ciftark"_s);
         m_settingsBinder->refresh();
     }
-    m_dKaydir = spin(u"DKaydir"_s, -10, 10, 0);
-    m_yKaydir = spin(u"YKaydir"_s, -10, 10, 0);
-    m_contrast = spin(u"Contrast"_s, -100, 100, 20);
-    settingsForm->addRow(u"Minimum Okuma Değeri "_s, minOkuma);
-    settingsForm->addRow(u"Çift İşaret Fark Değeri "_s, ciftark);
-    settingsForm->addRow(u"Dikey Okuma Alanı"_s, m_dKaydir);
-    settingsForm->addRow(u"Yatay Okuma Alanı"_s, m_yKaydir);
-    settingsForm->addRow(u"Kontrast Değeri"_s, m_contrast);
-    QPushButton* closeSettings = app::makeButton(m_settings, u"SpeedButton8"_s, u"KAPAT"_s);
+    for (auto [caption, box] :
+         {std::pair{u"Minimum Okuma Değeri "_s, m_minOkuma}, std::pair{u"Çift İşaret Fark Değeri "_s, m_ciftFark},
+          std::pair{u"Dikey Okuma Alanı"_s, m_dKaydir}, std::pair{u"Yatay Okuma Alanı"_s, m_yKaydir},
+          std::pair{u"Kontrast Değeri"_s, m_contrast}})
+        settingsForm->addRow(caption, box);
+    QPushButton* closeSettings = app::makeButton(m_settingsPanel, u"SpeedButton8"_s, u"KAPAT"_s);
     connect(closeSettings, &QPushButton::clicked, this, &OkuFrm::RzBitBtn7Click);
     settingsForm->addRow(closeSettings);
-    m_settings->hide();
+    m_settingsPanel->hide();
 
     auto* left = new QVBoxLayout;
     left->addLayout(pickers);
@@ -256,7 +240,7 @@ void OkuFrm::buildControls()
     left->addLayout(student);
     left->addLayout(answers);
     left->addLayout(counts);
-    left->addWidget(m_settings);
+    left->addWidget(m_settingsPanel);
     left->addStretch(1);
     auto* pictures = new QHBoxLayout;
     pictures->addWidget(m_live);
@@ -273,46 +257,6 @@ void OkuFrm::buildControls()
 QString OkuFrm::classValue() const
 {
     return m_class->currentIndex() < 0 ? u"0"_s : m_class->currentData().toString();
-}
-
-void OkuFrm::setFrameSource(std::unique_ptr<omr::FrameSource> source)
-{
-    if (m_state != ReadingState::CameraOff)
-        cameraOff();
-    m_source = std::move(source);
-}
-
-void OkuFrm::setState(ReadingState state)
-{
-    m_state = state;
-    const bool reading = state == ReadingState::Reading;
-    m_basla->setText(reading ? u"TARAMAYI DURDUR"_s : u"TARAMAYI BAŞLAT"_s);
-    m_basla->setIcon(style()->standardIcon(reading ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
-    m_basla->setProperty("imageIndex", reading ? 1 : 0);
-    const bool cameraOn = state != ReadingState::CameraOff;
-    if (cameraOn || !m_camOn->property("imageIndex").isNull())
-        m_camOn->setText(cameraOn ? u"Kamerayı\nKapat"_s : u"Kamerayı\nAç"_s);
-    m_camOn->setProperty("imageIndex", cameraOn ? 3 : 2);
-    if (!reading)
-        m_led->setOn(false);
-}
-
-void OkuFrm::stopReading()
-{
-    m_timer1.stop();
-    if (m_state == ReadingState::Reading)
-        setState(ReadingState::CameraOn);
-    m_led->setOn(false);
-}
-
-void OkuFrm::cameraOff()
-{
-    m_timer1.stop();
-    m_timer2.stop();
-    if (m_source)
-        m_source->stop();
-    m_live->clear();
-    setState(ReadingState::CameraOff);
 }
 
 void OkuFrm::refreshBranches(const QString& sql, const QString& value)
@@ -405,32 +349,37 @@ void OkuFrm::showCount()
     findChild<QLabel*>(u"OgrSay"_s)->setText(u"Okunan Öğrenci Sayısı :"_s + QString::number(n));
 }
 
-void OkuFrm::showError(const QString& message)
+void OkuFrm::readingStateShown(ReadingState state)
 {
-    MessageBox::critical(this, message);
+    const bool reading = state == ReadingState::Reading;
+    m_basla->setText(reading ? u"TARAMAYI DURDUR"_s : u"TARAMAYI BAŞLAT"_s);
+    m_basla->setProperty("imageIndex", reading ? 1 : 0);
+    const bool cameraOn = state != ReadingState::CameraOff;
+    // "Kamera Aç" until the camera was on once, then "Kamerayı Aç" / "Kamerayı Kapat".
+    if (cameraOn || !m_camOn->property("imageIndex").isNull())
+        m_camOn->setText(cameraOn ? u"Kamerayı\nKapat"_s : u"Kamerayı\nAç"_s);
+    else
+        m_camOn->setText(u"Kamera \nAç"_s);
+    m_camOn->setProperty("imageIndex", cameraOn ? 3 : 2);
 }
 
-void OkuFrm::BaslaClick()
+bool OkuFrm::prepareReading()
 {
-    if (m_state == ReadingState::Reading) {
-        stopReading();
-        return;
-    }
     // The book as chosen now; other windows may move the catalogue while the sheets are read.
     takeBook();
     if (m_book.urun_Ad.isEmpty()) {
         MessageBox::information(this, NoBook);
         if (isVisible())
             m_urunAd->showPopup();
-        return;
+        return false;
     }
     if (m_book.DCevapA.trimmed().isEmpty()) {
         MessageBox::information(this, NoKey);
-        return;
+        return false;
     }
-    findChild<QLabel*>(u"LDcevap"_s)->setText(m_book.DCevapA);
-    findChild<QLabel*>(u"KTLBL"_s)->setText(m_reader.OkunanKT + u":KT"_s);
-    const bool ok = platform::guarded(this, [this] {
+    setLabel(u"LDcevap"_s, m_book.DCevapA);
+    setLabel(u"KTLBL"_s, m_reader.OkunanKT + u":KT"_s);
+    return platform::guarded(this, [this] {
         applyResultsFilter();
         db::Query& sube = m_dm.QSube;
         db::Table& students = m_dm.Togrenci;
@@ -445,113 +394,33 @@ void OkuFrm::BaslaClick()
             students.setFiltered(false);
         }
     });
-    if (!ok)
-        return;
-    if (m_state == ReadingState::CameraOff)
-        CamOnClick();
-    if (m_state != ReadingState::CameraOn)
-        return;
-    setState(ReadingState::Reading);
-    m_timer1.start();
 }
 
-void OkuFrm::CamOnClick()
+void OkuFrm::sheetAccepted(const omr::SheetRead& read)
 {
-    if (m_state != ReadingState::CameraOff) {
-        cameraOff();
+    m_reader = ReaderVariables{};
+    m_reader.OkunanOgrNo = read.OkunanOgrNo;
+    db::Table& students = m_dm.Togrenci;
+    // The student window may be typing into the shared student row: leave it alone.
+    if (students.isEditing())
+        return;
+    bool found = false;
+    // An unreadable number reads as 0 and is never looked up.
+    if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
+        found = students.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
+    if (!found) {
+        setLabel(u"LOgrAd"_s, u"Öğrenci Bulunamadı"_s);
+        setLabel(u"LOgrNo"_s, m_reader.OkunanOgrNo);
+        setLabel(u"LSNF"_s, QString());
         return;
     }
-    if (const QString error = omr::startFrameSource(m_source); !error.isEmpty()) {
-        showError(error);
-        return;
-    }
-    setState(ReadingState::CameraOn);
-    m_timer2.start();
-}
-
-void OkuFrm::CamayarClick()
-{
-    if (std::unique_ptr<omr::FrameSource> chosen = app::chooseFrameSource(this))
-        setFrameSource(std::move(chosen));
-}
-
-void OkuFrm::Timer2Timer()
-{
-    if (!m_source)
-        return;
-    const omr::Frame frame = m_source->latestFrame();
-    if (!frame.isEmpty())
-        m_live->setImage(frame.toQImage());
-}
-
-void OkuFrm::Timer1Timer()
-{
-    // A modal box or another nested loop may deliver the next timeout while this one runs.
-    if (m_inTick || m_errorOpen || m_state != ReadingState::Reading)
-        return;
-    QScopedValueRollback inTick(m_inTick, true);
-    QString failure;
-    try {
-        const omr::Frame frame = m_source ? m_source->latestFrame() : omr::Frame();
-        omr::FramePipelineParameters params = omr::TelmarinPipelineParameters();
-        params.Contrast = m_contrast->value();
-        // The thresholds as the settings row holds them now, an unsaved edit of the panel included.
-        omr::ReaderThresholds thresholds;
-        if (m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty()) {
-            thresholds.MinOkuma = m_dm.TAyar.field(u"MinOkuma"_s).asInt();
-            thresholds.CiftFark = m_dm.TAyar.field(u"Ciftark"_s).asInt();
-        }
-        const omr::BubbleOffsets offsets{m_dKaydir->value(), m_yKaydir->value()};
-        *m_lastRead = omr::readSheet(frame, params, omr::BookSheetLayout(), thresholds, offsets);
-        const omr::SheetRead& read = *m_lastRead;
-        if (!read.accepted) {
-            m_led->setOn(false);
-            return;
-        }
-        m_reader = ReaderVariables{};
-        m_reader.OkunanOgrNo = read.OkunanOgrNo;
-        m_led->setOn(true);
-        auto setText = [this](const char16_t* name, const QString& text) {
-            findChild<QLabel*>(QString::fromUtf16(name))->setText(text);
-        };
-        db::Table& students = m_dm.Togrenci;
-        // The student window may be typing into the shared student row: leave it alone.
-        if (students.isEditing()) {
-            m_sheet->setImage(read.annotated.toQImage());
-            return;
-        }
-        bool found = false;
-        // An unreadable number reads as 0 and is never looked up.
-        if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
-            found = students.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
-        if (!found) {
-            setText(u"LOgrAd", u"Öğrenci Bulunamadı"_s);
-            setText(u"LOgrNo", m_reader.OkunanOgrNo);
-            setText(u"LSNF", QString());
-        } else {
-            m_reader.OkunanKT = read.OkunanKT;
-            m_reader.OkunanCevap = read.answers.empty() ? QString() : read.answers.front();
-            showScored(Hesapla(m_dm, m_book, m_reader, m_services));
-        }
-        m_sheet->setImage(read.annotated.toQImage());
-    } catch (const core::Error& e) {
-        failure = e.message();
-    } catch (const std::exception& e) {
-        failure = QString::fromLocal8Bit(e.what());
-    }
-    if (!failure.isEmpty()) {
-        // One box at a time; the timer stays on, but no tick runs while the box is open.
-        m_errorOpen = true;
-        showError(failure);
-        m_errorOpen = false;
-    }
+    m_reader.OkunanKT = read.OkunanKT;
+    m_reader.OkunanCevap = read.answers.empty() ? QString() : read.answers.front();
+    showScored(Hesapla(m_dm, m_book, m_reader, m_services));
 }
 
 void OkuFrm::showScored(const BookResult& result)
 {
-    auto setText = [this](const char16_t* name, const QString& text) {
-        findChild<QLabel*>(QString::fromUtf16(name))->setText(text);
-    };
     const db::Table& students = m_dm.Togrenci;
     // A photo that is no picture is cleared; the result is stored all the same.
     const db::Picture photo = app::readPictureQuietly(students.field(u"RESIMJPG"_s));
@@ -559,20 +428,20 @@ void OkuFrm::showScored(const BookResult& result)
         m_photo->clear();
     else
         m_photo->setPixmap(QPixmap::fromImage(photo.image));
-    setText(u"LOgrNo", m_reader.OkunanOgrNo);
-    setText(u"LOgrAd", students.field(u"Ad"_s).asString() + u' ' + students.field(u"Soyad"_s).asString());
-    setText(u"LSNF", students.field(u"Sinif"_s).asString() + u'/' + students.field(u"Sube"_s).asString());
-    setText(u"KTLBL", result.KT + u":KT"_s);
+    setLabel(u"LOgrNo"_s, m_reader.OkunanOgrNo);
+    setLabel(u"LOgrAd"_s, students.field(u"Ad"_s).asString() + u' ' + students.field(u"Soyad"_s).asString());
+    setLabel(u"LSNF"_s, students.field(u"Sinif"_s).asString() + u'/' + students.field(u"Sube"_s).asString());
+    setLabel(u"KTLBL"_s, result.KT + u":KT"_s);
     const core::LessonScore& s = result.score;
-    setText(u"LCevap", s.Cevap);
-    setText(u"LDcevap", s.DCevap);
-    setText(u"LKontrol", s.Kontrol);
-    setText(u"LSoruS", QString::number(s.SS));
-    setText(u"LDogru", QString::number(s.D));
-    setText(u"LYanlis", QString::number(s.Y));
-    setText(u"LNet", s.totals.N.text(u','));
-    setText(u"LYuzde", s.totals.Yuzde.text(u','));
-    setText(u"LPuan", s.totals.Puan.text(u','));
+    setLabel(u"LCevap"_s, s.Cevap);
+    setLabel(u"LDcevap"_s, s.DCevap);
+    setLabel(u"LKontrol"_s, s.Kontrol);
+    setLabel(u"LSoruS"_s, QString::number(s.SS));
+    setLabel(u"LDogru"_s, QString::number(s.D));
+    setLabel(u"LYanlis"_s, QString::number(s.Y));
+    setLabel(u"LNet"_s, s.totals.N.text(u','));
+    setLabel(u"LYuzde"_s, s.totals.Yuzde.text(u','));
+    setLabel(u"LPuan"_s, s.totals.Puan.text(u','));
     const QString pictureField = core::gradeBandPictureField(s.band);
     db::Picture band;
     if (!pictureField.isEmpty() && m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty())
@@ -652,32 +521,30 @@ void OkuFrm::storeSettings()
 
 void OkuFrm::RzBitBtn6Click()
 {
-    if (m_settings->isVisible()) {
+    if (m_settingsPanel->isVisible()) {
         // Hidden by the toggle the values are kept as well: otherwise they would be lost at exit.
         storeSettings();
-        m_settings->hide();
+        m_settingsPanel->hide();
         return;
     }
     if (m_dm.TAyar.isOpen() && !m_dm.TAyar.isEmpty())
         platform::guarded(this, [this] { m_dm.TAyar.edit(); });
-    m_settings->show();
+    m_settingsPanel->show();
 }
 
 void OkuFrm::RzBitBtn7Click()
 {
     storeSettings();
-    m_settings->hide();
+    m_settingsPanel->hide();
 }
 
-void OkuFrm::closeEvent(QCloseEvent* event)
+void OkuFrm::windowClosing()
 {
-    cameraOff();
     storeSettings();
     platform::guarded(this, [this] {
         m_dm.Togrenci.setFiltered(false);
         m_dm.TKitapSonuc.setFiltered(false);
     });
-    QWidget::closeEvent(event);
 }
 
 } // namespace telmarin

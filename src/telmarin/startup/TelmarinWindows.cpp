@@ -9,9 +9,6 @@
 #include "telmarin/reading/OkuFrm.h"
 #include "telmarin/students/OgrFrm.h"
 
-#include <QSoundEffect>
-#include <QUrl>
-
 #include <QApplication>
 
 using namespace Qt::StringLiterals;
@@ -28,24 +25,11 @@ QString settingsPath(TDm& dm, const QString& field)
     return dm.TAyar.field(field).asString().trimmed();
 }
 
-/// The grade-band sound; a missing or broken file stays silent.
-void playSound(const QString& path)
-{
-    static QSoundEffect* effect = new QSoundEffect(qApp);
-    effect->stop();
-    effect->setSource(QUrl::fromLocalFile(path));
-    effect->play();
-}
-
 } // namespace
 
 void wireMainWindow(MainFrm& main, TDm& dm)
 {
-    main.setChildFactory(windows::Oku, [&dm] {
-        auto* w = new OkuFrm(dm);
-        w->setSoundPlayer(playSound);
-        return w;
-    });
+    main.setChildFactory(windows::Oku, [&dm] { return new OkuFrm(dm); });
     main.setChildFactory(windows::Ogr, [&dm] { return new OgrFrm(dm); });
     main.setChildFactory(windows::Bayi, [&dm] { return new BayiFrm(dm); });
     main.setChildFactory(windows::OpForm, [] { return new OpFormFrm; });

@@ -4,6 +4,7 @@
 
 #include "data/Field.h"
 #include "omr/FolderFrameSource.h"
+#include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
 #include "sheets/SheetGenerator.h"
 #include "telmarin/reading/OkuFrm.h"
@@ -125,8 +126,7 @@ sheets::SheetContent bookSheet(const QString& number, QChar booklet, const QStri
     return c;
 }
 
-/// A sheet held before the camera, a little turned. (A sheet held exactly square is not found yet: both
-/// vertical border peaks of the narrow frame fall on its left line.)
+/// A sheet held before the camera, a little turned.
 sheets::PhotoConditions held()
 {
     sheets::PhotoConditions c;
@@ -157,6 +157,8 @@ private slots:
         QTest::addColumn<double>("gradient");
         QTest::addColumn<double>("keystone");
         QTest::addColumn<int>("jpeg");
+        // Held exactly square: the narrow sheet's two vertical borders must both be found, not twice its left one.
+        QTest::newRow("held square") << 0.0 << 1.0 << 0.0 << 0.0 << 0;
         QTest::newRow("turned +3") << 3.0 << 1.0 << 0.0 << 0.0 << 0;
         QTest::newRow("turned -3") << -3.0 << 1.0 << 0.0 << 0.0 << 0;
         QTest::newRow("dim") << 2.0 << 0.7 << 0.0 << 0.0 << 0;
@@ -209,6 +211,31 @@ private slots:
         QCOMPARE(label(*w, u"LPuan"), u"28,00"_s);
         QCOMPARE(w->findChild<QLabel*>(u"Image8"_s)->property("band").toString(), u"orta"_s);
         QCOMPARE(f.played, (QStringList{u"iyi.wav"_s, u"kotu.wav"_s}));
+    }
+
+    void theSettingsRowDecidesOnRectification_data()
+    {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("rectified");
+        QTest::newRow("on") << u"True"_s << true;
+        QTest::newRow("left empty: on") << QString() << true;
+        QTest::newRow("off") << u"False"_s << false;
+    }
+
+    void theSettingsRowDecidesOnRectification()
+    {
+        QFETCH(QString, setting);
+        QFETCH(bool, rectified);
+        Fixture f;
+        f.dm.TAyar.edit();
+        f.dm.TAyar.field(u"OkumaPerspektif"_s).setString(setting);
+        f.dm.TAyar.post();
+        f.writeFrames({photo(bookSheet(u"1234"_s, u'A', KeyA), held(), 14)});
+        auto w = startReading(f);
+        w->Timer1Timer();
+        QCOMPARE(w->lastRead().rectified, rectified);
+        // Either way the sheet reads: a turn of two degrees needs no warp.
+        QCOMPARE(f.stored(u"D"_s, 1234).toInt(), 25);
     }
 
     void framesWithoutASheetStoreNothing()
