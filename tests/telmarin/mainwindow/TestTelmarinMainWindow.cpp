@@ -1,6 +1,7 @@
 #include "telmarin/TempTelmarin.h"
 
 #include "app/updater/AppUpdate.h"
+#include "core/ProgramInfo.h"
 #include "data/Field.h"
 #include "platform/DocumentOpener.h"
 #include "platform/HttpTransport.h"
@@ -9,6 +10,7 @@
 #include "telmarin/mainwindow/MainFrm.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
@@ -170,6 +172,26 @@ private slots:
         main.button(u"SpeedButton3"_s)->click();
         for (int i = 1; i <= 4; ++i)
             QVERIFY(!main.button(u"SpeedButton"_s + QString::number(i))->isChecked());
+    }
+
+    void theBuiltProgrammeFolderHoldsTheNumberPicturesAndTheSounds()
+    {
+        // The build puts the shipped files beside the executables, where an installation has them.
+        core::setProgramDir(QCoreApplication::applicationDirPath());
+        MessageBox::clearShown();
+        MainFrm main;
+        for (int i = 1; i <= 4; ++i) {
+            main.button(u"SpeedButton"_s + QString::number(i))->click();
+            QVERIFY2(MessageBox::shown().isEmpty(), qPrintable(MessageBox::lastText()));
+            QVERIFY(!main.mdiArea()->mainPicture().isNull());
+        }
+        for (const QString& sound : {u"ses/iyi.wav"_s, u"ses/kotu.wav"_s}) {
+            QFile f(core::programPath(sound));
+            QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
+            const QByteArray header = f.read(12);
+            QCOMPARE(header.left(4), QByteArray("RIFF"));
+            QCOMPARE(header.mid(8, 4), QByteArray("WAVE"));
+        }
     }
 
     void siblingStartsInItsOwnFolderWithoutArguments()
