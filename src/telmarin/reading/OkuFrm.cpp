@@ -115,7 +115,8 @@ void OkuFrm::buildControls()
     m_urunAd->setObjectName(u"UrunAd"_s);
     m_urunAd->setDataset(&m_dm.TKitaplar, {u"urun_Ad"_s}, u"urun_Ad"_s);
     m_urunAd->setMaxVisibleItems(25);
-    m_urunAd->setMinimumContentsLength(30);
+    // The drop-down grid shows a long title whole; the box itself leaves the pictures room on 1024 pixels.
+    m_urunAd->setMinimumContentsLength(24);
     m_urunAd->setCurrentIndex(-1);
     connect(m_urunAd, &db::ui::LookupPicker::picked, this, &OkuFrm::UrunAdCloseUp);
     connect(m_urunAd, &db::ui::LookupPicker::error, this, [this](const QString& m) { showError(m); });
@@ -131,6 +132,9 @@ void OkuFrm::buildControls()
         return b;
     };
     m_basla->setFocusPolicy(Qt::NoFocus);
+    // As wide as its longer caption, so the window does not widen when reading starts.
+    m_basla->setText(u"TARAMAYI DURDUR"_s);
+    m_basla->setMinimumWidth(m_basla->sizeHint().width());
     m_camOn->setFocusPolicy(Qt::NoFocus);
     m_sourceButton->setObjectName(u"Camayar"_s);
     m_sourceButton->setText(u"Kamera \nAyarları"_s);
