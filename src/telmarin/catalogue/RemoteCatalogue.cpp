@@ -2,6 +2,7 @@
 
 #include "core/Error.h"
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,18 +61,42 @@ core::Error readError(const TableCopy& table, const QString& detail)
     return core::Error(u"Katalog sunucusundan "_s + table.remoteTable + u" tablosu okunamadı"_s + detail + u'.');
 }
 
-RemoteTable readTable(const QSqlDatabase& db, const TableCopy& table)
+/// The client's numbers for a connection that went away under a query (also when the server
+/// stopped answering for longer than the read time-out).
+bool connectionLost(const QString& code)
+{
+    return code == u"2006"_s || code == u"2013"_s || code == u"2055"_s || code == u"1927"_s;
+}
+
+/// The error of a failed query: a lost connection says whether the server went silent for the
+/// whole time-out or the connection was cut. Nothing local has changed yet when it is raised.
+core::Error queryError(const RemoteConnection& c, const TableCopy& table, const QSqlError& error, qint64 silentMs)
+{
+    const QString code = error.nativeErrorCode();
+    if (!connectionLost(code))
+        return readError(table, code.isEmpty() ? QString() : u" (hata "_s + code + u')');
+    const QString what = silentMs >= qint64(c.readTimeoutSeconds) * 1000
+                             ? u"Katalog sunucusu "_s + QString::number(c.readTimeoutSeconds) +
+                                   u" saniye içinde yanıt vermedi"_s
+                             : u"Katalog sunucusu ile bağlantı koptu"_s;
+    return core::Error(what + u" ("_s + table.remoteTable + u" tablosu okunurken, hata "_s + code +
+                       u").\rYerel katalogda hiçbir değişiklik yapılmadı; lütfen İnternet bağlantınızı kontrol "_s
+                       u"edip yeniden deneyiniz."_s);
+}
+
+RemoteTable readTable(const RemoteConnection& c, const QSqlDatabase& db, const TableCopy& table)
 {
     RemoteTable result;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     // DECIMAL arrives as the server's text ("12.50"), never through a double.
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    // How long the server has said nothing, to tell a silent server from a cut connection.
+    QElapsedTimer silent;
+    silent.start();
     // The table name is one of our own constants, never outside input.
-    if (!query.exec(u"SELECT * FROM `"_s + table.remoteTable + u'`')) {
-        const QString code = query.lastError().nativeErrorCode();
-        throw readError(table, code.isEmpty() ? QString() : u" (hata "_s + code + u')');
-    }
+    if (!query.exec(u"SELECT * FROM `"_s + table.remoteTable + u'`'))
+        throw queryError(c, table, query.lastError(), silent.elapsed());
     const QSqlRecord record = query.record();
     std::vector<int> indexes;
     for (const ColumnCopy& column : table.columns) {
@@ -82,17 +107,17 @@ RemoteTable readTable(const QSqlDatabase& db, const TableCopy& table)
     }
     if (query.size() > 0)
         result.rows.reserve(size_t(query.size()));
+    silent.restart();
     while (query.next()) {
         std::vector<QVariant> row;
         row.reserve(indexes.size());
         for (int index : indexes)
             row.push_back(query.isNull(index) ? QVariant() : QVariant(query.value(index).toString()));
         result.rows.push_back(std::move(row));
+        silent.restart();
     }
-    if (query.lastError().isValid()) {
-        const QString code = query.lastError().nativeErrorCode();
-        throw readError(table, code.isEmpty() ? QString() : u" (hata "_s + code + u')');
-    }
+    if (query.lastError().isValid())
+        throw queryError(c, table, query.lastError(), silent.elapsed());
     return result;
 }
 
@@ -112,8 +137,8 @@ RemoteCatalogue readRemoteCatalogue(const RemoteConnection& connection)
     const QSqlDatabase db = scoped.database();
     RemoteCatalogue catalogue;
     for (const TableCopy& table : lookupTableCopies())
-        catalogue.lookupTables.push_back(readTable(db, table));
-    catalogue.books = readTable(db, bookTableCopy());
+        catalogue.lookupTables.push_back(readTable(connection, db, table));
+    catalogue.books = readTable(connection, db, bookTableCopy());
     return catalogue;
 }
 

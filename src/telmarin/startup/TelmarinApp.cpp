@@ -1,12 +1,14 @@
 #include "telmarin/startup/TelmarinApp.h"
 
 #include "app/mainwindow/ProgramFolderProbe.h"
+#include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/Startup.h"
 #include "core/FormatSettings.h"
 #include "core/ProgramInfo.h"
 #include "platform/MessageBox.h"
 #include "telmarin/TDm.h"
 #include "telmarin/mainwindow/MainFrm.h"
+#include "telmarin/reports/TelmarinReports.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
 #include <QApplication>
@@ -15,6 +17,25 @@
 using namespace Qt::StringLiterals;
 
 namespace telmarin {
+
+std::unique_ptr<app::SingleInstance> claimDataFolder(const QString& programDir)
+{
+    auto instance = std::make_unique<app::SingleInstance>(TDm::dataDir(programDir), u"telmarin"_s);
+    if (instance->isFirst())
+        return instance;
+    platform::MessageBox::information(nullptr, AlreadyRunningMessage);
+    return nullptr;
+}
+
+void comeForwardOnSecondStart(app::SingleInstance& instance, QWidget& main)
+{
+    instance.setActivationHandler([&main] {
+        if (main.isMinimized())
+            main.showNormal();
+        main.raise();
+        main.activateWindow();
+    });
+}
 
 int runTelmarin(int argc, char** argv)
 {
@@ -27,14 +48,21 @@ int runTelmarin(int argc, char** argv)
 
     core::setProgramDir(QCoreApplication::applicationDirPath());
     core::applyProcessFormats();
+    // Two copies on one Data folder would make each other's saves fail.
+    const std::unique_ptr<app::SingleInstance> instance = claimDataFolder(core::programDir());
+    if (!instance)
+        return 0;
     MainFrm main;
+    comeForwardOnSecondStart(*instance, main);
     if (!app::ProgramFolderProbe::unwritablePath(core::programDir()).isEmpty())
         platform::MessageBox::warning(&main, AdministratorMessage);
 
     TDm dm;
     dm.DataModuleCreate(core::programDir(),
                         [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
-    wireMainWindow(main, dm);
+    // The report module's datasets bind to the data module's components by name.
+    TRM rm(dm);
+    wireMainWindow(main, dm, rm);
     main.show();
     // The start-up checks run once, not at every show (the window can be minimised and restored).
     QTimer::singleShot(0, &main, [&main] { runStartupChecks(&main); });

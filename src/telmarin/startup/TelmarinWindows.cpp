@@ -2,11 +2,17 @@
 
 #include "app/settings/SettingsDialog.h"
 #include "app/updater/AppUpdate.h"
+#include "core/ProgramInfo.h"
 #include "data/Field.h"
 #include "telmarin/TDm.h"
+#include "telmarin/catalogue/ui/TGuncelleFrm.h"
+#include "telmarin/catalogue/ui/TKitapFrm.h"
 #include "telmarin/info/BayiFrm.h"
 #include "telmarin/mainwindow/MainFrm.h"
 #include "telmarin/reading/OkuFrm.h"
+#include "telmarin/reports/TelmarinReports.h"
+#include "telmarin/reports/ui/TRaporlarFrm.h"
+#include "telmarin/startup/CatalogueUpdate.h"
 #include "telmarin/students/OgrFrm.h"
 
 #include <QApplication>
@@ -27,8 +33,15 @@ QString settingsPath(TDm& dm, const QString& field)
 
 } // namespace
 
-void wireMainWindow(MainFrm& main, TDm& dm)
+void wireMainWindow(MainFrm& main, TDm& dm, TRM& rm)
 {
+    main.setChildFactory(windows::Kitap, [&dm] {
+        return new TKitapFrm({dm.TKitaplar, dm.TBrans, dm.TKitapsetleri, dm.TGunhafta}, core::programDir());
+    });
+    main.setChildFactory(windows::Raporlar, [&dm, &rm] { return new TRaporlarFrm(dm, rm); });
+    main.setChildFactory(windows::Guncelle, [&dm] { return makeDownloadWindow(dm, core::programDir()); });
+    auto* update = new CatalogueUpdate(main, dm);
+    main.setCatalogueUpdate([update](MainFrm&) { update->run(); });
     main.setChildFactory(windows::Oku, [&dm] { return new OkuFrm(dm); });
     main.setChildFactory(windows::Ogr, [&dm] { return new OgrFrm(dm); });
     main.setChildFactory(windows::Bayi, [&dm] { return new BayiFrm(dm); });

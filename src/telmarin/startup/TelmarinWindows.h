@@ -12,14 +12,16 @@ namespace telmarin {
 
 class MainFrm;
 class TDm;
+class TRM;
 
 /// Shown at start-up when the programme or its Data folder cannot be written; the programme goes on.
 inline const QString AdministratorMessage =
     QStringLiteral("İşletim Sistemizdeki Yetki Kısıtlası Nedeniyle\nProgramınız Doğru Çalışmayabilir\n"
                    "Lütfen Programınızı Yönetici Olarak Çalıştırınız.");
 
-/// Gives the main window its child windows, the reading window and the sibling programmes' paths.
-void wireMainWindow(MainFrm& main, TDm& dm);
+/// Gives the main window its child windows, the reading window, the catalogue download entry and
+/// the sibling programmes' paths. The report menu prepares its reports through `rm`.
+void wireMainWindow(MainFrm& main, TDm& dm, TRM& rm);
 
 /// The programme check, then the campaign check. A local version file that cannot be read shows
 /// its error and skips the checks after it; an installed new programme ends this one.

@@ -75,4 +75,6 @@ GRANT SELECT ON katalog_eksik.* TO 'okur'@'127.0.0.1';
 GRANT SELECT ON katalog_bos.* TO 'okur'@'127.0.0.1';
 CREATE USER 'yonetici'@'127.0.0.1' IDENTIFIED BY 'yonetici-test-parolasi';
 GRANT ALL ON katalog.* TO 'yonetici'@'127.0.0.1';
+-- It also sees and ends the reader's connection, to cut a download in the middle.
+GRANT PROCESS, CONNECTION ADMIN ON *.* TO 'yonetici'@'127.0.0.1';
 FLUSH PRIVILEGES;

@@ -1,6 +1,6 @@
 #include "telmarin/catalogue/BookFilter.h"
 
-#include "telmarin/TelmarinTestTables.h"
+#include "telmarin/CatalogueSchema.h"
 #include "data/Database.h"
 #include "data/Table.h"
 
@@ -48,7 +48,7 @@ private:
 
 void TestBookFilter::initTestCase()
 {
-    m_db.open(m_dir.path(), u"t.db"_s, testtables::catalogueTables());
+    m_db.open(m_dir.path(), u"t.db"_s, testsupport::catalogueTables());
     const std::vector<Book> books = {
         {"B1", u"PRENSES VE BEZELYE"_s, "-1-2-", "-1-", "S1", "-3-", "-4-", "100"},
         {"B2", u"KÜÇÜK PRENS"_s, "-10-11-", "-1-", "S2", "-", "-12-", ""},

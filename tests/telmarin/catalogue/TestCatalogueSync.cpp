@@ -1,6 +1,6 @@
 #include "telmarin/catalogue/CatalogueSync.h"
 
-#include "telmarin/TelmarinTestTables.h"
+#include "telmarin/CatalogueSchema.h"
 #include "MariaDbTestServer.h"
 #include "data/Database.h"
 #include "data/Query.h"
@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,49 @@ QByteArray fileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+/// A session of the account that may change the fixture, open for as long as the object lives:
+/// a table lock it takes is held until then.
+class AdminSession final
+{
+public:
+    explicit AdminSession(const telmarin::RemoteConnection& c)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QMYSQL"_s, name());
+        db.setHostName(c.settings.CatalogueServer);
+        db.setPort(c.settings.CataloguePort);
+        db.setDatabaseName(c.settings.CatalogueDatabase);
+        db.setUserName(c.settings.CatalogueUser);
+        db.setPassword(c.password);
+        if (!db.open())
+            qWarning("admin session: %s", qPrintable(db.lastError().text()));
+    }
+    ~AdminSession()
+    {
+        QSqlDatabase::database(name(), false).close();
+        QSqlDatabase::removeDatabase(name());
+    }
+    AdminSession(const AdminSession&) = delete;
+    AdminSession& operator=(const AdminSession&) = delete;
+
+    bool exec(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(name(), false));
+        if (q.exec(sql))
+            return true;
+        qWarning("admin session: %s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    /// The first column of the first row, or a null value.
+    QVariant value(const QString& sql)
+    {
+        QSqlQuery q(QSqlDatabase::database(name(), false));
+        return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+    }
+
+private:
+    static QString name() { return u"yonetim"_s; }
+};
 
 } // namespace
 
@@ -52,6 +96,8 @@ private slots:
     void remoteErrorLeavesLocalTablesUntouched();
     void emptyCatalogueCompletesAtOnce();
     void existingCodeIsUpdatedNotDuplicated();
+    void connectionCutDuringTheReadChangesNothingLocally();
+    void serverThatStopsAnsweringEndsTheRunAtItsTimeOut();
 
 private:
     CatalogueSync::Outcome run(bool refreshExisting, const QString& database = u"katalog"_s,
@@ -60,6 +106,8 @@ private:
     QVariant value(const QString& sql, const db::Params& params = {});
     void adminExec(const QString& sql);
     void serveDefaultFiles();
+    QStringList localCatalogue();
+    int readerWaitingForLock(AdminSession& admin);
 
     MariaDbTestServer m_mariadb;
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -67,6 +115,8 @@ private:
     std::unique_ptr<HttpTestServer> m_http;
     QStringList m_log;
     int m_fileTimeoutMs = 5000;
+    int m_readTimeoutSeconds = 10;
+    QString m_errorText; // of the last run
 };
 
 void TestCatalogueSync::initTestCase()
@@ -80,12 +130,13 @@ void TestCatalogueSync::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_db = std::make_unique<db::Database>();
-    m_db->open(m_dir->filePath(u"Data"_s), u"telmarin.db"_s, testtables::catalogueTables());
+    m_db->open(m_dir->filePath(u"Data"_s), u"telmarin.db"_s, testsupport::catalogueTables());
     m_http = std::make_unique<HttpTestServer>();
     QVERIFY(m_http->start());
     serveDefaultFiles();
     m_log.clear();
     m_fileTimeoutMs = 5000;
+    m_readTimeoutSeconds = 10;
 }
 
 void TestCatalogueSync::cleanup()
@@ -118,6 +169,7 @@ CatalogueSync::Outcome TestCatalogueSync::run(bool refreshExisting, const QStrin
     env.programDir = m_dir->path();
     env.connection = m_mariadb.reader(database);
     env.connection.settings.CatalogueFileRoot = m_http->baseUrl() + u'/';
+    env.connection.readTimeoutSeconds = m_readTimeoutSeconds;
     env.transport = std::make_shared<platform::NetworkHttpTransport>();
     env.fileTimeoutMs = m_fileTimeoutMs;
     CatalogueSync sync(env);
@@ -131,9 +183,10 @@ CatalogueSync::Outcome TestCatalogueSync::run(bool refreshExisting, const QStrin
         });
     QSignalSpy finished(&sync, &CatalogueSync::finished);
     sync.start();
-    if (!finished.wait(30000))
+    if (!finished.wait(60000))
         qWarning("catalogue run did not finish");
     disconnect(hook);
+    m_errorText = sync.errorText();
     return sync.outcome();
 }
 
@@ -154,19 +207,35 @@ QVariant TestCatalogueSync::value(const QString& sql, const db::Params& params)
 
 void TestCatalogueSync::adminExec(const QString& sql)
 {
-    const telmarin::RemoteConnection c = m_mariadb.admin();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QMYSQL"_s, u"yonetim"_s);
-        db.setHostName(c.settings.CatalogueServer);
-        db.setPort(c.settings.CataloguePort);
-        db.setDatabaseName(c.settings.CatalogueDatabase);
-        db.setUserName(c.settings.CatalogueUser);
-        db.setPassword(c.password);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        QVERIFY(q.exec(sql));
+    AdminSession admin(m_mariadb.admin());
+    QVERIFY(admin.exec(sql));
+}
+
+QStringList TestCatalogueSync::localCatalogue()
+{
+    QStringList lines;
+    for (const char* table : {"kitaplar", "Bayi", "Brans", "Kitapsetleri", "GunHafta"}) {
+        db::Query q(*m_db);
+        q.setSql(u"SELECT * FROM \""_s + QLatin1StringView(table) + u"\" ORDER BY rowid"_s);
+        q.open();
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QStringList values{QLatin1StringView(table)};
+            for (int c = 0; c < q.fieldCount(); ++c)
+                values << q.valueAt(r, c).toString();
+            lines << values.join(u'|');
+        }
     }
-    QSqlDatabase::removeDatabase(u"yonetim"_s);
+    const QDir folder(m_dir->filePath(u"kitaplar"_s));
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        lines << name + u'=' + QString::fromLatin1(fileBytes(folder.filePath(name)).toHex());
+    return lines;
+}
+
+int TestCatalogueSync::readerWaitingForLock(AdminSession& admin)
+{
+    return admin
+        .value(u"SELECT ID FROM information_schema.PROCESSLIST WHERE USER = 'okur' AND STATE LIKE '%lock%'"_s)
+        .toInt();
 }
 
 void TestCatalogueSync::remoteReadKeepsTextsNullsAndDecimals()
@@ -362,6 +431,58 @@ void TestCatalogueSync::existingCodeIsUpdatedNotDuplicated()
     QCOMPARE(value(u"SELECT ACK1 FROM kitaplar WHERE Urun_Kod = 'K001'"_s).toString(), u"yerel not"_s);
     // The existing book's files were not fetched (only-new is the default).
     QVERIFY(!m_http->requests().contains(u"/pirvek/K001.rtf"_s));
+}
+
+void TestCatalogueSync::connectionCutDuringTheReadChangesNothingLocally()
+{
+    QCOMPARE(run(false), CatalogueSync::Outcome::Completed);
+    const QStringList before = localCatalogue();
+    const int requests = int(m_http->requests().size());
+    // The reader gets the dealers and the branches, then waits for the book sets, which another
+    // session holds; its connection is cut there.
+    AdminSession admin(m_mariadb.admin());
+    QVERIFY(admin.exec(u"LOCK TABLES KitapSetleri WRITE"_s));
+    m_readTimeoutSeconds = 120; // only the cut may end the read
+    telmarin::CatalogueSyncEnvironment env;
+    env.database = m_db.get();
+    env.programDir = m_dir->path();
+    env.connection = m_mariadb.reader();
+    env.connection.readTimeoutSeconds = m_readTimeoutSeconds;
+    env.connection.settings.CatalogueFileRoot = m_http->baseUrl() + u'/';
+    env.transport = std::make_shared<platform::NetworkHttpTransport>();
+    CatalogueSync sync(env);
+    QSignalSpy finished(&sync, &CatalogueSync::finished);
+    sync.start();
+    QTRY_VERIFY_WITH_TIMEOUT(readerWaitingForLock(admin) > 0, 30000);
+    QVERIFY(admin.exec(u"KILL CONNECTION "_s + QString::number(readerWaitingForLock(admin))));
+    QVERIFY(finished.wait(60000));
+    QVERIFY(admin.exec(u"UNLOCK TABLES"_s));
+    QCOMPARE(sync.outcome(), CatalogueSync::Outcome::Failed);
+    QVERIFY2(sync.errorText().contains(u"Katalog sunucusu ile bağlantı koptu"_s), qPrintable(sync.errorText()));
+    QVERIFY2(sync.errorText().contains(u"KitapSetleri"_s), qPrintable(sync.errorText()));
+    QVERIFY2(sync.errorText().contains(u"Yerel katalogda hiçbir değişiklik yapılmadı"_s), qPrintable(sync.errorText()));
+    QCOMPARE(sync.state(), CatalogueSync::State::Idle);
+    // Not a row and not a file changed; nothing was fetched.
+    QCOMPARE(localCatalogue(), before);
+    QCOMPARE(int(m_http->requests().size()), requests);
+}
+
+void TestCatalogueSync::serverThatStopsAnsweringEndsTheRunAtItsTimeOut()
+{
+    QCOMPARE(run(false), CatalogueSync::Outcome::Completed);
+    const QStringList before = localCatalogue();
+    AdminSession admin(m_mariadb.admin());
+    QVERIFY(admin.exec(u"LOCK TABLES KitapSetleri WRITE"_s));
+    // The reader's time-out is short here; the lock is held far longer than it.
+    m_readTimeoutSeconds = 2;
+    m_log.clear();
+    const CatalogueSync::Outcome outcome = run(false);
+    QVERIFY(admin.exec(u"UNLOCK TABLES"_s));
+    QCOMPARE(outcome, CatalogueSync::Outcome::Failed);
+    QVERIFY2(m_errorText.contains(u"Katalog sunucusu 2 saniye içinde yanıt vermedi"_s), qPrintable(m_errorText));
+    QVERIFY2(m_errorText.contains(u"KitapSetleri"_s), qPrintable(m_errorText));
+    QCOMPARE(localCatalogue(), before);
+    QVERIFY(m_log.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCatalogueSync)

@@ -1,6 +1,6 @@
 #include "telmarin/catalogue/ui/TGuncelleFrm.h"
 
-#include "telmarin/TelmarinTestTables.h"
+#include "telmarin/CatalogueSchema.h"
 #include "MariaDbTestServer.h"
 #include "data/Database.h"
 #include "platform/HttpTransport.h"
@@ -54,7 +54,7 @@ void TestGuncelleFrm::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_db = std::make_unique<db::Database>();
-    m_db->open(m_dir->filePath(u"Data"_s), u"telmarin.db"_s, testtables::catalogueTables());
+    m_db->open(m_dir->filePath(u"Data"_s), u"telmarin.db"_s, testsupport::catalogueTables());
     m_http = std::make_unique<testsupport::HttpTestServer>();
     QVERIFY(m_http->start());
     for (const char* code : {"K001", "K002", "K003"})

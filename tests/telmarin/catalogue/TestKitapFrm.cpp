@@ -1,6 +1,6 @@
 #include "telmarin/catalogue/ui/TKitapFrm.h"
 
-#include "telmarin/TelmarinTestTables.h"
+#include "telmarin/CatalogueSchema.h"
 #include "app/common/PictureBox.h"
 #include "data/Database.h"
 #include "data/Table.h"
@@ -48,7 +48,7 @@ void TestKitapFrm::initTestCase()
 {
     platform::MessageBox::setTestMode(true);
     platform::DocumentOpener::setTestMode(true);
-    m_db.open(m_dir.filePath(u"Data"_s), u"t.db"_s, testtables::catalogueTables());
+    m_db.open(m_dir.filePath(u"Data"_s), u"t.db"_s, testsupport::catalogueTables());
     m_db.execSql(u"INSERT INTO kitaplar (Urun_Kod, urun_Ad, Sinif, Brans, KitapSet, Gun_Hafta, Deger, Tur, Yazar, "
                  u"DCevapA, DCevapB) VALUES "
                  u"('K001', 'KÜÇÜK İŞÇİ', '-1-2-', '-1-', 'S1', '-', '-4-', '100', 'Ömer', 'ABCDE', ''),"

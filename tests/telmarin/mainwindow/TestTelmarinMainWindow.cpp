@@ -1,5 +1,6 @@
 #include "telmarin/TempTelmarin.h"
 
+#include "app/mainwindow/SingleInstance.h"
 #include "app/updater/AppUpdate.h"
 #include "core/ProgramInfo.h"
 #include "data/Field.h"
@@ -8,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "support/http/HttpTestServer.h"
 #include "telmarin/mainwindow/MainFrm.h"
+#include "telmarin/reports/TelmarinReports.h"
+#include "telmarin/startup/TelmarinApp.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
 #include <QCoreApplication>
@@ -194,6 +197,29 @@ private slots:
         }
     }
 
+    // Two copies on one Data folder made every save of the first fail once the second had written.
+    void secondStartOnTheSameDataFolderBringsTheFirstForwardAndEnds()
+    {
+        testsupport::TempTelmarin t;
+        const std::unique_ptr<app::SingleInstance> first = telmarin::claimDataFolder(t.dir.path());
+        QVERIFY(first);
+        MainFrm main;
+        telmarin::comeForwardOnSecondStart(*first, main);
+        main.showMinimized();
+        QVERIFY(MessageBox::shown().isEmpty());
+
+        QVERIFY(!telmarin::claimDataFolder(t.dir.path()));
+        QCOMPARE(MessageBox::lastText(), telmarin::AlreadyRunningMessage);
+        QTRY_VERIFY(!main.isMinimized());
+
+        // The exam programmes on the same folder are no second copy of Telmarin, nor is Telmarin
+        // on another folder.
+        app::SingleInstance dorvika(telmarin::TDm::dataDir(t.dir.path()), u"dorvika"_s);
+        QVERIFY(dorvika.isFirst());
+        QTemporaryDir other;
+        QVERIFY(telmarin::claimDataFolder(other.path()));
+    }
+
     void siblingStartsInItsOwnFolderWithoutArguments()
     {
         testsupport::TempTelmarin t;
@@ -207,7 +233,8 @@ private slots:
         t.dm.TAyar.field(u"VRX1"_s).setString(t.dir.filePath(u"yok/brevana"_s));
         t.dm.TAyar.post();
         MainFrm main;
-        telmarin::wireMainWindow(main, t.dm);
+        telmarin::TRM rm(t.dm);
+        telmarin::wireMainWindow(main, t.dm, rm);
         main.button(u"VRXBTN"_s)->click(); // missing: nothing at all
         QVERIFY(MessageBox::shown().isEmpty());
         main.button(u"QZWBTN"_s)->click();

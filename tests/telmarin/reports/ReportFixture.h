@@ -8,7 +8,7 @@
 #include "data/DataModule.h"
 #include "data/Query.h"
 #include "data/Table.h"
-#include "telmarin/TelmarinTestTables.h"
+#include "telmarin/TelmarinTables.h"
 #include "telmarin/reports/ReportStatements.h"
 #include "telmarin/reports/TelmarinReports.h"
 
@@ -25,9 +25,9 @@ struct ReportFixture
     QTemporaryDir dir;
     db::DataModule dm{u"telmarin.sqlite"_s};
     db::Table& Togrenci = dm.addTable(u"Togrenci"_s, db::tables::ogrenci());
-    db::Table& TKitaplar = dm.addTable(u"TKitaplar"_s, testtables::kitaplar());
+    db::Table& TKitaplar = dm.addTable(u"TKitaplar"_s, telmarin::tables::kitaplar());
     db::Table& TAyar = dm.addTable(u"TAyar"_s, db::tables::ayar(true));
-    db::Table& TKitapSonuc = dm.addTable(u"TKitapSonuc"_s, testtables::kitapSonuc());
+    db::Table& TKitapSonuc = dm.addTable(u"TKitapSonuc"_s, telmarin::tables::kitapSonuc());
     db::Table& TFrekans = dm.addTable(u"TFrekans"_s, db::tables::frekans(u"Frekans"_s, true));
     db::Query& QFrekans = dm.addQuery(u"QFrekans"_s, u"Select * From Frekans Order By KT,SoruNo"_s);
     db::Query& Query1 = dm.addQuery(u"Query1"_s);

@@ -1,7 +1,7 @@
 #include "telmarin/reports/FrequencyBuild.h"
 #include "telmarin/reports/ReportStatements.h"
 
-#include "telmarin/TelmarinTestTables.h"
+#include "telmarin/TelmarinTables.h"
 #include "data/CommonTables.h"
 #include "data/Database.h"
 #include "data/Query.h"
@@ -103,7 +103,7 @@ void TestReportStatements::frequencyCountsEveryQuestionOfTheKey()
 {
     QTemporaryDir dir;
     db::Database database;
-    database.open(dir.path(), u"t.db"_s, {testtables::kitapSonuc(), db::tables::frekans(u"Frekans"_s, true)});
+    database.open(dir.path(), u"t.db"_s, {telmarin::tables::kitapSonuc(), db::tables::frekans(u"Frekans"_s, true)});
     // Key of five questions, question 3 cancelled ("*"): SS is 4, yet question 5 is counted.
     const auto add = [&](const char* kt, const char* answer, const char* key, const char* sinif) {
         database.execSql(u"INSERT INTO KitapSonuc (Urun_Ad, KT, Cevap, DCevap, Sinif, SS) VALUES ('KİTAP', :kt, :c, "
@@ -149,7 +149,7 @@ void TestReportStatements::groupedComparisonOnePerBook()
 {
     QTemporaryDir dir;
     db::Database database;
-    database.open(dir.path(), u"t.db"_s, {testtables::kitapSonuc()});
+    database.open(dir.path(), u"t.db"_s, {telmarin::tables::kitapSonuc()});
     database.execSql(u"INSERT INTO KitapSonuc (Urun_Ad, SinavTar, Sinif, SS, D, Y, N, Puan) VALUES "
                      u"('ZEYTİN', '2026-03-01', '5', 20, 10, 10, 7.5, 50),"
                      u"('ZEYTİN', '2026-03-09', '5', 20, 20, 0, 20, 100),"

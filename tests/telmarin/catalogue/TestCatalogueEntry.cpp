@@ -1,0 +1,222 @@
+// The main window's catalogue entries wired to their windows: the book window and the report
+// menu open as MDI children, "Güncelleme" connects behind the waiting panel and opens the
+// download window, and never connects again while a download runs.
+
+#include "telmarin/TempTelmarin.h"
+
+#include "MariaDbTestServer.h"
+#include "data/Field.h"
+#include "platform/MessageBox.h"
+#include "support/http/HttpTestServer.h"
+#include "telmarin/catalogue/CatalogueSettings.h"
+#include "telmarin/catalogue/ui/TGuncelleFrm.h"
+#include "telmarin/catalogue/ui/TKitapFrm.h"
+#include "telmarin/mainwindow/MainFrm.h"
+#include "telmarin/reports/TelmarinReports.h"
+#include "telmarin/reports/ui/TRaporlarFrm.h"
+#include "telmarin/startup/CatalogueUpdate.h"
+#include "telmarin/startup/TelmarinWindows.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using platform::MessageBox;
+using telmarin::CatalogueSync;
+using telmarin::MainFrm;
+using telmarin::TGuncelleFrm;
+namespace windows = telmarin::windows;
+
+class TestCatalogueEntry final : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bookWindowAndReportMenuOpenAsChildren();
+    void updateConnectsThenOpensTheDownloadWindow();
+    void updateDuringARunOnlyBringsTheWindowForward();
+    void unreachableServerEndsTheProgramme();
+    void passwordFileReadableByOthersIsRefused();
+
+private:
+    void writeSettings(int portShift = 0);
+    telmarin::CatalogueUpdate* entry() const { return m_main->findChild<telmarin::CatalogueUpdate*>(); }
+    TGuncelleFrm* openDownloadWindow();
+
+    MariaDbTestServer m_mariadb;
+    std::unique_ptr<testsupport::TempTelmarin> m_t;
+    std::unique_ptr<telmarin::TRM> m_rm;
+    std::unique_ptr<MainFrm> m_main;
+    std::unique_ptr<testsupport::HttpTestServer> m_http;
+};
+
+void TestCatalogueEntry::initTestCase()
+{
+    m_mariadb = MariaDbTestServer::fromEnvironment();
+    if (!m_mariadb.error.isEmpty())
+        QFAIL(qPrintable(m_mariadb.error));
+}
+
+void TestCatalogueEntry::init()
+{
+    m_t = std::make_unique<testsupport::TempTelmarin>();
+    m_rm = std::make_unique<telmarin::TRM>(m_t->dm);
+    m_main = std::make_unique<MainFrm>();
+    telmarin::wireMainWindow(*m_main, m_t->dm, *m_rm);
+    m_main->resize(1024, 768);
+    m_main->show();
+    m_http = std::make_unique<testsupport::HttpTestServer>();
+    QVERIFY(m_http->start());
+    for (const char* code : {"K001", "K002", "K003"})
+        for (const char* ext : {".rtf", ".jpg", ".zip"})
+            m_http->setBody(u"/pirvek/"_s + QLatin1StringView(code) + QLatin1StringView(ext), "x");
+}
+
+void TestCatalogueEntry::cleanup()
+{
+    m_main.reset();
+    m_rm.reset();
+    m_http.reset();
+    m_t.reset();
+}
+
+void TestCatalogueEntry::writeSettings(int portShift)
+{
+    const telmarin::RemoteConnection reader = m_mariadb.reader();
+    telmarin::CatalogueSettings settings = reader.settings;
+    settings.CataloguePort += portShift;
+    settings.CatalogueFileRoot = m_http->baseUrl() + u'/';
+    settings.save(m_t->dir.path());
+    telmarin::writeCataloguePassword(m_t->dir.path(), reader.password);
+}
+
+TGuncelleFrm* TestCatalogueEntry::openDownloadWindow()
+{
+    QSignalSpy opened(entry(), &telmarin::CatalogueUpdate::opened);
+    m_main->BtnGuncelClick();
+    if (!opened.wait(20000))
+        return nullptr;
+    return qobject_cast<TGuncelleFrm*>(m_main->child(windows::Guncelle));
+}
+
+void TestCatalogueEntry::bookWindowAndReportMenuOpenAsChildren()
+{
+    m_t->dm.database().execSql(u"INSERT INTO kitaplar (Urun_Kod, urun_Ad, Sinif) VALUES ('K1', 'ÇALIKUŞU', '-5-'), "
+                               u"('K2', 'ON BİR', '-10-11-')"_s);
+    m_t->dm.TKitaplar.refresh();
+    m_main->BtnKitapClick();
+    auto* books = qobject_cast<telmarin::TKitapFrm*>(m_main->child(windows::Kitap));
+    QVERIFY(books);
+    QCOMPARE(books->countLabel()->text(), u"Süzülen Kitap Sayısı: 2 Adet"_s);
+    m_main->BtnRaporClick();
+    QVERIFY(qobject_cast<telmarin::TRaporlarFrm*>(m_main->child(windows::Raporlar)));
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
+    QVERIFY(m_main->mdiArea()->activeSubWindow()->isMaximized());
+    // Pressed again, the book window comes back as it was: a filter set in it stays.
+    books->classPicker()->setCurrentIndex(4); // "5. Sınıf"
+    emit books->classPicker()->activated(4);
+    QCOMPARE(books->countLabel()->text(), u"Süzülen Kitap Sayısı: 1 Adet"_s);
+    m_main->BtnKitapClick();
+    QCOMPARE(m_main->child(windows::Kitap), books);
+    QCOMPARE(books->countLabel()->text(), u"Süzülen Kitap Sayısı: 1 Adet"_s);
+    QVERIFY(MessageBox::shown().isEmpty());
+}
+
+void TestCatalogueEntry::updateConnectsThenOpensTheDownloadWindow()
+{
+    writeSettings();
+    // Filters that other windows left on the catalogue tables are lifted.
+    m_t->dm.TBayi.setFilter(u"Sehir = 'YOK'"_s);
+    m_t->dm.TBayi.setFiltered(true);
+    QSignalSpy opened(entry(), &telmarin::CatalogueUpdate::opened);
+    m_main->BtnGuncelClick();
+    QVERIFY(m_main->waitPanel()->isVisible());
+    QVERIFY(entry()->isChecking());
+    QVERIFY(!m_t->dm.TBayi.filtered());
+    QVERIFY(opened.wait(20000));
+    QVERIFY(!m_main->waitPanel()->isVisible());
+    auto* window = qobject_cast<TGuncelleFrm*>(m_main->child(windows::Guncelle));
+    QVERIFY(window);
+    QTRY_COMPARE_WITH_TIMEOUT(window->grid()->rowCount(), 5, 20000);
+    QCOMPARE(window->statusLabel()->text(), u"Durum : Sisteminizde şu an kayıtlı kitap sayısı 5 adet"_s);
+    // A run fills the local tables; the data module's components show them without a reopen.
+    QSignalSpy finished(&window->sync(), &CatalogueSync::finished);
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(window->sync().outcome(), CatalogueSync::Outcome::Completed);
+    QCOMPARE(m_t->dm.TKitaplar.recordCount(), 3);
+    QCOMPARE(m_t->dm.TBayi.recordCount(), 3);
+    QCOMPARE(m_t->dm.TBrans.recordCount(), 2);
+    // A second "Güncelleme" with the window idle connects again and shows the same window.
+    QCOMPARE(openDownloadWindow(), window);
+    QCOMPARE(m_main->mdiArea()->subWindowList().size(), 1);
+}
+
+void TestCatalogueEntry::updateDuringARunOnlyBringsTheWindowForward()
+{
+    writeSettings();
+    TGuncelleFrm* window = openDownloadWindow();
+    QVERIFY(window);
+    m_main->BtnKitapClick(); // another child in front
+    bool checkedAgain = true;
+    bool panelShown = true;
+    QWidget* inFront = nullptr;
+    connect(m_http.get(), &testsupport::HttpTestServer::requested, this, [&] {
+        if (m_http->requests().size() != 1)
+            return;
+        QCOMPARE(window->sync().state(), CatalogueSync::State::BookPhase);
+        m_main->BtnGuncelClick();
+        checkedAgain = entry()->isChecking();
+        panelShown = m_main->waitPanel()->isVisible();
+        QMdiSubWindow* active = m_main->mdiArea()->activeSubWindow();
+        inFront = active ? active->widget() : nullptr;
+    });
+    QSignalSpy finished(&window->sync(), &CatalogueSync::finished);
+    QTest::mouseClick(window->runButton(), Qt::LeftButton);
+    QVERIFY(finished.wait(30000));
+    QVERIFY(!checkedAgain);
+    QVERIFY(!panelShown);
+    QCOMPARE(inFront, window);
+    // The run was not disturbed.
+    QCOMPARE(window->sync().outcome(), CatalogueSync::Outcome::Completed);
+    QCOMPARE(m_t->dm.TKitaplar.recordCount(), 3);
+}
+
+void TestCatalogueEntry::unreachableServerEndsTheProgramme()
+{
+    writeSettings(1); // nothing listens there
+    QSignalSpy opened(entry(), &telmarin::CatalogueUpdate::opened);
+    m_main->BtnGuncelClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!entry()->isChecking(), 20000);
+    QTRY_COMPARE(MessageBox::lastText(), telmarin::CatalogueUnreachableMessage);
+    QVERIFY(!m_main->isVisible());
+    QVERIFY(opened.isEmpty());
+    QVERIFY(!m_main->child(windows::Guncelle));
+}
+
+void TestCatalogueEntry::passwordFileReadableByOthersIsRefused()
+{
+    writeSettings();
+    QFile::setPermissions(m_t->dir.filePath(telmarin::CataloguePasswordFileName),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    m_main->BtnGuncelClick();
+    QVERIFY(!entry()->isChecking());
+    QVERIFY(!m_main->waitPanel()->isVisible());
+    QVERIFY2(MessageBox::lastText().contains(u"0600"_s), qPrintable(MessageBox::lastText()));
+    QVERIFY(!MessageBox::lastText().contains(u"okur-test-parolasi"_s));
+    // A settings fault is no connection fault: the programme goes on.
+    QVERIFY(m_main->isVisible());
+    QVERIFY(!m_main->child(windows::Guncelle));
+}
+
+QTEST_MAIN(TestCatalogueEntry)
+#include "TestCatalogueEntry.moc"
