@@ -404,7 +404,16 @@ void TestDataUi::lookupPickerPositionsTheDataset()
     QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString(), u"Öğrenci No"_s);
     QCOMPARE(grid->model()->headerData(2, Qt::Horizontal).toString(), u"Adı"_s);
     QCOMPARE(grid->model()->index(1, 2).data().toString(), u"Ayşe"_s);
-    QVERIFY(grid->isColumnHidden(0));
+    QCOMPARE(grid->columnWidth(0), 0);
+    // Opened, the list shows every row below its titles (with the joined column hidden it opened
+    // with its titles alone).
+    picker.show();
+    picker.showPopup();
+    QTRY_VERIFY(grid->isVisible());
+    for (int row = 0; row < 3; ++row)
+        QVERIFY2(grid->viewport()->rect().contains(grid->visualRect(grid->model()->index(row, 2))),
+                 qPrintable(QString::number(row)));
+    picker.hidePopup();
     QSignalSpy picked(&picker, &db::ui::LookupPicker::picked);
     QVERIFY(picker.setValue(30));
     QCOMPARE(q.recNo(), 3);

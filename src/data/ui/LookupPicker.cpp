@@ -5,6 +5,7 @@
 #include "data/ui/ColumnTitles.h"
 
 #include <QHeaderView>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -79,7 +80,6 @@ void LookupPicker::reload()
         }
     }
     setModelColumn(0);
-    m_grid->setColumnHidden(0, true);
     fitGrid();
     m_loading = false;
     followCursor();
@@ -88,6 +88,11 @@ void LookupPicker::reload()
 void LookupPicker::fitGrid()
 {
     m_grid->resizeColumnsToContents();
+    // The joined text stays out of sight in a column without width. A hidden column would have
+    // no rows either as far as the drop-down's height is concerned: the list would open empty.
+    m_grid->horizontalHeader()->setMinimumSectionSize(0);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_grid->setColumnWidth(0, 0);
     // The list is at least as wide as its columns, so no value is cut.
     int width = 4;
     for (int c = 1; c < m_model->columnCount(); ++c)
@@ -95,6 +100,26 @@ void LookupPicker::fitGrid()
     if (m_model->rowCount() > maxVisibleItems())
         width += m_grid->verticalScrollBar()->sizeHint().width();
     m_grid->setMinimumWidth(qMax(width, 60));
+}
+
+void LookupPicker::showPopup()
+{
+    QComboBox::showPopup();
+    // The drop-down is as high as its rows; its title row comes on top of that.
+    QWidget* popup = m_grid->window();
+    const QHeaderView* titles = m_grid->horizontalHeader();
+    if (popup == window() || !titles->isVisible())
+        return;
+    QRect r = popup->geometry();
+    r.setHeight(r.height() + titles->height());
+    if (const QScreen* s = popup->screen()) {
+        const QRect area = s->availableGeometry();
+        if (r.bottom() > area.bottom())
+            r.moveBottom(area.bottom());
+        if (r.top() < area.top())
+            r.setTop(area.top());
+    }
+    popup->setGeometry(r);
 }
 
 void LookupPicker::followCursor()

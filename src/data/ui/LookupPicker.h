@@ -30,6 +30,8 @@ public:
     bool setValue(const QVariant& key);
     /// Re-reads the entries from the dataset.
     void reload();
+    /// Opens the list with every row in view below the column titles.
+    void showPopup() override;
 
 signals:
     /// The user or setValue() picked a row (the dataset is positioned on it).

@@ -35,8 +35,8 @@ QString sortClause(int sortItem)
 
 QStringList sortItems()
 {
-    return {u"Numaraya Göre"_s, u"Ada Göre"_s,   u"Soyada Göre"_s,
-            u"Nete Göre"_s,     u"Puana Göre"_s, u"Yüzdeye Göre"_s};
+    return {u"Öğrenci Numara Sıralı Liste"_s, u"Öğrenci Ad Sıralı Liste"_s,  u"Öğrenci Soyad Sıralı Liste"_s,
+            u"Öğrenci Net Sıralı Liste"_s,    u"Öğrenci Puan Sıralı Liste"_s, u"Öğrenci Yüzde Sıralı Liste"_s};
 }
 
 ReportStatement bookResultsStatement(const ReportPickers& p)

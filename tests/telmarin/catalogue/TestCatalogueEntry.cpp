@@ -46,6 +46,7 @@ private slots:
     void updateDuringARunOnlyBringsTheWindowForward();
     void unreachableServerEndsTheProgramme();
     void passwordFileReadableByOthersIsRefused();
+    void everyChildFitsBesideTheButtonColumn();
 
 private:
     void writeSettings(int portShift = 0);
@@ -216,6 +217,33 @@ void TestCatalogueEntry::passwordFileReadableByOthersIsRefused()
     // A settings fault is no connection fault: the programme goes on.
     QVERIFY(m_main->isVisible());
     QVERIFY(!m_main->child(windows::Guncelle));
+}
+
+// On a 1024x768 screen the children share the main window with its top bar and left column: what
+// they need must fit in the rest, or their right-hand controls are cut off.
+void TestCatalogueEntry::everyChildFitsBesideTheButtonColumn()
+{
+    writeSettings();
+    m_main->setGeometry(0, 0, 1024, 768);
+    QTest::qWait(0);
+    const QSize room = m_main->mdiArea()->viewport()->size();
+    QVERIFY(room.width() < 1024 - 80);
+    m_main->BtnKitapClick();
+    m_main->BtnRaporClick();
+    QVERIFY(openDownloadWindow());
+    m_main->BAYLERMZ1Click();
+    m_main->SnavDkmanlar1Click();
+    m_main->letiim1Click();
+    m_main->BtnOGRClick();
+    for (const QString& name : {windows::Kitap, windows::Raporlar, windows::Guncelle, windows::Bayi, windows::OpForm,
+                                windows::Iletisim, windows::Ogr}) {
+        QWidget* child = m_main->child(name);
+        QVERIFY2(child, qPrintable(name));
+        const QSize needed = child->minimumSizeHint().expandedTo(child->minimumSize());
+        QVERIFY2(needed.width() <= room.width() && needed.height() <= room.height(),
+                 qPrintable(name + u": "_s + QString::number(needed.width()) + u'x' + QString::number(needed.height()) +
+                            u" > "_s + QString::number(room.width()) + u'x' + QString::number(room.height())));
+    }
 }
 
 QTEST_MAIN(TestCatalogueEntry)

@@ -95,10 +95,10 @@ TRaporlarFrm::TRaporlarFrm(db::DataModule& dm, TRM& trm, QWidget* parent)
         grid->addWidget(new QLabel(label, this), row, 0);
         grid->addWidget(w, row++, 1);
     };
-    addRow(u"Sınıf"_s, m_sinif);
+    addRow(u"SINIF"_s, m_sinif);
     addRow(u"Şube"_s, m_sube);
-    addRow(u"Kitap"_s, m_urunAd);
-    addRow(u"Öğrenci No."_s, m_numara);
+    addRow(u"Kitap Adı"_s, m_urunAd);
+    addRow(u"Öğrenci"_s, m_numara);
     addRow(u"Sıralama"_s, m_siralama);
     addRow(u"Rapor Tasarımı için \n(...) Tıklayınız."_s, m_raporAd);
     grid->setColumnStretch(1, 1);
