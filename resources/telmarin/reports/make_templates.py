@@ -169,7 +169,9 @@ def frekans():
         items.append((f + "1", f"[{fs}.{f}]"))
         items.append((f + "Yuzde", f"[{fs}.{f} * 100 / {fs}.Toplam]"))
     for i, (name, text) in enumerate(items):
-        data.memo(name, 12 + i * w, 0, w, 5, text, size=7, align="center")
+        # A share of a third has fifteen digits: two decimals fit the cell.
+        fmt = "%2.2f" if name.endswith("Yuzde") else None
+        data.memo(name, 12 + i * w, 0, w, 5, text, size=7, align="center", fmt=fmt)
     gf = Band("GroupFooter", "GroupFooter1", 72)
     gf.chart("Chart1", 0, 2, 190, 68, [
         {"title": "Dogru Toplamları", "color": "#2E9E3E", "value": f"{fs}.DogruToplam", "label": f"{fs}.SoruNo"},

@@ -153,9 +153,10 @@ void TestTelmarinTemplates::frequencyOneGroupOverAllBooklets()
     // Question 1 by hand: A, C, A against the keys A, C, A: 3 right of 3; A chosen 2 times (66.67 %).
     QCOMPARE(lines[0].value(0), u"1"_s);
     QCOMPARE(lines[0].value(2), u"3"_s);
-    QCOMPARE(lines[0].value(3), u"100"_s);
+    // The shares print with two decimals: fifteen digits of 200/3 never fit their cell.
+    QCOMPARE(lines[0].value(3), u"100.00"_s);
     QCOMPARE(lines[0].value(6), u"2"_s);
-    QVERIFY2(lines[0].value(7).startsWith(u"66.66"_s), qPrintable(lines[0].join(u'|')));
+    QCOMPARE(lines[0].value(7), u"66.67"_s);
     QVERIFY(pdfText(prepared, f.dir.path(), u"RFrekans"_s).contains(u"Soru Frekans Analizi"_s));
 }
 
