@@ -90,9 +90,11 @@ void LookupPicker::fitGrid()
     m_grid->resizeColumnsToContents();
     // The joined text stays out of sight in a column without width. A hidden column would have
     // no rows either as far as the drop-down's height is concerned: the list would open empty.
-    m_grid->horizontalHeader()->setMinimumSectionSize(0);
-    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
-    m_grid->setColumnWidth(0, 0);
+    if (m_model->columnCount() > 0) { // none before a dataset is open
+        m_grid->horizontalHeader()->setMinimumSectionSize(0);
+        m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+        m_grid->setColumnWidth(0, 0);
+    }
     // The list is at least as wide as its columns, so no value is cut.
     int width = 4;
     for (int c = 1; c < m_model->columnCount(); ++c)

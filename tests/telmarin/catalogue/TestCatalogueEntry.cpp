@@ -5,6 +5,7 @@
 #include "telmarin/TempTelmarin.h"
 
 #include "MariaDbTestServer.h"
+#include "app/common/PictureBox.h"
 #include "data/Field.h"
 #include "platform/MessageBox.h"
 #include "support/http/HttpTestServer.h"
@@ -235,6 +236,18 @@ void TestCatalogueEntry::everyChildFitsBesideTheButtonColumn()
     m_main->SnavDkmanlar1Click();
     m_main->letiim1Click();
     m_main->BtnOGRClick();
+    // The book window's cover and its close button lie inside it.
+    auto* books = qobject_cast<telmarin::TKitapFrm*>(m_main->child(windows::Kitap));
+    m_main->BtnKitapClick();
+    QTest::qWait(50);
+    for (QWidget* part : {static_cast<QWidget*>(books->cover()), books->findChild<QWidget*>(u"RzToolButton4"_s)}) {
+        const QRect inBooks(part->mapTo(books, QPoint(0, 0)), part->size());
+        QVERIFY2(books->rect().contains(inBooks) && m_main->mdiArea()->viewport()->rect().contains(
+                                                        QRect(part->mapTo(m_main->mdiArea()->viewport(), QPoint()),
+                                                              part->size())),
+                 qPrintable(part->objectName() + u" at "_s + QString::number(inBooks.x()) + u","_s +
+                            QString::number(inBooks.y()) + u" in "_s + QString::number(books->width())));
+    }
     for (const QString& name : {windows::Kitap, windows::Raporlar, windows::Guncelle, windows::Bayi, windows::OpForm,
                                 windows::Iletisim, windows::Ogr}) {
         QWidget* child = m_main->child(name);

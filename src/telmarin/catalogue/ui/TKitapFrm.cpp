@@ -130,6 +130,9 @@ TKitapFrm::TKitapFrm(BookWindowTables tables, QString programDir, QWidget* paren
     m_cover->setObjectName(u"res2"_s);
     m_cover->setStretched(true);
     m_cover->setFixedSize(150, 210);
+    // A picture box gives up its room to its neighbours; this one keeps its size, or the layout
+    // pushes it out past the window's right edge.
+    m_cover->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     auto* documents = new QGridLayout;
     int at = 0;
