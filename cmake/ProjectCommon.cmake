@@ -10,7 +10,7 @@ target_compile_definitions(suite_common INTERFACE
   QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
   QT_USE_QSTRINGBUILDER)
 target_compile_options(suite_common INTERFACE
-  -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor -Wcast-qual
+  -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local> -Wnon-virtual-dtor -Wcast-qual
   -Wno-missing-field-initializers)
 
 # SUITE_SANITIZE: every target under AddressSanitizer and UndefinedBehaviorSanitizer (g++ or clang).

@@ -10,6 +10,11 @@ namespace report {
 
 bool Band::operator==(const Band&) const = default;
 
+bool Group::operator==(const Group& other) const
+{
+    return header == other.header && footer == other.footer && hasFooter == other.hasFooter;
+}
+
 void applyPageSetup(Report& report, const Page& setup)
 {
     for (Page& page : report.pages) {

@@ -165,7 +165,8 @@ struct Group
     Band footer;
     bool hasFooter = false;
 
-    bool operator==(const Group&) const = default;
+    // Written out: clang 14 crashes when it defaults the comparison of these nested types.
+    bool operator==(const Group&) const;
 };
 
 struct Page
