@@ -197,11 +197,15 @@ QString confinedRelativePath(const QString& localPart)
     static const QRegularExpression drive(u"^[A-Za-z]:"_s);
     if (path.isEmpty())
         throw Error(u"Güncelleme dosyasının hedef yolu boş."_s);
-    // ":" starts a resource path for Qt's file classes, which then write wherever they like.
-    if (path.startsWith(u'/') || path.startsWith(u':') || drive.match(path).hasMatch())
+    // ":" starts a resource path for Qt's file classes, which then write wherever they like. The
+    // cleaned path is checked too: "sub/../:x" cleans to ":x", "sub/../c:x" to a drive path.
+    const auto rooted = [&](const QString& p) {
+        return p.startsWith(u'/') || p.startsWith(u':') || drive.match(p).hasMatch();
+    };
+    if (rooted(path))
         throw Error(rejected + localPart);
     const QString clean = QDir::cleanPath(path);
-    if (clean == u"."_s || clean == u".."_s || clean.startsWith(u"../"_s) || clean.startsWith(u'/') ||
+    if (rooted(clean) || clean == u"."_s || clean == u".."_s || clean.startsWith(u"../"_s) ||
         clean.split(u'/').contains(u".."_s))
         throw Error(rejected + localPart);
     return clean;

@@ -186,6 +186,9 @@ void TestVersionFile::confinedPath_data()
     QTest::newRow("resource path") << u":/x"_s << QString();
     QTest::newRow("relative resource path") << u":x"_s << QString();
     QTest::newRow("resource after blanks") << u"  :x"_s << QString();
+    QTest::newRow("resource once cleaned") << u"sub\\..\\:x"_s << QString();
+    QTest::newRow("drive once cleaned") << u"sub/../c:x.dll"_s << QString();
+    QTest::newRow("colon inside a name") << u"sub\\a:b.txt"_s << u"sub/a:b.txt"_s;
 }
 
 void TestVersionFile::confinedPath()
