@@ -108,10 +108,21 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
     const int rc =
         sqlite3_open_v2(path.toUtf8().constData(), &handle,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // The file and its write-ahead log are created beside it: a folder that cannot be written
+    // fails the open, and the folder is what the user must mend.
+    const auto unwritableFolder = [&](const QString& detail) {
+        return core::Error(u"“"_s + QDir::toNativeSeparators(dataDir) +
+                           u"” veri klasörüne yazılamıyor; veritabanı açılamadı. Lütfen klasörün yazma iznini "
+                           u"açınız. "_s +
+                           detail);
+    };
     if (rc != SQLITE_OK) {
         const QString engine = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
         sqlite3_close(handle);
-        throw core::Error(detail::engineErrorText(rc, path, u"açılırken"_s, engine));
+        const QString text = detail::engineErrorText(rc, path, u"açılırken"_s, engine);
+        if (!QFileInfo(dataDir).isWritable())
+            throw unwritableFolder(text);
+        throw core::Error(text);
     }
     // SQLite falls back to reading a file it may not write, and then every save would fail.
     if (sqlite3_db_readonly(handle, "main") == 1) {
@@ -164,6 +175,8 @@ void Database::open(const QString& dataDir, const QString& fileName, const std::
         close();
         if (schemaRead)
             throw;
+        if (!QFileInfo(dataDir).isWritable())
+            throw unwritableFolder(e.message());
         throw core::Error(u"Veritabanı dosyası okunamadı. "_s + e.message());
     }
 }
