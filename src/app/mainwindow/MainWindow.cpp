@@ -143,7 +143,7 @@ QToolButton* TMain::button(int number) const { return number >= 1 && number <= 7
 
 void TMain::FormCreate()
 {
-    core::setProgramDir(QCoreApplication::applicationDirPath());
+    core::setProgramDir(m_config.programDir.isEmpty() ? QCoreApplication::applicationDirPath() : m_config.programDir);
     core::applyProcessFormats();
     if (const QString unwritable = ProgramFolderProbe::unwritablePath(core::programDir());
         !unwritable.isEmpty()) {

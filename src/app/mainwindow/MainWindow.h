@@ -17,6 +17,7 @@ namespace app {
 struct MainWindowConfig
 {
     QString caption;           // window caption
+    QString programDir;        // the programme folder; the executable's folder when empty
     QString localVersionFile;  // bare name of the local version file in the programme folder
     QPixmap banner;
     bool stretchBanner = true;

@@ -34,10 +34,11 @@ QImage loadLogo()
     return db::GetJpegImageFromBlobField(dm->TAyar.field(u"logo"_s)).image;
 }
 
-app::MainWindowConfig mainWindowConfig()
+app::MainWindowConfig mainWindowConfig(const QString& programDir)
 {
     app::MainWindowConfig config;
     config.caption = u"BREVANA QZW"_s;
+    config.programDir = programDir;
     config.localVersionFile = u"dorvika.xml"_s;
     config.banner = bannerPixmap();
     config.stretchBanner = true;
@@ -55,6 +56,31 @@ app::MainWindowConfig mainWindowConfig()
 
 } // namespace
 
+DorvikaProgramme::DorvikaProgramme() = default;
+DorvikaProgramme::~DorvikaProgramme() = default;
+
+std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
+{
+    auto programme = std::make_unique<DorvikaProgramme>();
+    programme->m_main = std::make_unique<app::TMain>(mainWindowConfig(programDir));
+    app::TMain& main = *programme->m_main;
+    if (!main.isStarting())
+        return programme; // the check has queued the end; the loop runs only to close the window
+    // A second start on the same Data folder brings this copy to the front and ends.
+    programme->m_instance =
+        std::make_unique<app::SingleInstance>(QDir(core::programDir()).filePath(u"Data"_s), u"dorvika"_s);
+    if (!programme->m_instance->isFirst())
+        return nullptr;
+    programme->m_instance->bringToFrontOnRestart(&main);
+    programme->m_dm = std::make_unique<TDM>();
+    programme->m_dm->DataModuleCreate(core::programDir(), [&main](const QString& message) {
+        platform::MessageBox::critical(&main, message);
+    });
+    programme->m_rm = std::make_unique<reports::TRM>(*programme->m_dm);
+    main.show();
+    return programme;
+}
+
 int runDorvika(int argc, char** argv)
 {
     QApplication application(argc, argv);
@@ -63,21 +89,9 @@ int runDorvika(int argc, char** argv)
     app::installTurkishTranslations(application);
     omr::readOnOneCore(); // as the reading benchmarks measure the cycle
 
-    app::TMain main(mainWindowConfig());
-    TDM dm;
-    if (main.isStarting()) {
-        // A second start on the same Data folder brings this copy to the front and ends.
-        app::SingleInstance instance(QDir(core::programDir()).filePath(u"Data"_s), u"dorvika"_s);
-        if (!instance.isFirst())
-            return 0;
-        instance.bringToFrontOnRestart(&main);
-        dm.DataModuleCreate(core::programDir(),
-                            [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
-        // The report module's datasets bind to the data module's components by name.
-        reports::TRM rm(dm);
-        main.show();
-        return QApplication::exec();
-    }
+    const std::unique_ptr<DorvikaProgramme> programme = startDorvika();
+    if (!programme)
+        return 0;
     return QApplication::exec();
 }
 
