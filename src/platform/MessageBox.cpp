@@ -49,6 +49,10 @@ MessageBox::Answer MessageBox::show(QWidget* parent, Kind kind, const QString& t
         return g_answers.isEmpty() ? Answer::No : g_answers.dequeue();
     }
     const QString caption = title.isEmpty() ? QApplication::applicationDisplayName() : title;
+    // A box is placed over its parent; over a window that is not up yet (the start-up check) it
+    // would sit in the screen's corner, so it is centred on the screen instead.
+    if (parent && !parent->window()->isVisible())
+        parent = nullptr;
     switch (kind) {
     case Kind::Information:
         QMessageBox::information(parent, caption, text);

@@ -96,6 +96,26 @@ private slots:
         QCOMPARE(large.pos(), avail.topLeft());
     }
 
+    void messageBeforeTheWindowIsUpIsCentred()
+    {
+        // The start-up check speaks before the bar is shown: its box must not sit in the corner.
+        TMain main({});
+        platform::MessageBox::setTestMode(false);
+        QRect box;
+        QTimer::singleShot(0, qApp, [&] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                box = w->frameGeometry();
+                w->close();
+            }
+        });
+        platform::MessageBox::critical(&main, u"“/x/Data” klasörüne yazılamıyor."_s);
+        platform::MessageBox::setTestMode(true);
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(!box.isNull());
+        QVERIFY2(qAbs(box.center().x() - avail.center().x()) <= 2 && qAbs(box.center().y() - avail.center().y()) <= 14,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+    }
+
     void failedFolderCheckShowsHelpAndEnds_data()
     {
         QTest::addColumn<QString>("what"); // "folder" or "file"
