@@ -1,5 +1,6 @@
 #include "app/common/AnswerRuler.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
@@ -26,6 +27,18 @@ int textStart(const QLineEdit* box)
     return contents.left() + box->textMargins().left() + kLineEditInnerMargin;
 }
 
+QLabel* plainLabel(QWidget* parent, const QString& objectName, const QString& text, const QFont& font)
+{
+    auto* label = new QLabel(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), parent);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    label->setMargin(0);
+    label->setIndent(0);
+    return label;
+}
+
 } // namespace
 
 QFont answerFont()
@@ -38,14 +51,24 @@ QFont answerFont()
 
 QLabel* makeAnswerRuler(QWidget* parent, const QString& objectName, const QString& text, QLineEdit* box)
 {
-    auto* ruler = new QLabel(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), parent);
-    ruler->setObjectName(objectName);
-    ruler->setFont(box->font());
-    ruler->setTextFormat(Qt::PlainText);
-    ruler->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    ruler->setMargin(0);
-    ruler->setIndent(0);
+    QLabel* ruler = plainLabel(parent, objectName, text, box->font());
     ruler->setContentsMargins(textStart(box), 0, 0, 0);
+    return ruler;
+}
+
+QLabel* makeAnswerLine(QWidget* parent, const QString& objectName, int questions)
+{
+    QLabel* line = plainLabel(parent, objectName, QString(), answerFont());
+    line->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const QFontMetrics metrics(line->font());
+    line->setFixedSize(metrics.horizontalAdvance(QString(questions, QLatin1Char('0'))) + 1, metrics.height());
+    return line;
+}
+
+QLabel* makeAnswerRuler(QWidget* parent, const QString& objectName, const QString& text, QLabel* line)
+{
+    QLabel* ruler = plainLabel(parent, objectName, text, line->font());
+    ruler->setContentsMargins(line->contentsMargins().left() + line->margin() + qMax(0, line->indent()), 0, 0, 0);
     return ruler;
 }
 

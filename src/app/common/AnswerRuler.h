@@ -19,4 +19,13 @@ QFont answerFont();
 /// layout column as the boxes.
 QLabel* makeAnswerRuler(QWidget* parent, const QString& objectName, const QString& text, QLineEdit* box);
 
+/// A line that shows answers, a key or marks under a ruler: plain text in the answer font from its
+/// left edge, as wide as @p questions characters whatever it shows, so that a new sheet never
+/// moves the window's layout (a longer text is cut at the right edge).
+QLabel* makeAnswerLine(QWidget* parent, const QString& objectName, int questions);
+
+/// The ruler above lines made by makeAnswerLine(): the same font and text start, so question n
+/// of the ruler stands above character n of every line of the same column.
+QLabel* makeAnswerRuler(QWidget* parent, const QString& objectName, const QString& text, QLabel* line);
+
 } // namespace app

@@ -10,6 +10,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -72,12 +74,52 @@ void ManualEntryBase::finishLayout()
     layout->addLayout(buttonRow({m_save, m_cancel}));
 }
 
+void ManualEntryBase::run(bool change)
+{
+    if (change) {
+        if (!prepareChange())
+            return;
+    } else {
+        prepareNew();
+        m_dropStudentList = true;
+    }
+    exec();
+}
+
+void ManualEntryBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_dropStudentList)
+        return;
+    m_dropStudentList = false;
+    // Once the window is on screen, so that the list opens under the picker.
+    QTimer::singleShot(0, m_student, [picker = m_student] {
+        if (picker->isVisible())
+            picker->showPopup();
+    });
+}
+
 void ManualEntryBase::clearStudent()
 {
     m_picked = false;
     m_student->setCurrentIndex(-1);
     m_name->setText(u"ADI:"_s);
     m_surname->setText(u"SOYADI:"_s);
+}
+
+bool ManualEntryBase::startFromResult(db::Table& results, const std::function<void()>& readStored)
+{
+    clearStudent();
+    if (!results.isOpen() || results.isEmpty()) {
+        platform::MessageBox::information(this, noStudentMessage());
+        return false;
+    }
+    const QVariant number = results.field(u"OgrNo").value();
+    const QString booklet = results.field(u"KT").asString();
+    readStored();
+    pickStudent(number);
+    m_booklet->setCurrentText(booklet);
+    return true;
 }
 
 bool ManualEntryBase::pickStudent(const QVariant& number)

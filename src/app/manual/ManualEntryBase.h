@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -35,6 +37,15 @@ public:
 
     bool studentPicked() const { return m_picked; }
 
+    /// Shows the window modally: for a new sheet empty, its student list dropped down once it is on screen;
+    /// for a change filled from the selected result (nothing is shown when there is none).
+    void run(bool change);
+
+    /// "Yeni Kayıt": nothing picked, empty answers.
+    virtual void prepareNew() = 0;
+    /// "Değiştir": the student, booklet and answers of the selected result; false when there is none.
+    virtual bool prepareChange() = 0;
+
 protected:
     /// Scores the sheet of the student `number` with the booklet text as typed; false keeps the window open.
     virtual bool save(const QString& number, const QString& booklet) = 0;
@@ -43,6 +54,10 @@ protected:
 
     /// Nothing picked, names empty.
     void clearStudent();
+    /// The start of "Değiştir": nothing picked, then the student and booklet of the current row of `results`
+    /// (`OgrNo`, `KT`); `readStored` runs first, while that row is current, for what the programme shows of it.
+    /// False (message shown) when `results` has no row.
+    bool startFromResult(db::Table& results, const std::function<void()>& readStored);
     /// Picks the student with this number (positions the student table) and shows the names; false when the
     /// number is not in the table.
     bool pickStudent(const QVariant& number);
@@ -53,6 +68,8 @@ protected:
     /// Puts the two buttons under the form; call once the form is complete.
     void finishLayout();
 
+    void showEvent(QShowEvent* event) override;
+
     db::ui::LookupPicker* m_student = nullptr;
     QLabel* m_name = nullptr;
     QLabel* m_surname = nullptr;
@@ -61,6 +78,7 @@ protected:
 private:
     db::Table& m_students;
     bool m_picked = false;
+    bool m_dropStudentList = false;
     QGridLayout* m_form = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -1,8 +1,32 @@
 #include "app/reading/ReadingWidgets.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QPainter>
 
 namespace app {
+
+QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    return label;
+}
+
+QLabel* makeValueLabel(QWidget* parent, const QString& objectName, const QString& text, const QString& widest)
+{
+    QLabel* label = makeLabel(parent, objectName, text);
+    label->setTextFormat(Qt::PlainText);
+    const QFontMetrics metrics(label->font());
+    label->setFixedSize(metrics.horizontalAdvance(widest) + 2, metrics.height() + 2);
+    return label;
+}
+
+void keepPickerWidth(QComboBox* picker, int characters)
+{
+    picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker->setMinimumContentsLength(characters);
+}
 
 Led::Led(QWidget* parent) : QWidget(parent)
 {

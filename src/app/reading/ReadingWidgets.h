@@ -3,7 +3,18 @@
 #include <QImage>
 #include <QWidget>
 
+class QComboBox;
+class QLabel;
+
 namespace app {
+
+/// A named label.
+QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& text = {});
+/// A named label for a value that changes with every sheet: as wide as `widest` and one line high whatever
+/// it shows, so a new value never moves the layout.
+QLabel* makeValueLabel(QWidget* parent, const QString& objectName, const QString& text, const QString& widest);
+/// A picker as wide as `characters` whatever the rows it lists, so picking never widens the window.
+void keepPickerWidth(QComboBox* picker, int characters = 12);
 
 /// The status lamp: green when on, red when off.
 class Led final : public QWidget

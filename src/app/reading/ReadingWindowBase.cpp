@@ -1,17 +1,24 @@
 #include "app/reading/ReadingWindowBase.h"
 
 #include "app/common/EditHelpers.h"
+#include "app/manual/ManualEntryBase.h"
 #include "app/reading/ReadingWidgets.h"
 #include "app/reading/SourceDialog.h"
 #include "core/Error.h"
 #include "data/Field.h"
+#include "data/Query.h"
 #include "data/Table.h"
+#include "data/ui/TableModel.h"
 #include "omr/FrameSources.h"
 #include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QShowEvent>
@@ -31,6 +38,17 @@ QSpinBox* spinner(const QString& name, int low, int high, int value, QWidget* pa
     s->setRange(low, high);
     s->setValue(value);
     return s;
+}
+
+// A button whose caption follows the state gets room for its longest caption, so the layout stays put.
+void fitLongestCaption(QAbstractButton* button, std::initializer_list<QString> captions)
+{
+    int width = 0;
+    for (const QString& caption : captions) {
+        button->setText(caption);
+        width = qMax(width, button->sizeHint().width());
+    }
+    button->setFixedWidth(width);
 }
 
 } // namespace
@@ -70,6 +88,10 @@ ReadingWindowBase::ReadingWindowBase(db::Table& settings, const omr::FramePipeli
     m_yKaydir = spinner(u"YKaydir"_s, -10, 10, 0, this);
     m_minOkuma = spinner(u"MinOkuma"_s, 0, 100, 10, this);
     m_ciftFark = spinner(u"CiftFark"_s, 0, 100, 3, this);
+    m_basla->setIcon(st->standardIcon(QStyle::SP_MediaPlay));
+    fitLongestCaption(m_basla, {u"Başla"_s, u"Durdur"_s});
+    m_camOn->setIcon(st->standardIcon(QStyle::SP_ComputerIcon));
+    fitLongestCaption(m_camOn, {u"Kamera Aç"_s, u"Kamera Kapat"_s});
     setState(ReadingState::CameraOff);
 }
 
@@ -93,6 +115,92 @@ QGridLayout* ReadingWindowBase::tuningLayout()
         tuning->addWidget(box, t++, 1);
     }
     return tuning;
+}
+
+void ReadingWindowBase::addButtons(QBoxLayout* layout, std::initializer_list<ActionButton> buttons)
+{
+    for (const ActionButton& b : buttons) {
+        QPushButton* button = makeButton(this, b.objectName, b.caption);
+        connect(button, &QPushButton::clicked, this, b.onClick);
+        layout->addWidget(button);
+    }
+}
+
+QTableView* ReadingWindowBase::makeResultGrid(db::Table& results, const QString& objectName,
+                                              const QStringList& fields, const QStringList& captions,
+                                              std::initializer_list<int> widths)
+{
+    auto* grid = new QTableView(this);
+    grid->setObjectName(objectName);
+    auto* model = new db::ui::TableModel(&results, fields, grid);
+    grid->setModel(model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    grid->verticalHeader()->hide();
+    auto* sync = new db::ui::CursorSync(grid, model, grid);
+    connect(sync, &db::ui::CursorSync::error, this, &ReadingWindowBase::showError);
+    // The captions live in the header's own model, so the shared table's field names stay as they are.
+    auto* heads = new QStandardItemModel(0, int(captions.size()), grid);
+    heads->setHorizontalHeaderLabels(captions);
+    grid->horizontalHeader()->setModel(heads);
+    int column = 0;
+    int total = 0;
+    for (int width : widths) {
+        grid->setColumnWidth(column++, width);
+        total += width;
+    }
+    grid->horizontalHeader()->setStretchLastSection(true);
+    // Every column in sight without scrolling sideways, with room for the vertical scroll bar.
+    grid->setMinimumWidth(total + 2 * grid->frameWidth() + grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
+    return grid;
+}
+
+bool ReadingWindowBase::locateReadStudent(db::Table& students, const omr::SheetRead& read)
+{
+    return read.numberReadable && read.OkunanOgrNo != u"0"_s &&
+           students.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
+}
+
+void ReadingWindowBase::deleteCurrentResult(db::Table& results, const QString& nameField,
+                                            const QString& surnameField)
+{
+    stopReading();
+    if (!results.isOpen() || results.isEmpty())
+        return;
+    const QString question = results.field(nameField).asString() + u' ' + results.field(surnameField).asString() +
+                             u" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"_s;
+    if (platform::MessageBox::question(this, question) != platform::MessageBox::Answer::Yes)
+        return;
+    platform::guarded(this, [&results] { results.remove(); });
+}
+
+void ReadingWindowBase::deleteAllResults(const QString& examCode, db::Query& query, const QString& statement,
+                                         const QVariantMap& params, db::Table& results)
+{
+    stopReading();
+    if (platform::MessageBox::question(this, examCode + u"Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"_s) !=
+        platform::MessageBox::Answer::Yes)
+        return;
+    platform::guarded(this, [&] {
+        query.close();
+        query.setSql(statement);
+        query.clearParams();
+        for (auto it = params.begin(); it != params.end(); ++it)
+            query.setParam(it.key(), it.value());
+        query.execSql();
+        results.refresh();
+    });
+}
+
+void ReadingWindowBase::runManualEntry(bool change,
+                                        const std::function<std::unique_ptr<ManualEntryBase>()>& create)
+{
+    stopReading();
+    m_sheet->clear();
+    if (std::unique_ptr<ManualEntryBase> window = create())
+        window->run(change);
 }
 
 void ReadingWindowBase::setState(ReadingState state)

@@ -4,18 +4,25 @@
 #include "omr/SheetLayout.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <QTimer>
+#include <QVariantMap>
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
+class QBoxLayout;
 class QPushButton;
 class QSpinBox;
+class QTableView;
 class QToolButton;
 class QGridLayout;
 
 namespace db {
+class Query;
 class Table;
-}
+} // namespace db
 
 namespace omr {
 class FrameSource;
@@ -26,6 +33,7 @@ namespace app {
 
 class ImageView;
 class Led;
+class ManualEntryBase;
 
 /// What the reading windows of the exam programmes share: the picture source, the camera toggle and the live
 /// picture, the start button with its reading state, the status lamp, the tuning spinners, the reading cycle
@@ -98,6 +106,35 @@ protected:
 
     /// The five tuning spinners with their captions, in two columns.
     QGridLayout* tuningLayout();
+
+    struct ActionButton
+    {
+        QString objectName;
+        QString caption;
+        std::function<void()> onClick;
+    };
+    /// Named buttons added to `layout`, each running its handler.
+    void addButtons(QBoxLayout* layout, std::initializer_list<ActionButton> buttons);
+
+    /// The results grid: whole rows, read-only, in step with the table's cursor, with these column captions
+    /// and pixel widths; a failed move goes to the error box.
+    QTableView* makeResultGrid(db::Table& results, const QString& objectName, const QStringList& fields,
+                               const QStringList& captions, std::initializer_list<int> widths);
+
+    /// Positions `students` on the student whose number the sheet shows; false when the number is unreadable
+    /// (it reads as 0 and is never looked up) or belongs to none of them.
+    static bool locateReadStudent(db::Table& students, const omr::SheetRead& read);
+
+    /// Stops reading; when `results` stands on a row, asks whether that student's result goes and deletes
+    /// it on Yes.
+    void deleteCurrentResult(db::Table& results, const QString& nameField, const QString& surnameField);
+    /// Stops reading, asks whether every result of exam `examCode` goes and on Yes runs `statement` with
+    /// `params` through `query`, then reads `results` again.
+    void deleteAllResults(const QString& examCode, db::Query& query, const QString& statement,
+                          const QVariantMap& params, db::Table& results);
+    /// Stops reading, clears the last sheet and shows the manual entry window that `create` makes (null:
+    /// nothing is shown), empty for a new sheet or filled from the selected result for a change.
+    void runManualEntry(bool change, const std::function<std::unique_ptr<ManualEntryBase>()>& create);
 
     void showEvent(QShowEvent* event) override;
     void done(int result) override;

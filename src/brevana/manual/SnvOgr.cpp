@@ -1,5 +1,6 @@
 #include "brevana/manual/SnvOgr.h"
 
+#include "app/common/AnswerRuler.h"
 #include "brevana/TDM.h"
 #include "data/Field.h"
 #include "data/Table.h"
@@ -7,7 +8,6 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,14 +24,10 @@ TSnvOgr::TSnvOgr(TDM& dm, ReaderVariables& reader, const ExamChoice& choice,
     setMinimumSize(499, 257);
     connect(m_booklet, &QComboBox::activated, this, &TSnvOgr::KTComboCloseUp);
 
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    const QFont fixed = app::answerFont();
     QGridLayout* grid = form();
-    int row = nextRow();
-    auto* ruler =
-        new QLabel(u"0        1         2         3         4\n1234567890123456789012345678901234567890"_s, this);
-    ruler->setObjectName(u"Ruler"_s);
-    ruler->setFont(fixed);
-    grid->addWidget(ruler, row++, 1);
+    const int rulerRow = nextRow();
+    int row = rulerRow + 1;
     m_key = new QLineEdit(this);
     m_key->setObjectName(u"Edit1"_s);
     m_key->setFont(fixed);
@@ -46,6 +42,10 @@ TSnvOgr::TSnvOgr(TDM& dm, ReaderVariables& reader, const ExamChoice& choice,
     grid->addWidget(m_key, row++, 1);
     grid->addWidget(new QLabel(u"ÖĞRENCİ"_s, this), row, 0);
     grid->addWidget(m_answers, row++, 1);
+    grid->addWidget(app::makeAnswerRuler(
+                        this, u"Ruler"_s,
+                        u"0        1         2         3         4\n1234567890123456789012345678901234567890"_s, m_key),
+                    rulerRow, 1);
     finishLayout();
 }
 
@@ -69,21 +69,16 @@ void TSnvOgr::prepareNew()
 
 bool TSnvOgr::prepareChange()
 {
-    clearStudent();
-    db::Table& results = m_dm.TSnvSonuc;
-    if (!results.isOpen() || results.isEmpty()) {
-        platform::MessageBox::information(this, app::noStudentMessage());
-        return false;
-    }
-    const QVariant number = results.field(u"OgrNo").value();
-    const QString kt = results.field(u"KT").asString();
     // The stored answers come back in: saving without typing must not wipe the sheet.
-    const QString answers = results.field(u"Cevap").asString();
-    const QString storedKey = results.field(u"DCevap").asString();
-    pickStudent(number);
-    m_booklet->setCurrentText(kt);
-    const QString key = keyOf(kt);
-    m_key->setText(bookletIndex(kt) >= 0 ? key : storedKey);
+    QString answers;
+    QString storedKey;
+    if (!startFromResult(m_dm.TSnvSonuc, [&] {
+            answers = m_dm.TSnvSonuc.field(u"Cevap").asString();
+            storedKey = m_dm.TSnvSonuc.field(u"DCevap").asString();
+        }))
+        return false;
+    const QString kt = m_booklet->currentText();
+    m_key->setText(bookletIndex(kt) >= 0 ? keyOf(kt) : storedKey);
     m_answers->setText(answers);
     return true;
 }

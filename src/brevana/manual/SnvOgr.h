@@ -23,10 +23,10 @@ public:
             std::function<void(const HesaplaResult&)> onScored, QWidget* parent = nullptr);
 
     /// "Yeni Kayıt": nothing picked, booklet "A" with its key shown, empty answers.
-    void prepareNew();
+    void prepareNew() override;
     /// "Değiştir": student, booklet, stored answers and that booklet's key of the current result row. False
     /// (window not to be shown) when there is no result row.
-    bool prepareChange();
+    bool prepareChange() override;
 
     /// Booklet chosen from the list: its key is shown for comparison.
     void KTComboCloseUp();

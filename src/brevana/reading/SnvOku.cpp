@@ -1,5 +1,6 @@
 #include "brevana/reading/SnvOku.h"
 
+#include "app/common/AnswerRuler.h"
 #include "app/common/EditHelpers.h"
 #include "app/exports/ResultWorkbook.h"
 #include "app/reading/ReadingWidgets.h"
@@ -17,7 +18,6 @@
 #include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
 
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,13 +36,6 @@ using platform::MessageBox;
 namespace brevana {
 
 namespace {
-
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
 
 QChar decimalPoint()
 {
@@ -63,7 +56,7 @@ TSnvOku::TSnvOku(TDM& dm, const QString& programDir, std::function<void(QWidget*
 {
     setObjectName(u"SnvOku"_s);
     setWindowTitle(QString()); // no caption until an exam is picked
-    resize(1010, 700);
+    resize(984, 589); // grows to what the controls need
     buildControls();
 
     platform::guarded(this, [this] {
@@ -82,7 +75,6 @@ TSnvOku::~TSnvOku() = default;
 
 void TSnvOku::buildControls()
 {
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* panel = new QHBoxLayout(this);
 
     // Left: the choices, the camera, the live picture, the tuning and the export.
@@ -106,6 +98,9 @@ void TSnvOku::buildControls()
     m_sube->setCurrentIndex(-1);
     connect(m_sube, &db::ui::LookupPicker::picked, this, &TSnvOku::SubeComboCloseUp);
     connect(m_sube, &db::ui::LookupPicker::error, this, &TSnvOku::showError);
+    for (QComboBox* picker : {static_cast<QComboBox*>(m_lesson), static_cast<QComboBox*>(m_exam),
+                              static_cast<QComboBox*>(m_sube)})
+        app::keepPickerWidth(picker, 20);
     choices->addWidget(new QLabel(u"DERS SEÇİNİZ."_s, this), 0, 0);
     choices->addWidget(m_lesson, 1, 0);
     choices->addWidget(new QLabel(u"SINAV SEÇİNİZ."_s, this), 2, 0);
@@ -119,13 +114,14 @@ void TSnvOku::buildControls()
     buttons->addWidget(m_led);
     buttons->addStretch();
     choices->addLayout(buttons, 6, 0);
-    m_bandPicture = namedLabel(u"Image2"_s, QString(), this);
+    m_bandPicture = app::makeLabel(this, u"Image2"_s);
     m_bandPicture->setFixedSize(104, 125);
     m_bandPicture->setFrameShape(QFrame::Box);
     m_bandPicture->setScaledContents(true);
     choices->addWidget(m_bandPicture, 0, 1, 7, 1, Qt::AlignTop);
     choices->setColumnStretch(0, 1);
     left->addLayout(choices);
+    m_live->setFixedSize(347, 242);
     left->addWidget(m_live, 0, Qt::AlignHCenter);
     left->addLayout(tuningLayout());
     QPushButton* exportButton = app::makeButton(this, u"RzBitBtn7"_s, u"Excel'e\nAktar"_s);
@@ -134,39 +130,41 @@ void TSnvOku::buildControls()
     left->addStretch();
     panel->addLayout(left);
 
-    // Right: the last sheet, its results, the pictures, the buttons and the grid.
+    // Right: the last sheet, its results, the pictures, the buttons and the grid. Every label that a sheet
+    // fills has room for its largest value, so reading never moves the layout.
     auto* right = new QVBoxLayout;
     auto* sheetBox = new QGroupBox(this);
     auto* sheet = new QGridLayout(sheetBox);
-    m_LKT = namedLabel(u"LKT"_s, u"A"_s, this);
+    sheet->setVerticalSpacing(0);
+    m_LKT = app::makeLabel(this, u"LKT"_s, u"A"_s);
     QFont big = m_LKT->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     m_LKT->setFont(big);
-    m_LOgrAd = namedLabel(u"LOgrAd"_s, QString(), this);
-    m_LOgrAd->setMinimumWidth(220);
-    m_LOgrNo = namedLabel(u"LOgrNo"_s, QString(), this);
-    m_LSube = namedLabel(u"LSube"_s, QString(), this);
+    m_LKT->setFixedSize(QFontMetrics(big).horizontalAdvance(u"WW"_s), QFontMetrics(big).height());
+    m_LOgrAd = app::makeLabel(this, u"LOgrAd"_s);
+    m_LOgrAd->setTextFormat(Qt::PlainText);
+    m_LOgrAd->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_LOgrAd->setFixedHeight(m_LOgrAd->fontMetrics().lineSpacing() * 2 + 2);
+    m_LOgrNo = app::makeValueLabel(this, u"LOgrNo"_s, QString(), u"88888888"_s);
+    m_LSube = app::makeValueLabel(this, u"LSube"_s, QString(), u"88/WWW"_s);
     auto* who = new QHBoxLayout;
     who->addWidget(m_LKT);
     who->addWidget(m_LOgrAd, 1);
     who->addWidget(m_LOgrNo);
     who->addWidget(m_LSube);
     sheet->addLayout(who, 0, 0, 1, 2);
-    auto* tens = namedLabel(u"Ruler1"_s, u"0        1         2         3         4"_s, this);
-    auto* units = namedLabel(u"Ruler2"_s, u"1234567890123456789012345678901234567890"_s, this);
-    tens->setFont(fixed);
-    units->setFont(fixed);
-    sheet->addWidget(tens, 1, 1);
-    sheet->addWidget(units, 2, 1);
-    m_LCevap = namedLabel(u"LCevap"_s, QString(), this);
-    m_LDcevap = namedLabel(u"LDcevap"_s, QString(), this);
-    m_LKontrol = namedLabel(u"LKontrol"_s, QString(), this);
+    constexpr int kQuestions = 40;
+    m_LCevap = app::makeAnswerLine(this, u"LCevap"_s, kQuestions);
+    m_LDcevap = app::makeAnswerLine(this, u"LDcevap"_s, kQuestions);
+    m_LKontrol = app::makeAnswerLine(this, u"LKontrol"_s, kQuestions);
+    sheet->addWidget(app::makeAnswerRuler(this, u"Ruler1"_s, u"0        1         2         3         4"_s, m_LCevap),
+                     1, 1);
+    sheet->addWidget(
+        app::makeAnswerRuler(this, u"Ruler2"_s, u"1234567890123456789012345678901234567890"_s, m_LCevap), 2, 1);
     int row = 3;
     for (auto [caption, label] : {std::pair{u"ÖĞRENCİ"_s, m_LCevap}, std::pair{u"DOĞRU"_s, m_LDcevap},
                                   std::pair{u"KONTROL"_s, m_LKontrol}}) {
-        label->setFont(fixed);
-        label->setTextFormat(Qt::PlainText);
         sheet->addWidget(new QLabel(caption, this), row, 0);
         sheet->addWidget(label, row++, 1);
     }
@@ -174,62 +172,48 @@ void TSnvOku::buildControls()
     right->addWidget(sheetBox);
 
     auto* counts = new QGridLayout;
-    m_LSoruS = namedLabel(u"LSoruS"_s, u"0"_s, this);
-    m_LDogru = namedLabel(u"LDogru"_s, u"0"_s, this);
-    m_LYanlis = namedLabel(u"LYanlis"_s, u"0"_s, this);
-    m_LNet = namedLabel(u"LNet"_s, u"0"_s, this);
-    m_LPuan = namedLabel(u"LPuan"_s, u"0"_s, this);
-    m_LYuzde = namedLabel(u"LYuzde"_s, u"0"_s, this);
+    m_LSoruS = app::makeValueLabel(this, u"LSoruS"_s, u"0"_s, u"888"_s);
+    m_LDogru = app::makeValueLabel(this, u"LDogru"_s, u"0"_s, u"888"_s);
+    m_LYanlis = app::makeValueLabel(this, u"LYanlis"_s, u"0"_s, u"888"_s);
+    m_LNet = app::makeValueLabel(this, u"LNet"_s, u"0"_s, u"-888,88"_s);
+    m_LPuan = app::makeValueLabel(this, u"LPuan"_s, u"0"_s, u"-8888,88"_s);
+    m_LYuzde = app::makeValueLabel(this, u"LYuzde"_s, u"0"_s, u"-888,88"_s);
     int c = 0;
     for (auto [caption, label] :
          {std::pair{u"Soru Sayısı"_s, m_LSoruS}, std::pair{u"Doğru"_s, m_LDogru}, std::pair{u"Yanlış"_s, m_LYanlis},
           std::pair{u"Net"_s, m_LNet}, std::pair{u"Puan"_s, m_LPuan}, std::pair{u"Yüzde (%)"_s, m_LYuzde}}) {
-        counts->addWidget(new QLabel(u"<b>"_s + caption + u"</b>"_s, this), 0, c);
+        auto* head = new QLabel(caption, this);
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        counts->addWidget(head, 0, c);
         counts->addWidget(label, 1, c++);
     }
     right->addLayout(counts);
 
     auto* pictures = new QHBoxLayout;
-    m_photo = namedLabel(u"Image1"_s, QString(), this);
+    m_photo = app::makeLabel(this, u"Image1"_s);
     m_photo->setFixedSize(141, 161);
     m_photo->setFrameShape(QFrame::Box);
     m_photo->setScaledContents(true);
     pictures->addWidget(m_photo, 0, Qt::AlignTop);
     pictures->addWidget(m_sheet, 0, Qt::AlignTop);
     auto* actions = new QVBoxLayout;
-    const std::pair<QString, QString> actionButtons[] = {{u"RzBitBtn3"_s, u"Değiştir"_s},
-                                                         {u"RzBitBtn4"_s, u"Yeni Kayıt"_s},
-                                                         {u"RzBitBtn5"_s, u"Öğrenci\nSilme"_s},
-                                                         {u"RzBitBtn6"_s, u"Tümünü\nSİL"_s}};
-    void (TSnvOku::*handlers[])() = {&TSnvOku::RzBitBtn3Click, &TSnvOku::RzBitBtn4Click,
-                                     &TSnvOku::RzBitBtn5Click, &TSnvOku::RzBitBtn6Click};
-    for (size_t i = 0; i < std::size(actionButtons); ++i) {
-        QPushButton* b = app::makeButton(this, actionButtons[i].first, actionButtons[i].second);
-        connect(b, &QPushButton::clicked, this, handlers[i]);
-        actions->addWidget(b);
-    }
+    addButtons(actions, {{u"RzBitBtn3"_s, u"Değiştir"_s, [this] { RzBitBtn3Click(); }},
+                         {u"RzBitBtn4"_s, u"Yeni Kayıt"_s, [this] { RzBitBtn4Click(); }},
+                         {u"RzBitBtn5"_s, u"Öğrenci\nSilme"_s, [this] { RzBitBtn5Click(); }},
+                         {u"RzBitBtn6"_s, u"Tümünü\nSİL"_s, [this] { RzBitBtn6Click(); }}});
     actions->addStretch();
     pictures->addLayout(actions);
     pictures->addStretch();
     right->addLayout(pictures);
 
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(u"RzDBGrid1"_s);
-    m_model = new db::ui::TableModel(&m_dm.TSnvSonuc,
-                                     {u"OgrNo"_s, u"Ad"_s, u"Soyad"_s, u"Sinif"_s, u"Sube"_s, u"SS"_s, u"D"_s,
-                                      u"Y"_s, u"N"_s, u"Puan"_s, u"Yuzde"_s},
-                                     this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->setDefaultSectionSize(20);
-    auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
-    connect(sync, &db::ui::CursorSync::error, this, &TSnvOku::showError);
-    const int widths[] = {45, 100, 110, 35, 35, 30, 30, 30, 50, 55, 55};
-    for (int i = 0; i < int(std::size(widths)); ++i)
-        m_grid->setColumnWidth(i, widths[i]);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid = makeResultGrid(m_dm.TSnvSonuc, u"RzDBGrid1"_s,
+                            {u"OgrNo"_s, u"Ad"_s, u"Soyad"_s, u"Sinif"_s, u"Sube"_s, u"SS"_s, u"D"_s, u"Y"_s, u"N"_s,
+                             u"Puan"_s, u"Yuzde"_s},
+                            {u"No"_s, u"Adı"_s, u"Soyadı"_s, u"Snf"_s, u"Şube"_s, u"SS"_s, u"D"_s, u"Y"_s, u"Net"_s,
+                             u"Puan"_s, u"Yüzde"_s},
+                            {40, 100, 105, 32, 38, 28, 28, 28, 48, 52, 52});
     right->addWidget(m_grid, 1);
     panel->addLayout(right, 1);
 }
@@ -384,11 +368,7 @@ void TSnvOku::sheetAccepted(const omr::SheetRead& read)
 {
     m_reader = ReaderVariables{};
     m_reader.OkunanOgrNo = read.OkunanOgrNo;
-    // An unreadable number reads as 0 and is never looked up.
-    bool found = false;
-    if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
-        found = m_dm.Togrenci.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
-    if (!found) {
+    if (!locateReadStudent(m_dm.Togrenci, read)) {
         m_LOgrAd->setText(m_reader.OkunanOgrNo + u" Nolu Öğrenci\n Bu Sınfta Bulunamadı"_s);
         return;
     }
@@ -424,19 +404,15 @@ void TSnvOku::openManualEntry(bool change)
 {
     if (!checkSelection())
         return;
-    stopReading();
-    m_sheet->clear();
-    if (!platform::guarded(this, [this] {
-            if (!locateExam())
-                throw core::Error(u"Öncelikle Sınav Seçiniz."_s);
-        }))
-        return;
-    auto* window = new TSnvOgr(
-        m_dm, m_reader, m_choice, [this](const HesaplaResult& r) { showScored(r); }, this);
-    const bool ready = change ? window->prepareChange() : (window->prepareNew(), true);
-    if (ready)
-        window->exec();
-    delete window;
+    runManualEntry(change, [this]() -> std::unique_ptr<app::ManualEntryBase> {
+        if (!platform::guarded(this, [this] {
+                if (!locateExam())
+                    throw core::Error(u"Öncelikle Sınav Seçiniz."_s);
+            }))
+            return nullptr;
+        return std::make_unique<TSnvOgr>(
+            m_dm, m_reader, m_choice, [this](const HesaplaResult& r) { showScored(r); }, this);
+    });
 }
 
 void TSnvOku::RzBitBtn3Click()
@@ -451,37 +427,16 @@ void TSnvOku::RzBitBtn4Click()
 
 void TSnvOku::RzBitBtn5Click()
 {
-    if (!checkSelection())
-        return;
-    stopReading();
-    db::Table& results = m_dm.TSnvSonuc;
-    if (!results.isOpen() || results.isEmpty())
-        return;
-    const QString question = results.field(u"Ad").asString() + u' ' + results.field(u"Soyad").asString() +
-                             u" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"_s;
-    if (MessageBox::question(this, question) != MessageBox::Answer::Yes)
-        return;
-    platform::guarded(this, [&results] { results.remove(); });
+    if (checkSelection())
+        deleteCurrentResult(m_dm.TSnvSonuc, u"Ad"_s, u"Soyad"_s);
 }
 
 void TSnvOku::RzBitBtn6Click()
 {
-    if (!checkSelection())
-        return;
-    stopReading();
-    if (MessageBox::question(this, m_choice.examCode + u"Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"_s) !=
-        MessageBox::Answer::Yes)
-        return;
-    platform::guarded(this, [this] {
-        db::Query& q = m_dm.Query1;
-        q.close();
-        q.setSql(u"DELETE FROM SnvSonuc WHERE SinavKd = :SinavKd AND Ders = :Ders"_s);
-        q.clearParams();
-        q.setParam(u"SinavKd"_s, m_choice.examCode);
-        q.setParam(u"Ders"_s, m_choice.lesson);
-        q.execSql();
-        m_dm.TSnvSonuc.refresh();
-    });
+    if (checkSelection())
+        deleteAllResults(m_choice.examCode, m_dm.Query1,
+                         u"DELETE FROM SnvSonuc WHERE SinavKd = :SinavKd AND Ders = :Ders"_s,
+                         {{u"SinavKd"_s, m_choice.examCode}, {u"Ders"_s, m_choice.lesson}}, m_dm.TSnvSonuc);
 }
 
 void TSnvOku::RzBitBtn7Click()

@@ -10,7 +10,6 @@ class QTableView;
 
 namespace db::ui {
 class LookupPicker;
-class TableModel;
 } // namespace db::ui
 
 namespace brevana {
@@ -90,7 +89,6 @@ private:
     QLabel* m_LPuan = nullptr;
     QLabel* m_LYuzde = nullptr;
     QTableView* m_grid = nullptr;
-    db::ui::TableModel* m_model = nullptr;
 };
 
 /// "Seçilen Sınava Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"

@@ -3,8 +3,9 @@
 #include "app/common/EditHelpers.h"
 
 #include <QButtonGroup>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -49,10 +50,16 @@ ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent)
     m_ilkd = codeBox(u"ilkd"_s, 2);
     m_ilcekd = codeBox(u"ilcekd"_s, 2);
     m_okulkd = codeBox(u"Okulkd"_s, 9);
-    auto* codes = new QFormLayout;
-    codes->addRow(u"İL"_s, m_ilkd);
-    codes->addRow(u"İLÇE"_s, m_ilcekd);
-    codes->addRow(u"Okul Kurum Kodu"_s, m_okulkd);
+    // The codes and the start button share one narrow column, so the panel fits under the steps and the
+    // pictures of the reading window.
+    auto* codes = new QGridLayout;
+    codes->setVerticalSpacing(2);
+    codes->addWidget(new QLabel(u"İL"_s, this), 0, 0);
+    codes->addWidget(m_ilkd, 0, 1);
+    codes->addWidget(new QLabel(u"İLÇE"_s, this), 0, 2);
+    codes->addWidget(m_ilcekd, 0, 3);
+    codes->addWidget(new QLabel(u"Okul Kurum Kodu"_s, this), 1, 0, 1, 4);
+    codes->addWidget(m_okulkd, 2, 0, 1, 4, Qt::AlignLeft);
 
     m_start = new QToolButton(this);
     m_start->setObjectName(u"RzToolButton1"_s);
@@ -60,12 +67,12 @@ ExportPanel::ExportPanel(QWidget* parent) : QGroupBox(parent)
     m_start->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     m_start->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     connect(m_start, &QToolButton::clicked, this, &ExportPanel::transferRequested);
+    codes->addWidget(m_start, 3, 0, 1, 4, Qt::AlignLeft);
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(rg1);
     layout->addWidget(rg2);
     layout->addLayout(codes);
-    layout->addWidget(m_start);
 }
 
 QLineEdit* ExportPanel::codeBox(const QString& name, int characters)
@@ -74,7 +81,7 @@ QLineEdit* ExportPanel::codeBox(const QString& name, int characters)
     edit->setObjectName(name);
     app::upperCaseInput(edit);
     // Room for the whole code in the widest letters, plus the frame and the inner margins.
-    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(characters, u'W')) + 16);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(characters, u'W')) + 16);
     return edit;
 }
 

@@ -1,12 +1,12 @@
 #include "dorvika/manual/SnvOgr.h"
 
+#include "app/common/AnswerRuler.h"
 #include "data/Field.h"
 #include "data/Table.h"
 #include "dorvika/TDM.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -42,23 +42,22 @@ TSnvOgr::TSnvOgr(TDM& dm, ReaderVariables& reader, std::function<void(const Hesa
       m_onScored(std::move(onScored))
 {
     setMinimumSize(348, 344);
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     QGridLayout* grid = form();
-    int row = nextRow();
-    auto* ruler = new QLabel(u"         1         2         3\n123456789012345678901234567890"_s, this);
-    ruler->setObjectName(u"Ruler"_s);
-    ruler->setFont(fixed);
-    grid->addWidget(new QLabel(u"Soru No:"_s, this), row, 0);
-    grid->addWidget(ruler, row++, 1);
+    const int rulerRow = nextRow();
+    int row = rulerRow + 1;
     for (size_t s = 0; s < kSubjectCount; ++s) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(kEditNames[s]);
-        edit->setFont(fixed);
+        edit->setFont(app::answerFont());
         edit->setMaxLength(32767);
         m_answers[s] = edit;
         grid->addWidget(new QLabel(kCaptions[s], this), row, 0);
         grid->addWidget(edit, row++, 1);
     }
+    grid->addWidget(new QLabel(u"Soru No:"_s, this), rulerRow, 0);
+    grid->addWidget(app::makeAnswerRuler(this, u"Ruler"_s, u"         1         2         3\n123456789012345678901234567890"_s,
+                                         m_answers[0]),
+                    rulerRow, 1);
     finishLayout();
 }
 
@@ -72,18 +71,12 @@ void TSnvOgr::prepareNew()
 bool TSnvOgr::prepareChange()
 {
     prepareNew();
-    db::Table& results = m_dm.TQZWSonuc;
-    if (!results.isOpen() || results.isEmpty()) {
-        platform::MessageBox::information(this, app::noStudentMessage());
-        return false;
-    }
-    const QVariant number = results.field(u"OgrNo").value();
-    const QString kt = results.field(u"KT").asString();
     std::array<QString, kSubjectCount> stored;
-    for (size_t s = 0; s < kSubjectCount; ++s)
-        stored[s] = results.field(kStoredFields[s]).asString();
-    pickStudent(number);
-    m_booklet->setCurrentText(kt);
+    if (!startFromResult(m_dm.TQZWSonuc, [&] {
+            for (size_t s = 0; s < kSubjectCount; ++s)
+                stored[s] = m_dm.TQZWSonuc.field(kStoredFields[s]).asString();
+        }))
+        return false;
     for (size_t s = 0; s < kSubjectCount; ++s)
         m_answers[s]->setText(stored[s]);
     return true;

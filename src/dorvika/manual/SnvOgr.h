@@ -24,10 +24,10 @@ public:
             QWidget* parent = nullptr);
 
     /// "Yeni Kayıt": nothing picked, empty answers, booklet "A".
-    void prepareNew();
+    void prepareNew() override;
     /// "Değiştir": student, booklet and stored answers of the current result row. False (window not to be
     /// shown) when there is no result row.
-    bool prepareChange();
+    bool prepareChange() override;
 
 protected:
     /// Checks the booklet, fills the reader variables and scores; refused input leaves the window open.

@@ -1,5 +1,6 @@
 #include "dorvika/reading/SnvOku.h"
 
+#include "app/common/AnswerRuler.h"
 #include "app/common/EditHelpers.h"
 #include "app/common/TablesOpenGuard.h"
 #include "app/reading/ReadingWidgets.h"
@@ -22,18 +23,12 @@
 #include "platform/MessageBox.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QScopedValueRollback>
-#include <QShowEvent>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -53,13 +48,6 @@ const std::array<QString, kSubjectCount> kAnswerHeads{u"Türkçe"_s, u"Matematik
                                                       u"Sosyal"_s, u"İngilizce"_s};
 const std::array<QString, kSubjectCount> kKeyFieldsA{u"TurkceA"_s, u"MatA"_s, u"FenA"_s, u"SosA"_s,
                                                      u"ingA"_s};
-
-QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    return l;
-}
 
 } // namespace
 
@@ -82,7 +70,7 @@ TSnvOku::TSnvOku(TDM& dm, QWidget* parent)
 {
     setObjectName(u"SnvOku"_s);
     setWindowTitle(u"SINAV OKUMA"_s);
-    resize(984, 589);
+    resize(984, 589); // grows to what the controls need
     m_reader.OkunanOgrNo = u"0"_s;
     buildControls();
 }
@@ -94,14 +82,21 @@ void TSnvOku::buildControls()
     QStyle* st = style();
     auto* panel = new QGridLayout(this);
 
-    // Steps 1 to 4.
+    // Steps 1 to 4, the student of the last sheet and the tuning. The step texts wrap in the column.
     auto* steps = new QVBoxLayout;
-    steps->addWidget(
-        namedLabel(u"RzLabel1"_s,
-                   u"Lütfen Okuma İşlemine Başlamak İçin \nAşagıda Numaralandırılmış  \nAdımları "
-                   u"Sırasıyla Yapınız."_s,
-                   this));
-    steps->addWidget(namedLabel(u"RzLabel2"_s, u"1. Lütfen Sınav Yapacagınız Sınıfı Seçiniz."_s, this));
+    auto stepLabel = [this, steps](const QString& name, const QString& text) {
+        QLabel* label = app::makeLabel(this, name, text);
+        label->setWordWrap(true);
+        steps->addWidget(label);
+    };
+    // The pickers do not widen with the texts of the rows they list.
+    auto addPicker = [steps](QComboBox* picker) {
+        app::keepPickerWidth(picker);
+        steps->addWidget(picker);
+    };
+    stepLabel(u"RzLabel1"_s, u"Lütfen Okuma İşlemine Başlamak İçin \nAşagıda Numaralandırılmış  \nAdımları "
+                             u"Sırasıyla Yapınız."_s);
+    stepLabel(u"RzLabel2"_s, u"1. Lütfen Sınav Yapacagınız Sınıfı Seçiniz."_s);
     m_class = new QComboBox(this);
     m_class->setObjectName(u"SinifCombo"_s);
     for (int i = 1; i <= 8; ++i)
@@ -109,61 +104,61 @@ void TSnvOku::buildControls()
     m_class->addItem(u"Sınıf Seçiniz."_s, u"0"_s);
     m_class->setCurrentIndex(8);
     connect(m_class, &QComboBox::currentIndexChanged, this, &TSnvOku::SinifComboCloseUp);
-    steps->addWidget(m_class);
+    addPicker(m_class);
 
-    steps->addWidget(namedLabel(u"RzLabel3"_s, u"2. Lütfen Sınavınızı Seçiniz."_s, this));
+    stepLabel(u"RzLabel3"_s, u"2. Lütfen Sınavınızı Seçiniz."_s);
     m_exam = new db::ui::LookupPicker(this);
     m_exam->setObjectName(u"SinavCombo"_s);
     m_exam->setDataset(&m_dm.TQzwSnv, {u"SinavKd"_s, u"SinavAdi"_s, u"SinavTar"_s}, u"SinavKd"_s);
     m_exam->setCurrentIndex(-1);
     connect(m_exam, &db::ui::LookupPicker::picked, this, &TSnvOku::SinavComboCloseUp);
     connect(m_exam, &db::ui::LookupPicker::error, this, &TSnvOku::showError);
-    steps->addWidget(m_exam);
+    addPicker(m_exam);
 
-    steps->addWidget(namedLabel(u"RzLabel4"_s, u"3. Sınavını Okuyacagınız Şubeyi Seçiniz."_s, this));
+    stepLabel(u"RzLabel4"_s, u"3. Sınavını Okuyacagınız Şubeyi Seçiniz."_s);
     m_sube = new db::ui::LookupPicker(this);
     m_sube->setObjectName(u"SubeCombo"_s);
     m_sube->setDataset(&m_dm.QSube, {u"Sube"_s, u"Sinif"_s}, u"Sube"_s);
     m_sube->setCurrentIndex(-1);
     connect(m_sube, &db::ui::LookupPicker::picked, this, &TSnvOku::SubeComboCloseUp);
     connect(m_sube, &db::ui::LookupPicker::error, this, &TSnvOku::showError);
-    steps->addWidget(m_sube);
+    addPicker(m_sube);
 
-    auto* step4 = new QHBoxLayout;
-    step4->addWidget(namedLabel(u"RzLabel5"_s, u"4."_s, this));
-    step4->addWidget(m_basla);
-    step4->addWidget(m_camOn);
-    step4->addWidget(m_sourceButton);
+    auto* step4 = new QGridLayout;
+    step4->addWidget(app::makeLabel(this, u"RzLabel5"_s, u"4."_s), 0, 0);
+    step4->addWidget(m_basla, 0, 1);
+    step4->addWidget(m_led, 0, 2);
+    auto* cameraButtons = new QHBoxLayout;
+    cameraButtons->addWidget(m_camOn);
+    cameraButtons->addWidget(m_sourceButton);
     QPushButton* tips = app::makeButton(this, u"RzBitBtn1"_s, QString());
     tips->setIcon(st->standardIcon(QStyle::SP_MessageBoxWarning));
     tips->setToolTip(u"UYARILAR"_s);
     connect(tips, &QPushButton::clicked, this, &TSnvOku::RzBitBtn1Click);
-    step4->addWidget(tips);
-    step4->addWidget(m_led);
-    step4->addStretch();
+    cameraButtons->addWidget(tips);
+    cameraButtons->addStretch();
+    step4->addLayout(cameraButtons, 1, 1, 1, 3);
+    step4->setColumnStretch(3, 1);
     steps->addLayout(step4);
 
     auto* student = new QHBoxLayout;
-    m_photo = namedLabel(u"Image1"_s, QString(), this);
+    m_photo = app::makeLabel(this, u"Image1"_s);
     m_photo->setFixedSize(72, 90);
     m_photo->setFrameShape(QFrame::Box);
     m_photo->setScaledContents(true);
     student->addWidget(m_photo);
-    m_ogr = namedLabel(u"OGR"_s, QString(), this);
+    // Long names wrap inside the box beside the photo instead of widening the column.
+    m_ogr = app::makeLabel(this, u"OGR"_s);
     m_ogr->setWordWrap(true);
-    m_ogr->setMinimumWidth(180);
+    m_ogr->setTextFormat(Qt::PlainText);
+    m_ogr->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ogr->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_ogr->setFixedHeight(90);
     student->addWidget(m_ogr, 1);
     steps->addLayout(student);
-
-    QGridLayout* tuning = tuningLayout();
-    steps->addLayout(tuning);
-    auto* exportPanel = new exports::ExportPanel(this);
-    exportPanel->setObjectName(u"ExportPanel"_s);
-    connect(exportPanel, &exports::ExportPanel::transferRequested, this,
-            [this, exportPanel] { transfer(exportPanel->request()); });
+    steps->addLayout(tuningLayout());
     steps->addStretch();
     panel->addLayout(steps, 0, 0);
-    panel->addWidget(exportPanel, 1, 0, 1, 2);
 
     // Pictures.
     auto* pictures = new QVBoxLayout;
@@ -172,18 +167,31 @@ void TSnvOku::buildControls()
     pictures->addStretch();
     panel->addLayout(pictures, 0, 1);
 
-    // Counts of the last sheet.
+    auto* exportPanel = new exports::ExportPanel(this);
+    exportPanel->setObjectName(u"ExportPanel"_s);
+    connect(exportPanel, &exports::ExportPanel::transferRequested, this,
+            [this, exportPanel] { transfer(exportPanel->request()); });
+    panel->addWidget(exportPanel, 1, 0, 1, 2);
+
+    // Counts of the last sheet; every cell has room for its largest value.
     auto* counts = new QGridLayout;
+    counts->setVerticalSpacing(2);
     const QStringList heads{u"DERS ADI"_s, u"SS"_s, u"Doğru"_s, u"Yanlış"_s, u"Net"_s};
-    for (int c = 0; c < heads.size(); ++c)
-        counts->addWidget(new QLabel(u"<b>"_s + heads[c] + u"</b>"_s, this), 0, c);
+    for (int c = 0; c < heads.size(); ++c) {
+        auto* head = new QLabel(heads[c], this);
+        QFont bold = head->font();
+        bold.setBold(true);
+        head->setFont(bold);
+        counts->addWidget(head, 0, c);
+    }
     for (size_t r = 0; r < kPrefixes.size(); ++r) {
         const int row = static_cast<int>(r) + 1;
         counts->addWidget(new QLabel(kRowCaptions[r], this), row, 0);
-        m_ss[r] = namedLabel(kPrefixes[r] + u"SS"_s, u"0"_s, this);
-        m_d[r] = namedLabel(kPrefixes[r] + u"D"_s, u"0"_s, this);
-        m_y[r] = namedLabel(kPrefixes[r] + u"Y"_s, u"0"_s, this);
-        m_n[r] = namedLabel(kPrefixes[r] + u"N"_s, u"0"_s, this);
+        const QString widest = r == kSubjectCount ? u"888"_s : u"88"_s;
+        m_ss[r] = app::makeValueLabel(this, kPrefixes[r] + u"SS"_s, u"0"_s, widest);
+        m_d[r] = app::makeValueLabel(this, kPrefixes[r] + u"D"_s, u"0"_s, widest);
+        m_y[r] = app::makeValueLabel(this, kPrefixes[r] + u"Y"_s, u"0"_s, widest);
+        m_n[r] = app::makeValueLabel(this, kPrefixes[r] + u"N"_s, u"0"_s, widest + u",88"_s);
         counts->addWidget(m_ss[r], row, 1);
         counts->addWidget(m_d[r], row, 2);
         counts->addWidget(m_y[r], row, 3);
@@ -191,73 +199,41 @@ void TSnvOku::buildControls()
     }
     const int puanRow = static_cast<int>(kPrefixes.size()) + 1;
     counts->addWidget(new QLabel(u"QZW Puan"_s, this), puanRow, 0);
-    m_puan = namedLabel(u"QZWPuan"_s, u"0"_s, this);
+    m_puan = app::makeValueLabel(this, u"QZWPuan"_s, u"0"_s, u"8888,888"_s);
     counts->addWidget(m_puan, puanRow, 1, 1, 2);
-    m_lkt = namedLabel(u"LKT"_s, QString(), this);
+    m_lkt = app::makeValueLabel(this, u"LKT"_s, QString(), u"KT:W"_s);
     counts->addWidget(m_lkt, puanRow, 3, 1, 2);
 
-    // Keys and answers of the last sheet under a ruler.
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Keys and answers of the last sheet under a ruler: 25 questions a subject.
+    constexpr int kQuestions = 25;
     auto* lines = new QGridLayout;
-    auto* ruler = namedLabel(u"Ruler"_s, u"1234567890123456789012345"_s, this);
-    ruler->setFont(fixed);
-    lines->addWidget(ruler, 0, 1);
+    lines->setVerticalSpacing(0);
     for (size_t s = 0; s < kSubjectCount; ++s) {
         const int row = static_cast<int>(s) * 2 + 1;
         lines->addWidget(new QLabel(kAnswerHeads[s], this), row, 0, 2, 1);
-        m_keyLabels[s] = namedLabel(kPrefixes[s] + u"DCevap"_s, QString(), this);
-        m_answerLabels[s] = namedLabel(kPrefixes[s] + u"Cevap"_s, QString(), this);
-        m_keyLabels[s]->setFont(fixed);
-        m_answerLabels[s]->setFont(fixed);
+        m_keyLabels[s] = app::makeAnswerLine(this, kPrefixes[s] + u"DCevap"_s, kQuestions);
+        m_answerLabels[s] = app::makeAnswerLine(this, kPrefixes[s] + u"Cevap"_s, kQuestions);
         lines->addWidget(m_keyLabels[s], row, 1);
         lines->addWidget(m_answerLabels[s], row + 1, 1);
     }
+    lines->addWidget(app::makeAnswerRuler(this, u"Ruler"_s, u"1234567890123456789012345"_s, m_keyLabels[0]), 0, 1);
 
     auto* results = new QVBoxLayout;
-    auto* top = new QHBoxLayout;
-    top->addLayout(counts);
-    top->addLayout(lines);
-    results->addLayout(top);
-
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(u"RxDBGrid1"_s);
-    m_model = new db::ui::TableModel(&m_dm.TQZWSonuc,
-                                     {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"OgrAd"_s, u"OgrSoyad"_s}, this);
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto* sync = new db::ui::CursorSync(m_grid, m_model, this);
-    connect(sync, &db::ui::CursorSync::error, this, &TSnvOku::showError);
-    // The grid's own captions; the header keeps its own model so the shared table's field names stay as they
-    // are.
-    auto* heads2 = new QStandardItemModel(0, 5, this);
-    heads2->setHorizontalHeaderLabels({u"NO"_s, u"SNF"_s, u"ŞUBE"_s, u"ADI"_s, u"SOYADI"_s});
-    m_grid->horizontalHeader()->setModel(heads2);
-    const int widths[] = {39, 33, 43, 90, 106};
-    for (int c = 0; c < 5; ++c)
-        m_grid->setColumnWidth(c, widths[c]);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-
-    auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(m_grid, 1);
-    auto* actions = new QVBoxLayout;
-    const std::pair<QString, QString> actionButtons[] = {{u"RzBitBtn3"_s, u"Değiştir"_s},
-                                                         {u"RzBitBtn4"_s, u"Yeni Kayıt"_s},
-                                                         {u"RzBitBtn5"_s, u"Öğrenci\nSilme"_s},
-                                                         {u"RzBitBtn6"_s, u"Tümünü\nSİL"_s},
-                                                         {u"RzBitBtn7"_s, u"Puanları\nDerecelendir"_s}};
-    void (TSnvOku::*handlers[])() = {&TSnvOku::RzBitBtn3Click, &TSnvOku::RzBitBtn4Click,
-                                     &TSnvOku::RzBitBtn5Click, &TSnvOku::RzBitBtn6Click,
-                                     &TSnvOku::RzBitBtn7Click};
-    for (size_t i = 0; i < std::size(actionButtons); ++i) {
-        QPushButton* b = app::makeButton(this, actionButtons[i].first, actionButtons[i].second);
-        connect(b, &QPushButton::clicked, this, handlers[i]);
-        actions->addWidget(b);
-    }
-    actions->addStretch();
-    gridRow->addLayout(actions);
-    results->addLayout(gridRow, 1);
+    results->addLayout(counts);
+    results->addLayout(lines);
+    m_grid = makeResultGrid(m_dm.TQZWSonuc, u"RxDBGrid1"_s,
+                            {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"OgrAd"_s, u"OgrSoyad"_s},
+                            {u"NO"_s, u"SNF"_s, u"ŞUBE"_s, u"ADI"_s, u"SOYADI"_s}, {39, 33, 43, 90, 106});
+    results->addWidget(m_grid, 1);
+    auto* actions = new QHBoxLayout;
+    addButtons(actions, {{u"RzBitBtn3"_s, u"Değiştir"_s, [this] { RzBitBtn3Click(); }},
+                         {u"RzBitBtn4"_s, u"Yeni Kayıt"_s, [this] { RzBitBtn4Click(); }},
+                         {u"RzBitBtn5"_s, u"Öğrenci\nSilme"_s, [this] { RzBitBtn5Click(); }}});
+    auto* actions2 = new QHBoxLayout;
+    addButtons(actions2, {{u"RzBitBtn6"_s, u"Tümünü\nSİL"_s, [this] { RzBitBtn6Click(); }},
+                          {u"RzBitBtn7"_s, u"Puanları\nDerecelendir"_s, [this] { RzBitBtn7Click(); }}});
+    results->addLayout(actions);
+    results->addLayout(actions2);
     panel->addLayout(results, 0, 2, 2, 1);
     panel->setColumnStretch(2, 1);
 }
@@ -388,12 +364,7 @@ void TSnvOku::sheetAccepted(const omr::SheetRead& read)
 {
     m_reader = ReaderVariables{};
     m_reader.OkunanOgrNo = read.OkunanOgrNo;
-
-    // An unreadable number reads as 0 and is never looked up.
-    bool found = false;
-    if (read.numberReadable && read.OkunanOgrNo != u"0"_s)
-        found = m_dm.Togrenci.locate(u"OgrNo"_s, {QVariant(read.OkunanOgrNo.toLongLong())});
-    if (!found) {
+    if (!locateReadStudent(m_dm.Togrenci, read)) {
         m_ogr->setText(m_reader.OkunanOgrNo + u" Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
         return;
     }
@@ -440,14 +411,10 @@ void TSnvOku::openManualEntry(bool change)
 {
     if (!checkSelection(true))
         return;
-    stopReading();
-    m_sheet->clear();
-    auto* window = new TSnvOgr(
-        m_dm, m_reader, [this](const HesaplaResult& r) { showScored(r); }, this);
-    const bool ready = change ? window->prepareChange() : (window->prepareNew(), true);
-    if (ready)
-        window->exec();
-    delete window;
+    runManualEntry(change, [this] {
+        return std::make_unique<TSnvOgr>(
+            m_dm, m_reader, [this](const HesaplaResult& r) { showScored(r); }, this);
+    });
 }
 
 void TSnvOku::RzBitBtn3Click()
@@ -462,38 +429,15 @@ void TSnvOku::RzBitBtn4Click()
 
 void TSnvOku::RzBitBtn5Click()
 {
-    if (!checkSelection(true))
-        return;
-    stopReading();
-    db::Table& results = m_dm.TQZWSonuc;
-    if (!results.isOpen() || results.isEmpty())
-        return;
-    const QString question = results.field(u"OgrAd").asString() + u' ' +
-                             results.field(u"OgrSoyad").asString() +
-                             u" Adlı Öğrencinin Sınav Kaydı Silinecek Eminmisiniz ?"_s;
-    if (MessageBox::question(this, question) != MessageBox::Answer::Yes)
-        return;
-    platform::guarded(this, [&results] { results.remove(); });
+    if (checkSelection(true))
+        deleteCurrentResult(m_dm.TQZWSonuc, u"OgrAd"_s, u"OgrSoyad"_s);
 }
 
 void TSnvOku::RzBitBtn6Click()
 {
-    if (!checkSelection(false))
-        return;
-    stopReading();
-    if (MessageBox::question(this, m_examCode + u"Nolu Sınavda TÜM Öğrenciler Silinecek Eminmisiniz ?"_s) !=
-        MessageBox::Answer::Yes)
-        return;
-    platform::guarded(this, [this] {
-        db::Query& q = m_dm.Query1;
-        q.sql().clear();
-        q.close();
-        q.setSql(u"Delete From QZWSonuc Where SinavKd = :SinavKd"_s);
-        q.clearParams();
-        q.setParam(u"SinavKd"_s, m_examCode);
-        q.execSql();
-        m_dm.TQZWSonuc.refresh();
-    });
+    if (checkSelection(false))
+        deleteAllResults(m_examCode, m_dm.Query1, u"Delete From QZWSonuc Where SinavKd = :SinavKd"_s,
+                         {{u"SinavKd"_s, m_examCode}}, m_dm.TQZWSonuc);
 }
 
 void TSnvOku::RzBitBtn7Click()

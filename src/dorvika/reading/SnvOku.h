@@ -16,7 +16,6 @@ enum class SelectionProblem;
 
 namespace db::ui {
 class LookupPicker;
-class TableModel;
 } // namespace db::ui
 
 namespace dorvika {
@@ -69,11 +68,8 @@ private:
     void applyResultsFilter();
     /// "Transfere Başla" of the export panel.
     void transfer(exports::TransferRequest request);
-    /// Dorvika's cycle values with the window's contrast and the preparation steps of the settings.
-    omr::FramePipelineParameters pipelineParameters() const;
 
     TDM& m_dm;
-    app::ReadingSteps m_steps;
     ReaderVariables m_reader;
     QString m_examCode;
     QString m_branch;
@@ -89,7 +85,6 @@ private:
     QLabel* m_puan = nullptr;
     QLabel* m_lkt = nullptr;
     QTableView* m_grid = nullptr;
-    db::ui::TableModel* m_model = nullptr;
 };
 
 /// Creates the reading window on the running data module, shows it modally and frees it.

@@ -12,6 +12,7 @@
 #include "omr/SheetLayout.h"
 #include "sheets/SheetGenerator.h"
 #include "support/widgets/Controls.h"
+#include "support/widgets/Layout.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 
@@ -100,6 +102,9 @@ private slots:
     void cancelStoresNothing();
     void examEditorRules();
     void deleteExamRemovesItsResultsOnly();
+    void readingWindowFitsTheScreenAndKeepsItsLayout();
+    void rulersStandOverTheLetters();
+    void newRecordDropsTheStudentListDown();
 };
 
 void TestBrevanaWindows::startNeedsLessonThenExam()
@@ -388,6 +393,91 @@ void TestBrevanaWindows::deleteExamRemovesItsResultsOnly()
     QCOMPARE(t.scalar(u"SELECT COUNT(*) FROM SnvTanim"_s).toInt(), 1);
     QCOMPARE(t.scalar(u"SELECT Ders FROM SnvSonuc"_s).toString(), u"Fen Bilimleri"_s);
     QCOMPARE(t.scalar(u"SELECT COUNT(*) FROM SnvSonuc"_s).toInt(), 1);
+}
+
+void TestBrevanaWindows::readingWindowFitsTheScreenAndKeepsItsLayout()
+{
+    Reading r;
+    r.t.addStudent(1001, u"GÜLŞEN NUR ÇİĞDEM"_s, u"KARAOSMANOĞLU ÖZTÜRK"_s, u"7"_s, u"A"_s);
+    QTemporaryDir photos;
+    writeSheets(photos.path(), {{1001, QString(30, u'A') + QString(10, u'B')}, {9999, QString(40, u'A')}});
+    r.w.setFrameSource(folderSource(photos.path()));
+    r.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&r.w));
+    QCOMPARE(r.w.screen()->geometry().size(), QSize(1024, 768));
+    QStringList problems = testsupport::reachProblems(&r.w);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u", "_s)));
+    const QSize size = r.w.size();
+    const QMap<QString, QRect> places = testsupport::controlPlaces(&r.w);
+
+    child<QSpinBox>(&r.w, u"MinOkuma"_s)->setValue(25);
+    child<QSpinBox>(&r.w, u"CiftFark"_s)->setValue(40);
+    r.pickLesson(u"Matematik"_s);
+    r.pickExam(u"M1"_s);
+    for (auto* picker : r.w.findChildren<QComboBox*>())
+        picker->hidePopup();
+    r.w.BaslaClick();
+    QCOMPARE(r.w.readingState(), State::Reading);
+    r.w.Timer2Timer();
+    r.w.Timer1Timer();
+    QCOMPARE(r.label(u"LOgrAd"_s), u"GÜLŞEN NUR ÇİĞDEM\nKARAOSMANOĞLU ÖZTÜRK"_s);
+    QCOMPARE(r.label(u"LKontrol"_s), QString(30, u'D') + QString(10, u'Y'));
+    static_cast<omr::FolderFrameSource*>(r.w.frameSource())->advance();
+    r.w.Timer1Timer();
+    QCOMPARE(r.label(u"LOgrAd"_s), u"9999 Nolu Öğrenci\n Bu Sınfta Bulunamadı"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(r.w.size(), size);
+    const QStringList movedControls = testsupport::moved(places, testsupport::controlPlaces(&r.w));
+    QVERIFY2(movedControls.isEmpty(), qPrintable(movedControls.join(u", "_s)));
+    problems = testsupport::reachProblems(&r.w);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u", "_s)));
+}
+
+void TestBrevanaWindows::rulersStandOverTheLetters()
+{
+    const QString sample = u"ABCDE"_s.repeated(8); // 40 questions
+    QStringList misplaced;
+    {
+        Reading r;
+        r.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&r.w));
+        QCOMPARE(child<QLabel>(&r.w, u"Ruler1"_s)->text(), u"0        1         2         3         4"_s);
+        for (const QString& ruler : {u"Ruler1"_s, u"Ruler2"_s})
+            for (const QString& line : {u"LCevap"_s, u"LDcevap"_s, u"LKontrol"_s})
+                misplaced << testsupport::misplacedUnderRuler(child<QLabel>(&r.w, ruler),
+                                                              child<QLabel>(&r.w, line), sample);
+    }
+    {
+        TempBrevana t;
+        brevana::ReaderVariables reader;
+        brevana::TSnvOgr w(t.dm, reader, {u"Matematik"_s, u"M1"_s}, {});
+        w.prepareNew();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* ruler = child<QLabel>(&w, u"Ruler"_s);
+        for (const QString& box : {u"Edit1"_s, u"Edit2"_s})
+            misplaced << testsupport::misplacedUnderRuler(ruler, child<QLineEdit>(&w, box), sample);
+    }
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(u", "_s)));
+}
+
+void TestBrevanaWindows::newRecordDropsTheStudentListDown()
+{
+    Reading r;
+    r.pickLesson(u"Matematik"_s);
+    r.pickExam(u"M1"_s);
+    bool listShown = false;
+    testsupport::whenModalOpens([&](QDialog* d) {
+        auto* picker = child<db::ui::LookupPicker>(d, u"OgrNoCombo"_s);
+        QTRY_VERIFY(picker->view()->isVisible());
+        listShown = true;
+        picker->hidePopup();
+        d->reject();
+    });
+    r.w.RzBitBtn4Click();
+    QVERIFY(listShown);
 }
 
 QTEST_MAIN(TestBrevanaWindows)

@@ -5,6 +5,7 @@
 #include "dorvika/reading/SnvOku.h"
 #include "platform/MessageBox.h"
 #include "support/widgets/Controls.h"
+#include "support/widgets/Layout.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QComboBox>
@@ -64,6 +65,8 @@ private slots:
     void readingWindowOpensItAndShowsTheScore();
     void readingWindowRefusesWithoutSelection_data();
     void readingWindowRefusesWithoutSelection();
+    void newRecordDropsTheStudentListDown();
+    void rulerStandsOverTheTypedLetters();
 };
 
 void TestManualEntry::newSheetIsScoredLikeACameraRead()
@@ -264,6 +267,61 @@ void TestManualEntry::readingWindowRefusesWithoutSelection()
     QCOMPARE(MessageBox::lastText(), message);
     QVERIFY(!w.findChild<dorvika::TSnvOgr*>());
     QCOMPARE(f.resultCount(), 0);
+}
+
+void TestManualEntry::newRecordDropsTheStudentListDown()
+{
+    Fixture f;
+    MessageBox::setTestMode(true);
+    f.position(u"D1"_s, 1234);
+    dorvika::ReaderVariables stored;
+    stored.OkunanOgrNo = u"1234"_s;
+    stored.OkunanKT = u"A"_s;
+    dorvika::Hesapla(f.dm, stored);
+    dorvika::TSnvOku w(f.dm);
+    auto* sinif = child<QComboBox>(&w, u"SinifCombo"_s);
+    sinif->setCurrentIndex(sinif->findData(u"8"_s));
+    QVERIFY(child<db::ui::LookupPicker>(&w, u"SinavCombo"_s)->setValue(u"D1"_s));
+    QVERIFY(child<db::ui::LookupPicker>(&w, u"SubeCombo"_s)->setValue(u"A"_s));
+    f.dm.TQZWSonuc.first();
+    // "Yeni Kayıt" opens the list of students; "Değiştir" shows its student and keeps the list closed.
+    for (const bool change : {false, true}) {
+        bool listShown = !change;
+        bool opened = false;
+        testsupport::whenModalOpens([&](QDialog* d) {
+            opened = true;
+            auto* picker = child<db::ui::LookupPicker>(d, u"OgrNoCombo"_s);
+            if (change) {
+                QTest::qWait(50);
+                listShown = picker->view()->isVisible();
+            } else {
+                QTRY_VERIFY(picker->view()->isVisible());
+                picker->hidePopup();
+            }
+            d->reject();
+        });
+        if (change)
+            w.RzBitBtn3Click();
+        else
+            w.RzBitBtn4Click();
+        QVERIFY(opened);
+        QCOMPARE(listShown, !change);
+    }
+}
+
+void TestManualEntry::rulerStandsOverTheTypedLetters()
+{
+    Entry e;
+    e.window.prepareNew();
+    e.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e.window));
+    auto* ruler = child<QLabel>(&e.window, u"Ruler"_s);
+    QCOMPARE(ruler->text(), u"         1         2         3\n123456789012345678901234567890"_s);
+    QStringList misplaced;
+    for (const QString& edit : kEdits)
+        misplaced << testsupport::misplacedUnderRuler(ruler, child<QLineEdit>(&e.window, edit),
+                                                      u"ABCDE"_s.repeated(6));
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(u", "_s)));
 }
 
 QTEST_MAIN(TestManualEntry)

@@ -8,11 +8,13 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "support/widgets/Controls.h"
+#include "support/widgets/Layout.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QScreen>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -127,6 +129,8 @@ private slots:
     void aTickNeverReEnters();
     void aNumberReadAsZeroIsNeverLookedUp();
     void manualEntryStopsReadingAndClearsTheSheet();
+    void fitsTheScreenAndKeepsItsLayoutWhileReading();
+    void rulerStandsOverTheAnswerLetters();
 };
 
 void TestReadingWindow::thresholdsComeFromTheSettings()
@@ -535,6 +539,56 @@ void TestReadingWindow::manualEntryStopsReadingAndClearsTheSheet()
     QVERIFY(t.w.timer2().isActive()); // the camera preview keeps running
 }
 
+void TestReadingWindow::fitsTheScreenAndKeepsItsLayoutWhileReading()
+{
+    Window t;
+    // Long Turkish names and every count at its largest kind of value.
+    t.f.addStudent({1001, "8", "A", "GÜLŞEN NUR ÇİĞDEM", "KARAOSMANOĞLU ÖZTÜRK"}, tinyJpeg());
+    writePhoto(t.photos.path(), 1, contentFor(1001, 71), {}, 71);
+    writePhoto(t.photos.path(), 2, contentFor(9870, 72), {}, 72); // class 8, branch B: not in branch A
+    t.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.w));
+    QCOMPARE(t.w.screen()->geometry().size(), QSize(1024, 768));
+    QStringList problems = testsupport::reachProblems(&t.w);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u", "_s)));
+    const QSize size = t.w.size();
+    const QMap<QString, QRect> places = testsupport::controlPlaces(&t.w);
+
+    t.start(u"8"_s, u"D1"_s, u"A"_s);
+    for (auto* picker : t.w.findChildren<QComboBox*>())
+        picker->hidePopup();
+    QCOMPARE(t.w.readingState(), State::Reading);
+    t.w.Timer2Timer();
+    t.w.Timer1Timer();
+    QCOMPARE(t.f.resultCount(u"OgrNo = 1001"_s), 1);
+    QVERIFY(labelText(&t.w, u"OGR"_s).contains(u"KARAOSMANOĞLU"_s));
+    QVERIFY(advance(t.w));
+    t.w.Timer1Timer();
+    QCOMPARE(labelText(&t.w, u"OGR"_s), u"9870 Nolu Öğrenci Kaydı Bu Sınfta Bulunamadı"_s);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(t.w.size(), size);
+    const QStringList movedControls = testsupport::moved(places, testsupport::controlPlaces(&t.w));
+    QVERIFY2(movedControls.isEmpty(), qPrintable(movedControls.join(u", "_s)));
+    problems = testsupport::reachProblems(&t.w);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u", "_s)));
+}
+
+void TestReadingWindow::rulerStandsOverTheAnswerLetters()
+{
+    Window t;
+    t.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&t.w));
+    auto* ruler = child<QLabel>(&t.w, u"Ruler"_s);
+    QCOMPARE(ruler->text(), u"1234567890123456789012345"_s);
+    const QString sample = u"ABCDE"_s.repeated(5); // 25 questions a subject
+    QStringList misplaced;
+    for (const QString& subject : {u"T"_s, u"M"_s, u"F"_s, u"S"_s, u"ing"_s})
+        for (const QString& line : QStringList{subject + u"DCevap"_s, subject + u"Cevap"_s})
+            misplaced << testsupport::misplacedUnderRuler(ruler, child<QLabel>(&t.w, line), sample);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced.join(u", "_s)));
+}
 
 QTEST_MAIN(TestReadingWindow)
 #include "TestReadingWindow.moc"
