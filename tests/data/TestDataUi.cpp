@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -68,6 +69,7 @@ private slots:
     void binderTyping();
     void lookupPickerPositionsTheDataset();
     void pictureBinderClearsOnEmptyBlob();
+    void lookupPickerListShowsItsRowsUnderTheTitles();
 
 private:
     void add(int no, const QString& ad, const QString& sinif)
@@ -425,6 +427,27 @@ void TestDataUi::lookupPickerPositionsTheDataset()
     QCOMPARE(picked.count(), 2);
     q.next();
     QCOMPARE(picker.currentIndex(), 1);
+}
+
+void TestDataUi::lookupPickerListShowsItsRowsUnderTheTitles()
+{
+    QWidget window;
+    auto* picker = new db::ui::LookupPicker(&window);
+    picker->setDataset(m_table.get(), {u"OgrNo"_s, u"Ad"_s}, u"OgrNo"_s);
+    window.resize(300, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    picker->showPopup();
+    auto* grid = qobject_cast<QTableView*>(picker->view());
+    QTRY_VERIFY(grid->isVisible());
+    // All three students in sight, below the column titles.
+    for (int row = 0; row < 3; ++row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+        QVERIFY2(grid->viewport()->rect().contains(cell), qPrintable(QString::number(row)));
+    }
+    QVERIFY(grid->horizontalHeader()->isVisible());
+    QVERIFY(grid->horizontalHeader()->height() > 0);
+    picker->hidePopup();
 }
 
 void TestDataUi::pictureBinderClearsOnEmptyBlob()

@@ -5,6 +5,7 @@
 #include "data/Table.h"
 #include "data/ui/LookupPicker.h"
 #include "platform/MessageBox.h"
+#include "platform/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -83,6 +84,7 @@ void ManualEntryBase::run(bool change)
         prepareNew();
         m_dropStudentList = true;
     }
+    platform::centreOnScreen(this);
     exec();
 }
 

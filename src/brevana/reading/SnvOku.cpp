@@ -153,7 +153,7 @@ void TSnvOku::buildControls()
     who->addWidget(m_LOgrAd, 1);
     who->addWidget(m_LOgrNo);
     who->addWidget(m_LSube);
-    sheet->addLayout(who, 0, 0, 1, 2);
+    sheet->addLayout(who, 0, 0, 1, 3);
     constexpr int kQuestions = 40;
     m_LCevap = app::makeAnswerLine(this, u"LCevap"_s, kQuestions);
     m_LDcevap = app::makeAnswerLine(this, u"LDcevap"_s, kQuestions);
@@ -168,7 +168,7 @@ void TSnvOku::buildControls()
         sheet->addWidget(new QLabel(caption, this), row, 0);
         sheet->addWidget(label, row++, 1);
     }
-    sheet->setColumnStretch(1, 1);
+    sheet->setColumnStretch(2, 1); // the lines stay beside their captions
     right->addWidget(sheetBox);
 
     auto* counts = new QGridLayout;

@@ -102,6 +102,11 @@ void LookupPicker::fitGrid()
     if (m_model->rowCount() > maxVisibleItems())
         width += m_grid->verticalScrollBar()->sizeHint().width();
     m_grid->setMinimumWidth(qMax(width, 60));
+    // The box sizes its list by the rows alone; the column titles above them need room too, or
+    // they cover the rows.
+    const int rows = qBound(1, m_model->rowCount(), maxVisibleItems());
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() +
+                             rows * m_grid->verticalHeader()->defaultSectionSize() + 2 * m_grid->frameWidth());
 }
 
 void LookupPicker::showPopup()

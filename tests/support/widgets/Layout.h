@@ -20,8 +20,8 @@
 namespace testsupport {
 
 /// What a window manager adds around a window, for a platform that draws no frame (offscreen):
-/// openbox's default theme at 1024x768 adds 2 px each side and a 21 px caption; a few pixels more
-/// leave room for themes with thicker borders.
+/// openbox's default theme adds a caption of about 20 px and thin borders; a few pixels more leave
+/// room for themes with thicker ones.
 inline constexpr QSize kWindowManagerFrame{12, 32};
 
 /// The window's outer size: its frame where the platform has one, otherwise the size plus a
