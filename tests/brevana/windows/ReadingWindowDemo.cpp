@@ -1,16 +1,12 @@
 // Shows Brevana's reading window on a fresh programme folder, fed once a second by a folder of generated
 // sheet photos, for looking at it on a desktop: brevana_reading_window_demo [seconds] [screenshot.png]
 #include "brevana/TempBrevana.h"
+#include "brevana/windows/LessonSheetPhotos.h"
 #include "brevana/reading/SnvOku.h"
 #include "data/ui/LookupPicker.h"
 #include "omr/FrameSources.h"
-#include "omr/SheetLayout.h"
-#include "sheets/SheetGenerator.h"
-
-#include <opencv2/imgcodecs.hpp>
 
 #include <QApplication>
-#include <QDir>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -25,20 +21,9 @@ int main(int argc, char** argv)
     platform::SoundPlayer::setTestMode(false);
     t.addStudent(1001, u"GÜLŞEN NUR ÇİĞDEM"_s, u"KARAOSMANOĞLU ÖZTÜRK"_s, u"7"_s, u"A"_s);
     QTemporaryDir photos;
-    const omr::SheetLayout& layout = omr::LessonSheetLayout();
-    const sheets::SheetGeometry g = sheets::geometryFor(layout);
-    int index = 1;
-    for (const auto& [number, answers] : {std::pair{1001, QString(QString(30, u'A') + QString(10, u'B'))},
-                                          std::pair{1234, QString(40, u'A')}, std::pair{9999, QString(40, u'C')}}) {
-        sheets::SheetContent c;
-        c.number = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
-        c.booklet = u'A';
-        c.answers[0] = answers.left(20);
-        c.answers[1] = answers.mid(20, 20);
-        const cv::Mat photo =
-            sheets::photograph(sheets::renderSheet(layout, &c, 1200, uint32_t(index), g), {}, uint32_t(index), g);
-        cv::imwrite(QDir(photos.path()).filePath(QString::number(index++) + u".png"_s).toStdString(), photo);
-    }
+    testsupport::writeLessonSheets(photos.path(), {{1001, QString(30, u'A') + QString(10, u'B')},
+                                                   {1234, QString(40, u'A')},
+                                                   {9999, QString(40, u'C')}});
 
     brevana::TSnvOku w(t.dm, t.dir.path());
     omr::FrameSourceInfo folder;

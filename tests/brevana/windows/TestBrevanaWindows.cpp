@@ -2,6 +2,7 @@
 // sheets, manual entry, and the exam list and editor.
 #include "app/reading/ReadingWidgets.h"
 #include "brevana/TempBrevana.h"
+#include "brevana/windows/LessonSheetPhotos.h"
 #include "brevana/exams/ExamRules.h"
 #include "brevana/exams/ExamWindows.h"
 #include "brevana/manual/SnvOgr.h"
@@ -62,19 +63,7 @@ std::unique_ptr<omr::FrameSource> folderSource(const QString& path)
 
 void writeSheets(const QString& folder, const QList<std::pair<int, QString>>& sheets)
 {
-    const omr::SheetLayout& layout = omr::LessonSheetLayout();
-    const sheets::SheetGeometry g = sheets::geometryFor(layout);
-    int index = 1;
-    for (const auto& [number, answers] : sheets) {
-        sheets::SheetContent c;
-        c.number = QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
-        c.booklet = u'A';
-        c.answers[0] = answers.left(20);
-        c.answers[1] = answers.mid(20, 20);
-        const cv::Mat photo =
-            sheets::photograph(sheets::renderSheet(layout, &c, 1200, uint32_t(index), g), {}, uint32_t(index), g);
-        QVERIFY(cv::imwrite(QDir(folder).filePath(QString::number(index++) + u".png"_s).toStdString(), photo));
-    }
+    QVERIFY(testsupport::writeLessonSheets(folder, sheets));
 }
 
 } // namespace
