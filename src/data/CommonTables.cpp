@@ -144,4 +144,9 @@ TableDef frekans(const QString& name, bool withBlanks)
     return t;
 }
 
+std::vector<FieldDef> branchQueryFields()
+{
+    return {stringField(u"Sube"_s, 10, u"Şube"_s, true), stringField(u"Sinif"_s, 10, u"Sınıf"_s, true)};
+}
+
 } // namespace db::tables

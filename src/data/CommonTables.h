@@ -35,5 +35,7 @@ std::vector<FieldDef> resultRowTail();
 /// Answer-frequency table (`QZWFrekans`, `Frekans`), index IDXFr on (KT, SoruNo);
 /// `withBlanks` adds `BosToplam`.
 TableDef frekans(const QString& name, bool withBlanks);
+/// Persistent fields of the exam programmes' `QSube` (the distinct branch and class of the students).
+std::vector<FieldDef> branchQueryFields();
 
 } // namespace db::tables

@@ -93,6 +93,17 @@ Picture GetJpegImageFromBlobField(const Field& field)
     return Picture{std::move(image), {}};
 }
 
+QImage pictureOrNull(const Field& field, QString* error)
+{
+    try {
+        return GetJpegImageFromBlobField(field).image;
+    } catch (const core::Error& e) {
+        if (error)
+            *error = e.message();
+        return {};
+    }
+}
+
 void StoreJpegImageToBlobField(const Picture& picture, Field& field)
 {
     if (!field.dataset().isEditing())

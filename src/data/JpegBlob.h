@@ -21,6 +21,9 @@ struct Picture
 /// Reads a JPEG blob: a null blob gives an empty picture; bytes that are no valid JPEG throw
 /// core::Error (no picture is kept). The result holds the decoded image only.
 Picture GetJpegImageFromBlobField(const Field& field);
+/// The same for a picture that only decorates (a result's photo or grade picture): bytes that are no
+/// valid JPEG give a null image, with the reason in `error` when it is asked for.
+QImage pictureOrNull(const Field& field, QString* error = nullptr);
 
 /// Writes a picture into a blob field of a dataset in Edit/Insert state: JPEG bytes byte for
 /// byte, any other picture encoded as a 24-bit colour baseline JPEG of quality 90 (alpha

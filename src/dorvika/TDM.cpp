@@ -3,20 +3,11 @@
 #include "data/CommonTables.h"
 #include "dorvika/DorvikaTables.h"
 
-#include <QDir>
-
 using namespace Qt::StringLiterals;
 
 namespace dorvika {
 
 namespace {
-
-TDM* g_dm = nullptr;
-
-std::vector<db::FieldDef> qsubeFields()
-{
-    return {db::stringField(u"Sube"_s, 10, u"Şube"_s, true), db::stringField(u"Sinif"_s, 10, u"Sınıf"_s, true)};
-}
 
 std::vector<db::FieldDef> qdetayFields()
 {
@@ -33,7 +24,10 @@ std::vector<db::FieldDef> qdetayFields()
 } // namespace
 
 TDM::TDM(QObject* parent)
-    : db::DataModule(u"dorvika.sqlite"_s, parent),
+    : db::ExamDataModule(u"dorvika.sqlite"_s,
+                         {u"TAyar"_s, u"TDers"_s, u"Togrenci"_s, u"TQzwSnv"_s, u"TQZWFormul"_s, u"TQZWSonuc"_s,
+                          u"TRapor"_s, u"TFrekans"_s},
+                         parent),
       Togrenci(addTable(u"Togrenci"_s, db::tables::ogrenci(), u"IDXRef"_s)),
       TDers(addTable(u"TDers"_s, db::tables::dersler())),
       TAyar(addTable(u"TAyar"_s, db::tables::ayar())),
@@ -44,12 +38,12 @@ TDM::TDM(QObject* parent)
       TQzwSnv(addTable(u"TQzwSnv"_s, tables::qzwSnv())),
       TQZWSonuc(addTable(u"TQZWSonuc"_s, tables::qzwSonuc())),
       TQZWFormul(addTable(u"TQZWFormul"_s, tables::qzwFormul())),
-      QSube(addQuery(u"QSube"_s, u"Select distinct(Sinif),Sube  from Ogrenci Where Sube<>''"_s, qsubeFields())),
+      QSube(addQuery(u"QSube"_s, u"Select distinct(Sinif),Sube  from Ogrenci Where Sube<>''"_s,
+                     db::tables::branchQueryFields())),
       QDetay(addQuery(u"QDetay"_s, {}, qdetayFields())),
       QCompare(addQuery(u"QCompare"_s))
 {
     setObjectName(u"DM"_s);
-    setMigrations({db::tables::ayarReadingStepsMigration(1)});
     addSource(u"DTOgrenci"_s, u"Togrenci"_s);
     addSource(u"DTDers"_s, u"TDers"_s);
     addSource(u"DTAyar"_s, u"TAyar"_s);
@@ -60,26 +54,8 @@ TDM::TDM(QObject* parent)
     addSource(u"DTQZWSonuc"_s, u"TQZWSonuc"_s);
     addSource(u"DTQZWFormul"_s, u"TQZWFormul"_s);
     addSource(u"DQSUBE"_s, u"QSube"_s);
-    g_dm = this;
 }
 
-TDM::~TDM()
-{
-    if (g_dm == this)
-        g_dm = nullptr;
-}
-
-TDM* TDM::instance() { return g_dm; }
-
-std::vector<db::DataModule::OpenFailure> TDM::DataModuleCreate(const QString& programDir,
-                                                               const std::function<void(const QString&)>& report)
-{
-    close();
-    const QString dataDir = QDir(programDir).filePath(u"Data"_s);
-    return open(dataDir,
-                {u"TAyar"_s, u"TDers"_s, u"Togrenci"_s, u"TQzwSnv"_s, u"TQZWFormul"_s, u"TQZWSonuc"_s, u"TRapor"_s,
-                 u"TFrekans"_s},
-                OpenDiscipline::StopAtFirstFailure, report);
-}
+TDM::~TDM() = default;
 
 } // namespace dorvika

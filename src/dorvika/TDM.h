@@ -1,6 +1,7 @@
 #pragma once
 
-#include "data/DataModule.h"
+#include "core/LatestInstance.h"
+#include "data/ExamDataModule.h"
 #include "data/Query.h"
 #include "data/Table.h"
 
@@ -9,20 +10,12 @@ namespace dorvika {
 /// Dorvika's data module: every table and query component of the programme, shared by all its
 /// windows, the report module and the scoring. Component and data-source names are an interface
 /// (windows and report datasets find them by name).
-class TDM final : public db::DataModule
+class TDM final : public db::ExamDataModule, public core::LatestInstance<TDM>
 {
     Q_OBJECT
 public:
     explicit TDM(QObject* parent = nullptr);
     ~TDM() override;
-
-    /// The running data module (`DM`), or null.
-    static TDM* instance();
-
-    /// Opens the database in <programme folder>/Data and the tables in their fixed order; the
-    /// first failure is reported through `report` and leaves the later tables closed.
-    std::vector<OpenFailure> DataModuleCreate(const QString& programDir,
-                                              const std::function<void(const QString&)>& report = {});
 
     db::Table& Togrenci;
     db::Table& TDers;

@@ -13,8 +13,6 @@ namespace telmarin {
 
 namespace {
 
-TDm* g_dm = nullptr;
-
 std::vector<db::FieldDef> qilkodFields()
 {
     return {db::stringField(u"iladi"_s, 20, u"Şehir"_s, true, 20), db::stringField(u"ilkd"_s, 10)};
@@ -72,16 +70,9 @@ TDm::TDm(QObject* parent)
     addSource(u"DQFrekans"_s, u"QFrekans"_s);
     addSource(u"DQuery1"_s, u"Query1"_s);
     addSource(u"DQSUBE"_s, u"QSube"_s);
-    g_dm = this;
 }
 
-TDm::~TDm()
-{
-    if (g_dm == this)
-        g_dm = nullptr;
-}
-
-TDm* TDm::instance() { return g_dm; }
+TDm::~TDm() = default;
 
 QString TDm::dataDir(const QString& programDir) { return QDir(programDir).filePath(u"Data"_s); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LatestInstance.h"
 #include "data/DataModule.h"
 #include "data/Query.h"
 #include "data/Table.h"
@@ -11,15 +12,12 @@ namespace telmarin {
 /// the report module and the scoring reach the data through these components, by name.
 /// The remote catalogue connection lives with the catalogue download, which copies into the
 /// local catalogue tables here.
-class TDm final : public db::DataModule
+class TDm final : public db::DataModule, public core::LatestInstance<TDm>
 {
     Q_OBJECT
 public:
     explicit TDm(QObject* parent = nullptr);
     ~TDm() override;
-
-    /// The running data module (`Dm`), or null.
-    static TDm* instance();
 
     /// Opens (and on the first start creates) <programme folder>/Data and its tables, each table
     /// under a guard of its own: a failing table is reported with its own message and the next

@@ -1,27 +1,22 @@
 #!/usr/bin/env python3
 """Writes Brevana's built-in report templates (the XML files beside this script).
 
-It uses the band and report writers of Dorvika's template script; run it after changing a layout here.
+Run it after changing a layout here; the programme reads the XML files from its resources.
 """
-import importlib.util
 import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location(
-    "dorvika_templates", os.path.join(HERE, "..", "..", "dorvika", "reports", "make_templates.py"))
-T = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(T)
-T.HERE = HERE  # the writer puts each template beside this script
-Band = T.Band
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
+import report_templates as T  # noqa: E402
+from report_templates import Band  # noqa: E402
+
+report = T.writer(__file__)
+
 
 LOGO = "Ayar.Logo"
 SNV = '"Sınav Tanımları"'
 OGR = '"Ogrenci Bilgileri"'
 DATASETS = ["Ayar", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"]
-
-
-def hide_zeros(band):
-    band.objects[-1][1]["hideZeros"] = "1"
 
 
 def result_heads(band, y, x, heads, widths, h=6):
@@ -70,7 +65,7 @@ function GrafikOnBeforePrint() {
   grafik.width = y > 0 ? y * grafik.designWidth / 100 : 0;
 }
 """
-    T.report("ROgrTS", DATASETS, [data], script=script)
+    report("ROgrTS", DATASETS, [data], script=script)
 
 
 def gnlliste():
@@ -108,7 +103,7 @@ def gnlliste():
               frame=False)
     summ.memo("EnBuyuk", 90, 8, 90, 5, "En Büyük Puan [MAX(Sorgu.Puan, MasterData1)]", size=8, fmt="%2.2f",
               frame=False)
-    T.report("RGNLListe", DATASETS, [ph, data, summ])
+    report("RGNLListe", DATASETS, [ph, data, summ])
 
 
 def frekans():
@@ -123,17 +118,10 @@ def frekans():
     gh.memo("HSoru", 0, 0, 10, 10, "Soru\r\nNo", size=7, bold=True, align="center")
     w = 9.4
     groups = [("DOĞRU", ["Şık", "Sayı", "%"]), ("YANLIŞ", ["Sayı", "%"])] + [(o, ["Sayı", "%"]) for o in "ABCDE"]
-    x = 10
-    for gi, (caption, subs) in enumerate(groups):
-        gh.memo(f"HG{gi}", x, 0, w * len(subs), 5, caption, size=7, bold=True, align="center")
-        for si, s in enumerate(subs):
-            gh.memo(f"HG{gi}{si}", x + si * w, 5, w, 5, s, size=7, bold=True, align="center")
-        x += w * len(subs)
+    T.option_heads(gh, groups, 10, w)
     F = '"Soru Frekans"'
-    items = [("SoruNo1", f"[{F}.SoruNo]"), ("DogruCevap1", f"[{F}.DogruCevap]")]
-    for f in ["DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam"]:
-        items.append((f + "1", f"[{F}.{f}]"))
-        items.append((f + "Yuzde", f"[{F}.{f} * 100 / {F}.Toplam]"))
+    items = [("SoruNo1", f"[{F}.SoruNo]")] + T.frequency_items(
+        F, ["DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam"])
     x = 0
     for i, (name, text) in enumerate(items):
         width = 10 if i == 0 else w
@@ -148,7 +136,7 @@ function Grafik1OnBeforePrint() {
   grafik1.width = t > 0 ? field('Soru Frekans', 'DogruToplam') / t * grafik1.designWidth : 0;
 }
 """
-    T.report("RFrekans", DATASETS + ["Soru Frekans"], [ph, data], script=script)
+    report("RFrekans", DATASETS + ["Soru Frekans"], [ph, data], script=script)
 
 
 def karne():
@@ -183,7 +171,7 @@ def karne():
         data.memo(f"SV{i}", 40, y, 110, 7, text, size=9, family="Courier New")
     data.picture("Deco2", 155, 76, 35, 35, image="deco2")
     data.line("Kapanis", 0, 130, 190)
-    T.report("RKarne", DATASETS, [data], resources=T.decorations())
+    report("RKarne", DATASETS, [data], resources=T.decorations())
 
 
 # Dorvika's counting per question and line, and before the summary: a question nobody answered (also one
@@ -209,19 +197,11 @@ def detay():
     ph.memo("SinavTarihi", 180, 15, 90, 5, f"Sınav Tarihi : [{SNV}.SinavTar]", size=9, frame=False)
     ph.memo("SinavKodu", 180, 20, 90, 5, f"Sınav Kodu  : [{SNV}.SinavKd] ", size=9, frame=False)
     ph.memo("HAd", 0, 26, q0, 20, "ADI SOYADI", size=7, bold=True, align="center")
-    for i in range(1, 41):
-        ph.memo(f"HS{i}", q0 + (i - 1) * qw, 26, qw, 10, str(i), size=6, bold=True, align="center", rotation=90)
-        ph.memo(f"C{i}", q0 + (i - 1) * qw, 36, qw, 10, "", size=7, bold=True, align="center")
-    ph.memo("HToplam", tx, 26, 32, 10, "TOPLAM", size=7, bold=True, align="center")
-    for j, h in enumerate(["D", "Y", "N", "%"]):
-        ph.memo(f"HT{j}", tx + j * 8, 36, 8, 10, h, size=7, bold=True, align="center")
-    ph.memo("HBasari", tx + 32, 26, 36, 10, "BAŞARI", size=7, bold=True, align="center")
-    ph.memo("HGrafik", tx + 32, 36, 36, 10, "GRAFİK", size=7, bold=True, align="center")
+    T.question_heads(ph, q0, qw, 26)
+    T.total_heads(ph, tx, 26, 8, 36)
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
     data.memo("Ad1", 0, 0, q0, 5, "[Line]  [Sorgu.Ad] [Sorgu.Soyad]", size=7)
-    for i in range(1, 41):
-        data.memo(f"A{i}", q0 + (i - 1) * qw, 0, qw, 5, f"[Copy(Sorgu.Cevap, {i}, 1)]", size=7, align="center",
-                  family="Courier New")
+    T.answer_cells(data, q0, qw)
     data.memo("D1", tx, 0, 8, 5, "[Sorgu.D]", size=7, align="center")
     data.memo("Y1", tx + 8, 0, 8, 5, "[Sorgu.Y]", size=7, align="center")
     data.memo("N1", tx + 16, 0, 8, 5, "[Sorgu.N]", size=7, align="center", fmt="%2.2f")
@@ -229,20 +209,10 @@ def detay():
     data.shape("grafik", tx + 33, 1, 34.8, 3, "#A0A0A0")
     summ = Band("ReportSummary", "ReportSummary1", 40, onBeforePrint="ReportSummary1OnBeforePrint")
     summ.memo("SToplam", 0, 0, q0, 5, "TOPLAM:", size=8, bold=True)
-    for r, prefix in enumerate("DYB"):
-        y = 5 + r * 5
-        summ.memo(f"SL{prefix}", 0, y, q0, 5, prefix, size=7, bold=True, align="right")
-        for i in range(1, 41):
-            summ.memo(f"S{prefix}{i:02d}", q0 + (i - 1) * qw, y, qw, 5, f"[{prefix}{i:02d}]", size=6, align="center")
-            hide_zeros(summ)
-    summ.memo("SLP", 0, 20, q0, 18, "%", size=7, bold=True, align="right")
-    for i in range(1, 41):
-        summ.memo(f"SP{i:02d}", q0 + (i - 1) * qw, 20, qw, 18, f"[D{i:02d} * 100 / COUNT(MasterData1)]", size=6,
-                  align="center", fmt="%2.2f", rotation=90)
-        hide_zeros(summ)
-    variables = [f"{p}{i:02d}" for p in "DYB" for i in range(1, 41)]
-    T.report("RDetay", DATASETS + ["Soru Frekans"], [ph, data, summ], landscape=True, variables=variables,
-             script=DETAY_SCRIPT, on_start="Page1OnStart")
+    T.count_rows(summ, q0, qw, hide_zeros=True)
+    T.percent_row(summ, q0, qw, hide_zeros=True)
+    report("RDetay", DATASETS + ["Soru Frekans"], [ph, data, summ], landscape=True, variables=T.DETAY_VARIABLES,
+           script=DETAY_SCRIPT, on_start="Page1OnStart")
 
 
 def compare():
@@ -278,7 +248,7 @@ function GrafikOnBeforePrint() {
   grafik.width = p > 0 ? p * grafik.designWidth / 100 : 0;
 }
 """
-    T.report("RSnvCompare", DATASETS, [ph, data], script=script)
+    report("RSnvCompare", DATASETS, [ph, data], script=script)
 
 
 if __name__ == "__main__":

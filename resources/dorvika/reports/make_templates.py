@@ -4,119 +4,17 @@
 Run it after changing a layout here; the programme reads the XML files from its resources.
 """
 import os
-from xml.sax.saxutils import quoteattr, escape
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
+from report_templates import (Band, DETAY_SCRIPT, DETAY_VARIABLES, answer_cells, count_rows,  # noqa: E402
+                              decorations, frequency_items, option_heads, percent_row, question_heads, total_heads,
+                              writer)
+
+report = writer(__file__)
+
+
 SUBJECTS = [("Türkçe", "T"), ("Matematik", "M"), ("FEN/Hayat B.", "F"), ("Sosyal ", "S"), ("İngilizce", "ing")]
-
-
-class Band:
-    def __init__(self, kind, name, height, **attrs):
-        self.kind, self.name, self.height, self.attrs = kind, name, height, attrs
-        self.objects, self.groups = [], []
-
-    def memo(self, name, x, y, w, h, text, size=8, bold=False, align=None, fmt=None, dec=None,
-             frame=True, rotation=0, underline=False, family="Arial", fill=None, valign="center", wrap=False,
-             stretch=False):
-        """A text box; `wrap` breaks long texts into lines, `stretch` lets the band grow for them."""
-        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}"}
-        if frame:
-            a["frame"] = "ltrb"
-        if fill:
-            a["fill"] = fill
-        font = f"{family};{size:g};{'b' if bold else '-'}-{'u' if underline else '-'}"
-        if font != "Arial;10;---":
-            a["font"] = font
-        if align:
-            a["hAlign"] = align
-        if valign != "top":
-            a["vAlign"] = valign
-        a["wordWrap"] = "1" if wrap else "0"
-        if stretch:
-            a["stretch"] = "1"
-        if rotation:
-            a["rotation"] = str(rotation)
-        if fmt:
-            a["format"] = fmt
-        if dec:
-            a["decimalSep"] = dec
-        self.objects.append(("memo", a, text, None))
-        return self
-
-    def picture(self, name, x, y, w, h, field=None, image=None):
-        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}"}
-        if field:
-            a["dataField"] = field
-        if image:
-            a["image"] = image
-        self.objects.append(("picture", a, None, None))
-
-    def shape(self, name, x, y, w, h, fill, handler=None):
-        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}", "fill": fill}
-        if handler:
-            a["onBeforePrint"] = handler
-        self.objects.append(("shape", a, None, None))
-
-    def line(self, name, x, y, w):
-        self.objects.append(("line", {"name": name, "rect": f"{x:g} {y:g} {w:g} 0", "frame": "-t--"}, None, None))
-
-    def chart(self, name, x, y, w, h, series, source):
-        a = {"name": name, "rect": f"{x:g} {y:g} {w:g} {h:g}", "frame": "ltrb", "sourceBand": source}
-        self.objects.append(("chart", a, None, series))
-
-    def xml(self, indent):
-        pad = " " * indent
-        attrs = {"kind": self.kind, "name": self.name, "height": f"{self.height:g}"}
-        attrs.update(self.attrs)
-        out = [pad + "<band" + "".join(f" {k}={quoteattr(v)}" for k, v in attrs.items()) + ">"]
-        for header, footer in self.groups:
-            out.append(pad + " <group>")
-            out += header.xml(indent + 2)
-            if footer:
-                out += footer.xml(indent + 2)
-            out.append(pad + " </group>")
-        for kind, a, text, series in self.objects:
-            head = pad + f" <{kind}" + "".join(f" {k}={quoteattr(v)}" for k, v in a.items())
-            if kind == "memo" and text:
-                out.append(head + "><text>" + escape(text).replace("\r", "&#13;") + "</text></memo>")
-            elif kind == "chart":
-                out.append(head + ">")
-                for s in series:
-                    out.append(pad + "  <series" + "".join(f" {k}={quoteattr(v)}" for k, v in s.items()) + "/>")
-                out.append(pad + " </chart>")
-            else:
-                out.append(head + "/>")
-        out.append(pad + "</band>")
-        return out
-
-
-def report(name, datasets, bands, landscape=False, variables=(), script=None, on_start=None, resources=None):
-    out = ['<?xml version="1.0" encoding="UTF-8"?>', f'<report formatVersion="1" name={quoteattr(name)}>', " <datasets>"]
-    out += [f"  <use name={quoteattr(d)}/>" for d in datasets]
-    out.append(" </datasets>")
-    if variables:
-        out.append(" <variables>")
-        out += [f'  <var name="{v}" initial="0"/>' for v in variables]
-        out.append(" </variables>")
-    if script:
-        out.append(' <script language="javascript">' + escape(script) + "</script>")
-    if resources:
-        out.append(" <resources>")
-        for rid, (mime, data) in resources.items():
-            out.append(f'  <image id="{rid}" mime="{mime}">{data}</image>')
-        out.append(" </resources>")
-    page = ' <page name="Page1"'
-    if landscape:
-        page += ' orientation="landscape"'
-    if on_start:
-        page += f' onStart="{on_start}"'
-    out.append(page + ">")
-    for b in bands:
-        out += b.xml(2)
-    out.append(" </page>")
-    out.append("</report>")
-    with open(os.path.join(HERE, name + ".xml"), "w", encoding="utf-8") as f:
-        f.write("\n".join(out) + "\n")
 
 
 # Column widths (mm) of the subject block, sized for the widest value at 6 pt: a subject holds at
@@ -293,42 +191,6 @@ def karne():
     report("RKarne", ["ayar", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [data], resources=decorations())
 
 
-def decorations():
-    """Two small decorative pictures drawn here (our own artwork): a star and a book."""
-    import base64
-    import struct
-    import zlib
-
-    def png(w, h, pixel):
-        raw = b"".join(b"\x00" + b"".join(bytes(pixel(x, y)) for x in range(w)) for y in range(h))
-
-        def chunk(t, d):
-            c = struct.pack(">I", len(d)) + t + d
-            return c + struct.pack(">I", zlib.crc32(t + d) & 0xFFFFFFFF)
-        data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-        data += chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
-        return base64.b64encode(data).decode("ascii")
-
-    import math
-
-    def star(x, y):
-        cx, cy = x - 32, y - 32
-        r = math.hypot(cx, cy)
-        a = math.atan2(cy, cx)
-        edge = 18 + 10 * math.cos(5 * a)
-        return (240, 190, 40) if r < edge else (255, 255, 255)
-
-    def book(x, y):
-        if 8 <= y <= 56 and 6 <= x <= 58:
-            if x in (31, 32, 33):
-                return (90, 60, 30)
-            if y % 8 == 0 and 10 <= x <= 54:
-                return (150, 150, 150)
-            return (70, 120, 190) if x < 8 or x > 56 or y < 10 or y > 54 else (245, 245, 235)
-        return (255, 255, 255)
-    return {"deco1": ("image/png", png(64, 64, star)), "deco2": ("image/png", png(64, 64, book))}
-
-
 def frekans():
     data = Band("MasterData", "MasterData1", 5, dataset="Frekans")
     g1 = Band("GroupHeader", "GroupHeader1", 26, condition="Frekans.KT", startNewPage="1", keepTogether="1")
@@ -339,23 +201,14 @@ def frekans():
     g1.memo("Kitapcik", 0, 19, 60, 6, "Kitapçık:[Frekans.KT]", size=10, bold=True, frame=False)
     # A question's heading and its lines stay on one page.
     g2 = Band("GroupHeader", "GroupHeader2", 10, condition="Frekans.SoruNo", keepTogether="1")
-    cols = [("Soru", "No", 12)]
     g2.memo("HSoru", 0, 0, 12, 5, "Soru", size=7, bold=True, align="center")
     g2.memo("HNo", 0, 5, 12, 5, "No", size=7, bold=True, align="center")
-    x = 12
     groups = [("DOĞRU", ["Şık", "Sayı", "%"]), ("YANLIŞ", ["Sayı", "%"]), ("A", ["Sayı", "%"]), ("B", ["Sayı", "%"]),
               ("C", ["Sayı", "%"]), ("D", ["Sayı", "%"]), ("BOŞ", ["Sayı", "%"])]
     w = 178 / 15
-    for gi, (caption, subs) in enumerate(groups):
-        g2.memo(f"HG{gi}", x, 0, w * len(subs), 5, caption, size=7, bold=True, align="center")
-        for si, s in enumerate(subs):
-            g2.memo(f"HG{gi}{si}", x + si * w, 5, w, 5, s, size=7, bold=True, align="center")
-        x += w * len(subs)
+    option_heads(g2, groups, 12, w)
     data.memo("SoruNo1", 0, 0, 12, 5, "[Frekans.SoruNo]", size=7, align="center")
-    items = [("DogruCevap1", "[Frekans.DogruCevap]")]
-    for f in ["DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam"]:
-        items.append((f + "1", f"[Frekans.{f}]"))
-        items.append((f + "Yuzde", f"[Frekans.{f} * 100 / Frekans.Toplam]"))
+    items = frequency_items("Frekans", ["DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam"])
     items.append(("BosToplam1", "[Frekans.BosToplam]"))
     items.append(("BosYuzde", "[(Frekans.BosToplam / Frekans.Toplam) * 100]"))
     for i, (name, text) in enumerate(items):
@@ -372,34 +225,6 @@ def frekans():
     report("RFrekans", ["Frekans", "Ogrenci Bilgileri", "Sınav Tanımları"], [data])
 
 
-DETAY_SCRIPT = """
-var G = this; // the global object: counters and memos are globals by name
-function nn(i) { return (i < 10 ? '0' : '') + i; }
-function Page1OnStart() {
-  for (var i = 1; i <= 40; ++i) {
-    G['D' + nn(i)] = 0; G['Y' + nn(i)] = 0; G['B' + nn(i)] = 0;
-  }
-}
-function PageHeader1OnBeforePrint() {
-  var key = field('Sorgu', 'DCevap');
-  for (var i = 1; i <= 40; ++i) G['C' + i].text = charAt(key, i);
-}
-function MasterData1OnBeforePrint() {
-  var answers = field('Sorgu', 'Cevap'), key = field('Sorgu', 'DCevap');
-  for (var i = 1; i <= 40; ++i) {
-    var a = charAt(answers, i);
-    var v;
-    if (a === '' || a === ' ') v = 'B';
-    else if (a === charAt(key, i)) v = 'D';
-    else v = 'Y';
-    G[v + nn(i)] = G[v + nn(i)] + 1;
-  }
-  var yuzde = field('Sorgu', 'Yuzde');
-  grafik.width = yuzde > 0 ? yuzde * grafik.designWidth / 100 : 0;
-}
-"""
-
-
 def detay():
     q0, qw = 36, 4
     tx = q0 + 40 * qw
@@ -408,20 +233,12 @@ def detay():
     ph.memo("Ders", 150, 0, 60, 6, "", size=10, bold=True, frame=False)
     ph.memo("KT", 210, 0, 67, 6, "", size=10, bold=True, frame=False)
     ph.memo("HAd", 0, 10, q0, 20, "Adı Soyadı", size=7, bold=True, align="center")
-    for i in range(1, 41):
-        ph.memo(f"HS{i}", q0 + (i - 1) * qw, 10, qw, 10, str(i), size=6, bold=True, align="center", rotation=90)
-        ph.memo(f"C{i}", q0 + (i - 1) * qw, 20, qw, 10, "", size=7, bold=True, align="center")
+    question_heads(ph, q0, qw, 10)
     tw = 10  # a total column: sums over a whole exam reach five digits
-    ph.memo("HToplam", tx, 10, 4 * tw, 10, "TOPLAM", size=7, bold=True, align="center")
-    for j, h in enumerate(["D", "Y", "N", "%"]):
-        ph.memo(f"HT{j}", tx + j * tw, 20, tw, 10, h, size=7, bold=True, align="center")
-    ph.memo("HBasari", tx + 4 * tw, 10, 36, 10, "BAŞARI", size=7, bold=True, align="center")
-    ph.memo("HGrafik", tx + 4 * tw, 20, 36, 10, "GRAFİK", size=7, bold=True, align="center")
+    total_heads(ph, tx, 10, tw, 36)
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
     data.memo("Ad1", 0, 0, q0, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7, wrap=True, stretch=True)
-    for i in range(1, 41):
-        data.memo(f"A{i}", q0 + (i - 1) * qw, 0, qw, 5, f"[Copy(Sorgu.Cevap, {i}, 1)]", size=7, align="center",
-                  family="Courier New")
+    answer_cells(data, q0, qw)
     data.memo("D1", tx, 0, tw, 5, "[Sorgu.D]", size=7, align="center")
     data.memo("Y1", tx + tw, 0, tw, 5, "[Sorgu.Y]", size=7, align="center")
     data.memo("N1", tx + 2 * tw, 0, tw, 5, "[Sorgu.N]", size=7, align="center", fmt="%2.2n")
@@ -429,24 +246,16 @@ def detay():
     data.shape("grafik", tx + 4 * tw + 1, 1, 34.8, 3, "#A0A0A0")
     summ = Band("ReportSummary", "ReportSummary1", 40)
     summ.memo("SToplam", 0, 0, q0, 5, "TOPLAM:", size=8, bold=True)
-    for r, (label, prefix) in enumerate([("D", "D"), ("Y", "Y"), ("B", "B")]):
-        y = 5 + r * 5
-        summ.memo(f"SL{label}", 0, y, q0, 5, label, size=7, bold=True, align="right")
-        for i in range(1, 41):
-            # Three digits in a 4 mm column: an exam of a hundred and more students.
-            summ.memo(f"S{prefix}{i:02d}", q0 + (i - 1) * qw, y, qw, 5, f"[{prefix}{i:02d}]", size=5, align="center")
+    # Three digits in a 4 mm column: an exam of a hundred and more students.
+    count_rows(summ, q0, qw, size=5)
     summ.memo("SumD", tx, 5, tw, 5, "[SUM(Sorgu.D, MasterData1)]", size=7, align="center")
     summ.memo("SumY", tx + tw, 5, tw, 5, "[SUM(Sorgu.Y, MasterData1)]", size=7, align="center")
     summ.memo("SumN", tx + 2 * tw, 5, tw, 5, "[SUM(Sorgu.N, MasterData1)]", size=6, align="center", fmt="%2.2n")
     summ.memo("AvgYuzde", tx + 3 * tw, 5, tw, 5, "[AVG(Sorgu.Yuzde, MasterData1)]", size=6, align="center",
               fmt="%2.2f")
-    summ.memo("SLP", 0, 20, q0, 18, "%", size=7, bold=True, align="right")
-    for i in range(1, 41):
-        summ.memo(f"SP{i:02d}", q0 + (i - 1) * qw, 20, qw, 18, f"[D{i:02d} * 100 / COUNT(MasterData1)]", size=6,
-                  align="center", fmt="%2.2f", rotation=90)
-    variables = [f"{p}{i:02d}" for p in "DYB" for i in range(1, 41)]
+    percent_row(summ, q0, qw)
     report("RDetay", ["Frekans", "Ogrenci Bilgileri", "Sınav Tanımları", "Sorgu"], [ph, data, summ], landscape=True,
-           variables=variables, script=DETAY_SCRIPT, on_start="Page1OnStart")
+           variables=DETAY_VARIABLES, script=DETAY_SCRIPT, on_start="Page1OnStart")
 
 
 def compare(name, branch_kind):

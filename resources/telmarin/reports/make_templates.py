@@ -1,19 +1,17 @@
 #!/usr/bin/env python3
 """Writes Telmarin's built-in report templates (the XML files beside this script).
 
-Run it after changing a layout here; the programme reads the XML files from its resources. The
-band and report writers are Dorvika's generator's.
+Run it after changing a layout here; the programme reads the XML files from its resources.
 """
-import importlib.util
 import os
+import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-_spec = importlib.util.spec_from_file_location(
-    "dorvika_templates", os.path.join(HERE, "..", "..", "dorvika", "reports", "make_templates.py"))
-gen = importlib.util.module_from_spec(_spec)
-_spec.loader.exec_module(gen)
-gen.HERE = HERE  # write here, not beside Dorvika's templates
-Band, report, decorations = gen.Band, gen.report, gen.decorations
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "common"))
+import report_templates as gen  # noqa: E402
+from report_templates import Band, decorations  # noqa: E402
+
+report = gen.writer(__file__)
+
 
 LOGO = "Ayar.logo"
 OGR = '"Ogrenci Bilgileri"'
@@ -156,18 +154,11 @@ def frekans():
     g2.memo("HNo", 0, 5, 12, 5, "No", size=7, bold=True, align="center")
     groups = [("DOĞRU", ["Şık", "Sayı", "%"]), ("YANLIŞ", ["Sayı", "%"])] + [(o, ["Sayı", "%"]) for o in "ABCDE"]
     w = 178 / 17
-    x = 12
-    for gi, (caption, subs) in enumerate(groups):
-        g2.memo(f"HG{gi}", x, 0, w * len(subs), 5, caption, size=7, bold=True, align="center")
-        for si, s in enumerate(subs):
-            g2.memo(f"HG{gi}{si}", x + si * w, 5, w, 5, s, size=7, bold=True, align="center")
-        x += w * len(subs)
+    gen.option_heads(g2, groups, 12, w)
     fs = '"Soru Frekans"'
     data.memo("SoruNo1", 0, 0, 12, 5, f"[{fs}.SoruNo]", size=7, align="center")
-    items = [("DogruCevap1", f"[{fs}.DogruCevap]")]
-    for f in ["DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam", "EToplam"]:
-        items.append((f + "1", f"[{fs}.{f}]"))
-        items.append((f + "Yuzde", f"[{fs}.{f} * 100 / {fs}.Toplam]"))
+    items = gen.frequency_items(fs, ["DogruToplam", "YanlisToplam", "AToplam", "BToplam", "Ctoplam", "DToplam",
+                                     "EToplam"])
     for i, (name, text) in enumerate(items):
         # A share of a third has fifteen digits: two decimals fit the cell.
         fmt = "%2.2f" if name.endswith("Yuzde") else None
@@ -194,19 +185,11 @@ def detay():
     ph.memo("KitapAdi", 0, 0, 170, 6, f"Kitap Adı:[{KIT}.urun_Ad]", size=10, bold=True, frame=False)
     ph.memo("Sinif", 170, 0, 107, 6, "[Sorgu.Sinif + ' Sınıflar']", size=10, bold=True, frame=False)
     ph.memo("HAd", 0, 10, q0, 20, "Adı Soyadı", size=7, bold=True, align="center")
-    for i in range(1, 41):
-        ph.memo(f"HS{i}", q0 + (i - 1) * qw, 10, qw, 10, str(i), size=6, bold=True, align="center", rotation=90)
-        ph.memo(f"C{i}", q0 + (i - 1) * qw, 20, qw, 10, "", size=7, bold=True, align="center")
-    ph.memo("HToplam", tx, 10, 28, 10, "TOPLAM", size=7, bold=True, align="center")
-    for j, h in enumerate(["D", "Y", "N", "%"]):
-        ph.memo(f"HT{j}", tx + j * 7, 20, 7, 10, h, size=7, bold=True, align="center")
-    ph.memo("HBasari", tx + 28, 10, 29, 10, "BAŞARI", size=7, bold=True, align="center")
-    ph.memo("HGrafik", tx + 28, 20, 29, 10, "GRAFİK", size=7, bold=True, align="center")
+    gen.question_heads(ph, q0, qw, 10)
+    gen.total_heads(ph, tx, 10, 7, 29)
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
     data.memo("Ad1", 0, 0, q0, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7)
-    for i in range(1, 41):
-        data.memo(f"A{i}", q0 + (i - 1) * qw, 0, qw, 5, f"[Copy(Sorgu.Cevap, {i}, 1)]", size=7, align="center",
-                  family="Courier New")
+    gen.answer_cells(data, q0, qw)
     data.memo("D1", tx, 0, 7, 5, "[Sorgu.D]", size=7, align="center")
     data.memo("Y1", tx + 7, 0, 7, 5, "[Sorgu.Y]", size=7, align="center")
     data.memo("N1", tx + 14, 0, 7, 5, "[Sorgu.N] ", size=6, align="center", fmt="%2.2n")
@@ -214,18 +197,13 @@ def detay():
     data.shape("grafik", tx + 28.5, 1, 28, 3, "#A0A0A0")
     summ = Band("ReportSummary", "ReportSummary1", 20)
     summ.memo("SToplam", 0, 0, q0, 5, "TOPLAM:", size=8, bold=True)
-    for r, prefix in enumerate("DYB"):
-        y = 5 + r * 5
-        summ.memo(f"SL{prefix}", 0, y, q0, 5, prefix, size=7, bold=True, align="right")
-        for i in range(1, 41):
-            summ.memo(f"S{prefix}{i:02d}", q0 + (i - 1) * qw, y, qw, 5, f"[{prefix}{i:02d}]", size=6, align="center")
+    gen.count_rows(summ, q0, qw)
     summ.memo("SumD", tx, 5, 7, 5, "[SUM(Sorgu.D, MasterData1)]", size=6, align="center")
     summ.memo("SumY", tx + 7, 5, 7, 5, "[SUM(Sorgu.Y, MasterData1)]", size=6, align="center")
     summ.memo("SumN", tx + 14, 5, 7, 5, "[SUM(Sorgu.N, MasterData1)]", size=6, align="center", fmt="%2.2n")
     summ.memo("AvgYuzde", tx + 21, 5, 7, 5, "[AVG(Sorgu.Yuzde, MasterData1)]", size=6, align="center", fmt="%2.2f")
-    variables = [f"{p}{i:02d}" for p in "DYB" for i in range(1, 41)]
     report("RDetay", ["Sorgu", "Kitaplar", "Ogrenci Bilgileri"], [ph, data, summ], landscape=True,
-           variables=variables, script=DETAY_SCRIPT, on_start="Page1OnStart")
+           variables=gen.DETAY_VARIABLES, script=DETAY_SCRIPT, on_start="Page1OnStart")
 
 
 def snvcompare():

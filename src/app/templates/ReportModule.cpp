@@ -6,8 +6,11 @@
 #include "data/Field.h"
 #include "data/Table.h"
 #include "report/PageStore.h"
+#include "report/TemplateXml.h"
 #include "report/ui/PreviewWindow.h"
 #include "report/ui/ReportUi.h"
+
+#include <QFile>
 
 #include <memory>
 #include <optional>
@@ -75,12 +78,29 @@ private:
 
 } // namespace
 
+report::Report readBuiltInTemplate(const QString& resourceFolder, const QString& reportName)
+{
+    QFile file(resourceFolder + reportName + QStringLiteral(".xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw core::Error(QStringLiteral("Hazır rapor şablonu bulunamadı: ") + reportName);
+    return report::readTemplate(file.readAll());
+}
+
 ReportModule::ReportModule(db::DataModule& dataModule, report::ReportKindTable kinds)
     : m_dm(dataModule), m_kinds(std::move(kinds))
 {
 }
 
 ReportModule::~ReportModule() = default;
+
+void ReportModule::addReportsOfKinds(const std::function<report::Report(const QString&)>& builtIn,
+                                     const std::function<Bindings(const QString&)>& bindingsOf)
+{
+    for (const report::ReportKind& kind : m_kinds.kinds()) {
+        const QString name = kind.reportName;
+        addReport(name, [builtIn, name] { return builtIn(name); }, bindingsOf(name));
+    }
+}
 
 void ReportModule::addReport(const QString& reportName, Builder builtIn, Bindings bindings)
 {

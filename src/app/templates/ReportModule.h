@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 class QWidget;
 
@@ -23,6 +24,10 @@ class ReportPresenter;
 }
 
 namespace app::templates {
+
+/// Reads the built-in template `<resourceFolder><reportName>.xml` from the resources (the programme
+/// has initialised them). Throws core::Error when the resource is missing or broken.
+report::Report readBuiltInTemplate(const QString& resourceFolder, const QString& reportName);
 
 /// `TRM`: a programme's report objects (one per built-in report, each loaded with its built-in
 /// template at creation), the binding of each report's dataset user names to data-module
@@ -46,6 +51,10 @@ public:
 
     /// Registers a report component: its built-in template and its dataset bindings.
     void addReport(const QString& reportName, Builder builtIn, Bindings bindings);
+    /// Registers the report component of every kind: `builtIn` reads a component's built-in template,
+    /// `bindingsOf` gives its dataset bindings.
+    void addReportsOfKinds(const std::function<report::Report(const QString& reportName)>& builtIn,
+                           const std::function<Bindings(const QString& reportName)>& bindingsOf);
     /// The report object of a component; nullptr when there is none.
     report::Report* report(const QString& reportName);
     /// The report object of a kind code; nullptr when the code is not a kind of the programme.
@@ -108,6 +117,38 @@ private:
     std::map<QString, Entry> m_reports;
     report::ReportPresenter* m_presenter = nullptr;
     Designer m_designer;
+};
+
+/// A programme's report module class `Self` over its data module class `DM` (which has a static
+/// instance()): the first module created is the running one until it is destroyed; instance() creates
+/// one over the running data module when none exists.
+template <class Self, class DM>
+class ProgrammeReportModule : public ReportModule
+{
+public:
+    /// The running report module, created over DM::instance() on first use; null without a data module.
+    static Self* instance()
+    {
+        if (!s_running && DM::instance())
+            s_owned = std::make_unique<Self>(*DM::instance());
+        return static_cast<Self*>(s_running);
+    }
+
+protected:
+    ProgrammeReportModule(DM& dm, report::ReportKindTable kinds) : ReportModule(dm, std::move(kinds))
+    {
+        if (!s_running)
+            s_running = this;
+    }
+    ~ProgrammeReportModule() override
+    {
+        if (s_running == this)
+            s_running = nullptr;
+    }
+
+private:
+    static inline ProgrammeReportModule* s_running = nullptr;
+    static inline std::unique_ptr<Self> s_owned;
 };
 
 } // namespace app::templates

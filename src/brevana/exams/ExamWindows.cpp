@@ -2,26 +2,23 @@
 
 #include "app/common/DatasetGrid.h"
 #include "app/common/EditHelpers.h"
+#include "app/common/TablesOpenGuard.h"
 #include "brevana/TDM.h"
 #include "brevana/exams/ExamRules.h"
 #include "brevana/imports/ExamImportWindow.h"
 #include "core/Error.h"
 #include "data/Field.h"
-#include "data/FilterCompiler.h"
 #include "data/ui/FieldBinder.h"
 #include "data/ui/LookupPicker.h"
-#include "data/ui/TableModel.h"
 #include "platform/MessageBox.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -175,25 +172,21 @@ void TSnvAlt::done(int result)
 
 // ---- TSnv ------------------------------------------------------------------------------------------------
 
-TSnv::TSnv(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
+TSnv::TSnv(TDM& dm, QWidget* parent) : app::ExamListBase(dm.TSnvTanim, parent), m_dm(dm)
 {
     setObjectName(u"Snv"_s);
     setWindowTitle(u"Sınav Tanımları"_s);
-    resize(820, 520);
 
     QPushButton* newButton = app::makeButton(this, u"RzBitBtn1"_s, u"Yeni Sınav Tanımları"_s);
     QPushButton* changeButton = app::makeButton(this, u"RzBitBtn2"_s, u"Degiştir"_s);
     QPushButton* deleteButton = app::makeButton(this, u"RzBitBtn3"_s, u"Sil"_s);
     QPushButton* lessonsButton = app::makeButton(this, u"RzBitBtn5"_s, u"Ders Tanımları"_s);
     QPushButton* importButton = app::makeButton(this, u"RzBitBtn6"_s, u"Excel'den Sınav Yükleme"_s);
-    QToolButton* closeButton =
-        app::makeToolButton(this, u"RzBitBtn4"_s, QStyle::SP_DialogCloseButton, u"Kapat"_s, 32);
     connect(newButton, &QPushButton::clicked, this, &TSnv::newExam);
     connect(changeButton, &QPushButton::clicked, this, &TSnv::changeExam);
     connect(deleteButton, &QPushButton::clicked, this, &TSnv::deleteExam);
     connect(lessonsButton, &QPushButton::clicked, this, &TSnv::openLessons);
     connect(importButton, &QPushButton::clicked, this, &TSnv::openImport);
-    connect(closeButton, &QToolButton::clicked, this, &QDialog::accept);
 
     m_lesson = new db::ui::LookupPicker(this);
     m_lesson->setObjectName(u"Ders"_s);
@@ -208,80 +201,38 @@ TSnv::TSnv(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
             DersCloseUp();
     });
 
-    auto* toolBar = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{newButton, changeButton, deleteButton, lessonsButton,
-                                                      importButton})
-        toolBar->addWidget(w);
-    toolBar->addWidget(new QLabel(u"Ders Seçiniz"_s, this));
-    toolBar->addWidget(m_lesson);
-    toolBar->addStretch();
-    toolBar->addWidget(closeButton);
-
-    // Whatever an earlier window left, the list starts on every exam.
-    platform::guarded(this, [this] { m_dm.TSnvTanim.setFiltered(false); });
-    m_grid = app::makeDatasetGrid(this, u"RxDBGrid1"_s, &m_dm.TSnvTanim,
-                                  {u"SinavKd"_s, u"SinavAdi"_s, u"SinavTar"_s, u"Ders"_s}, &m_model);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(toolBar);
-    layout->addWidget(m_grid, 1);
+    buildLayout({newButton, changeButton, deleteButton, lessonsButton, importButton,
+                 new QLabel(u"Ders Seçiniz"_s, this), m_lesson},
+                u"RzBitBtn4"_s, u"RxDBGrid1"_s, {u"SinavKd"_s, u"SinavAdi"_s, u"SinavTar"_s, u"Ders"_s});
 }
 
 TSnv::~TSnv() = default;
 
 void TSnv::DersCloseUp()
 {
-    const QString lesson = m_lesson->currentIndex() >= 0 ? m_lesson->currentText() : QString();
-    platform::guarded(this, [&] {
-        db::Table& exams = m_dm.TSnvTanim;
-        exams.setFiltered(false);
-        if (lesson.isEmpty())
-            return;
-        exams.setFilter(u"Ders ="_s + db::quotedLiteral(lesson));
-        exams.setFiltered(true);
-    });
-}
-
-void TSnv::runEditor(bool isNew)
-{
-    db::Table& exams = m_dm.TSnvTanim;
-    const bool started = platform::guarded(this, [&] {
-        if (isNew) {
-            exams.append();
-            exams.field(u"DY").setInt(3);
-            exams.field(u"MaxPuan").setFloat(100);
-        } else {
-            // On an empty list this starts a new row.
-            exams.edit();
-        }
-    });
-    if (!started) {
-        if (exams.isEditing())
-            exams.cancel();
-        return;
-    }
-    auto* editor = new TSnvAlt(m_dm, this);
-    editor->exec();
-    delete editor;
+    filterExams(u"Ders"_s, m_lesson->currentIndex() >= 0 ? m_lesson->currentText() : QString());
 }
 
 void TSnv::newExam()
 {
-    runEditor(true);
+    runEditor(
+        true,
+        [](db::Table& exams) {
+            exams.field(u"DY").setInt(3);
+            exams.field(u"MaxPuan").setFloat(100);
+        },
+        [this] { return new TSnvAlt(m_dm, this); });
 }
 
 void TSnv::changeExam()
 {
-    runEditor(false);
+    // On an empty list this starts a new row.
+    runEditor(false, {}, [this] { return new TSnvAlt(m_dm, this); });
 }
 
 void TSnv::deleteExam()
 {
-    db::Table& exams = m_dm.TSnvTanim;
-    if (exams.isEmpty())
-        return;
-    if (MessageBox::question(this, u"Kaydı Silinecek Onaylıyormusunuz"_s) != MessageBox::Answer::Yes)
-        return;
-    platform::guarded(this, [this] { deleteCurrentExam(m_dm); });
+    deleteAfterYes([] { return u"Kaydı Silinecek Onaylıyormusunuz"_s; }, [this] { deleteCurrentExam(m_dm); });
 }
 
 void TSnv::openLessons()
@@ -364,22 +315,12 @@ void TDersTan::done(int result)
 
 void openExamList(QWidget* parent)
 {
-    TDM* dm = TDM::instance();
-    if (!dm)
-        return;
-    auto* list = new TSnv(*dm, parent);
-    list->exec();
-    delete list;
+    app::execWhenOpen<TSnv>(parent, TDM::instance(), {u"TSnvTanim"_s, u"TDers"_s, u"TSnvSonuc"_s});
 }
 
 void editCurrentExam(QWidget* parent)
 {
-    TDM* dm = TDM::instance();
-    if (!dm)
-        return;
-    auto* editor = new TSnvAlt(*dm, parent);
-    editor->exec();
-    delete editor;
+    app::execWhenOpen<TSnvAlt>(parent, TDM::instance(), {u"TSnvTanim"_s, u"TDers"_s});
 }
 
 } // namespace brevana

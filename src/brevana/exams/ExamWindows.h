@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/exams/ExamListBase.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -8,7 +10,6 @@ class QTableView;
 namespace db::ui {
 class FieldBinder;
 class LookupPicker;
-class TableModel;
 } // namespace db::ui
 
 namespace brevana {
@@ -41,7 +42,7 @@ private:
 
 /// `TSnv`: the exam definitions, filtered by lesson; new, change and delete (with the exam's results), the
 /// lesson table and the workbook import.
-class TSnv final : public QDialog
+class TSnv final : public app::ExamListBase
 {
     Q_OBJECT
 public:
@@ -56,15 +57,9 @@ public:
     /// The lesson box closed or was left: filter by it, or lift the filter when it is empty.
     void DersCloseUp();
 
-    QTableView* grid() const { return m_grid; }
-
 private:
-    void runEditor(bool isNew);
-
     TDM& m_dm;
     db::ui::LookupPicker* m_lesson = nullptr;
-    QTableView* m_grid = nullptr;
-    db::ui::TableModel* m_model = nullptr;
 };
 
 /// `TDersTan`: the lesson table in an editable grid with add, delete and save.

@@ -1,11 +1,8 @@
 #pragma once
 
 #include "app/templates/ReportModule.h"
+#include "brevana/TDM.h"
 #include "report/ReportKind.h"
-
-namespace brevana {
-class TDM;
-}
 
 namespace brevana::reports {
 
@@ -18,14 +15,10 @@ report::Report builtInTemplate(const QString& reportName);
 
 /// `TRM` of Brevana over a data module: the six reports with their dataset bindings and the student lookup of
 /// ROgrTS.
-class TRM final : public app::templates::ReportModule
+class TRM final : public app::templates::ProgrammeReportModule<TRM, TDM>
 {
 public:
     explicit TRM(TDM& dm);
-    ~TRM() override;
-
-    /// The running report module, created over TDM::instance() on first use; null without a data module.
-    static TRM* instance();
 };
 
 } // namespace brevana::reports

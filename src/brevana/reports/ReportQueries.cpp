@@ -1,7 +1,5 @@
 #include "brevana/reports/ReportQueries.h"
 
-#include "data/Query.h"
-
 using namespace Qt::StringLiterals;
 
 namespace brevana::reports {
@@ -45,16 +43,6 @@ QueryPlan lessonExam(const MenuSelection& s)
 }
 
 } // namespace
-
-void openPlan(db::Query& query, const QueryPlan& plan)
-{
-    query.close();
-    query.sql() = plan.lines;
-    query.clearParams();
-    for (auto it = plan.params.cbegin(); it != plan.params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.open();
-}
 
 QStringList sortCaptions()
 {

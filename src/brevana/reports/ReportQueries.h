@@ -1,12 +1,9 @@
 #pragma once
 
+#include "data/QueryPlan.h"
+
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
-
-namespace db {
-class Query;
-}
 
 namespace brevana::reports {
 
@@ -22,15 +19,8 @@ struct MenuSelection
     int sortItem = 4; ///< -1 none
 };
 
-/// A statement as lines with its bound values.
-struct QueryPlan
-{
-    QStringList lines;
-    QVariantMap params;
-};
-
-/// Closes the query, puts the plan's lines and values in and opens it. Throws core::Error.
-void openPlan(db::Query& query, const QueryPlan& plan);
+using db::openPlan;
+using db::QueryPlan;
 
 /// Captions of the sort picker, items 0 to 5.
 QStringList sortCaptions();

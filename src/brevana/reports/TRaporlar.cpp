@@ -9,7 +9,6 @@
 #include "data/FilterCompiler.h"
 #include "data/ui/LookupPicker.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -173,13 +172,8 @@ bool TRaporlar::configureButton(int number, app::templates::ReportButtonConfig& 
 
 void openReportMenu(QWidget* parent)
 {
-    TDM* dm = TDM::instance();
-    TRM* trm = TRM::instance();
-    if (!dm || !trm || !app::tablesOpenOrSay(parent, *dm, {u"TSnvTanim"_s, u"Togrenci"_s, u"TRapor"_s}))
-        return;
-    TRaporlar menu(*dm, *trm, parent);
-    platform::centreOnScreen(&menu);
-    menu.exec();
+    if (TRM* trm = TRM::instance())
+        app::execWhenOpen<TRaporlar>(parent, TDM::instance(), {u"TSnvTanim"_s, u"Togrenci"_s, u"TRapor"_s}, *trm);
 }
 
 } // namespace brevana::reports

@@ -4,7 +4,6 @@
 #include "core/Error.h"
 #include "data/Field.h"
 #include "data/JpegBlob.h"
-#include "data/Query.h"
 #include "data/RowWrite.h"
 #include "data/Table.h"
 #include "platform/SoundPlayer.h"
@@ -21,27 +20,14 @@ const std::array<QString, kBookletCount> kKeyFields{u"CevapA"_s, u"CevapB"_s, u"
 
 QString storedKey(db::Database& database, qint64 rowId)
 {
-    db::Query q(database);
-    q.setSql(u"SELECT DCevap FROM SnvSonuc WHERE rowid = :r"_s);
-    q.setParam(u"r"_s, rowId);
-    q.open();
-    return q.recordCount() == 0 ? QString() : q.valueAt(0, 0).toString();
+    const std::vector<QVariant> row = db::readRow(database, u"SnvSonuc"_s, rowId, {u"DCevap"_s});
+    return row.empty() ? QString() : row.front().toString();
 }
 
 bool isChosenExam(const db::Table& exams, const ExamChoice& choice)
 {
     return !exams.isEmpty() && exams.field(u"Ders").asString() == choice.lesson &&
            exams.field(u"SinavKd").asString() == choice.examCode;
-}
-
-/// A picture blob of the settings row; one that is no JPEG shows as no picture rather than stopping the result.
-QImage quietPicture(const db::Field& field)
-{
-    try {
-        return db::GetJpegImageFromBlobField(field).image;
-    } catch (const core::Error&) {
-        return {};
-    }
 }
 
 } // namespace
@@ -67,14 +53,7 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet, const ExamChoice& choice)
     if (!isChosenExam(exams, choice) &&
         !exams.locate(u"Ders;SinavKd"_s, {QVariant(choice.lesson), QVariant(choice.examCode)}))
         throw core::Error(u"Öncelikle Sınav Seçiniz."_s);
-    if (!students.isOpen() || students.isEmpty())
-        throw core::Error(u"Öncelikle Öğrenci Seçiniz."_s);
-
-    bool numberOk = false;
-    const qint64 number = sheet.OkunanOgrNo.trimmed().toLongLong(&numberOk);
-    const qint64 studentNumber = students.field(u"OgrNo").asLargeInt();
-    if (!numberOk || number != studentNumber)
-        throw core::Error(u"Öğrenci numarası okunamadı: \""_s + sheet.OkunanOgrNo + u"\""_s);
+    const qint64 studentNumber = db::sheetStudentNumber(students, sheet.OkunanOgrNo);
 
     // Every value is computed before anything is written, so a failure leaves no half-written row.
     results.checkBrowseMode();
@@ -116,7 +95,7 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet, const ExamChoice& choice)
     result.LOgrNo = sheet.OkunanOgrNo;
     result.LOgrAd = students.field(u"Ad").asString() + u'\n' + students.field(u"Soyad").asString();
     result.LSube = students.field(u"Sinif").asString() + u'/' + students.field(u"Sube").asString();
-    result.photo = quietPicture(students.field(u"RESIMJPG"));
+    result.photo = db::pictureOrNull(students.field(u"RESIMJPG"));
 
     const QString pictureField = core::gradeBandPictureField(s.band);
     db::Table& settings = dm.TAyar;
@@ -124,7 +103,7 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet, const ExamChoice& choice)
     if (!pictureField.isEmpty()) {
         result.bandPictureShown = true;
         if (haveSettings)
-            result.bandPicture = quietPicture(settings.field(pictureField));
+            result.bandPicture = db::pictureOrNull(settings.field(pictureField));
         if (result.appended && haveSettings && settings.field(u"Sesuyari").asString() == u"True"_s)
             result.soundFile = core::gradeBandSoundFile(s.band);
     }

@@ -17,7 +17,6 @@
 #include "data/JpegBlob.h"
 #include "omr/ReadingThreads.h"
 #include "platform/MessageBox.h"
-#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,14 +37,9 @@ QImage loadLogo()
 
 void openReadingWindow(QWidget* parent)
 {
-    TDM* dm = TDM::instance();
-    if (!dm || !app::tablesOpenOrSay(parent, *dm,
-                                     {u"TSnvTanim"_s, u"TDers"_s, u"TSnvSonuc"_s, u"Togrenci"_s, u"TAyar"_s}))
-        return;
-    auto* window = new TSnvOku(*dm, core::programDir(), editCurrentExam, parent);
-    platform::centreOnScreen(window);
-    window->exec();
-    delete window;
+    app::execWhenOpen<TSnvOku>(parent, TDM::instance(),
+                               {u"TSnvTanim"_s, u"TDers"_s, u"TSnvSonuc"_s, u"Togrenci"_s, u"TAyar"_s},
+                               core::programDir(), editCurrentExam);
 }
 
 app::MainWindowConfig mainWindowConfig()

@@ -1,13 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "app/exams/ExamListBase.h"
 
 class QComboBox;
-class QTableView;
-
-namespace db::ui {
-class TableModel;
-}
 
 namespace dorvika {
 
@@ -16,7 +11,7 @@ class TDM;
 
 /// `TSnv` (title "Snv"): the exam definitions of `TQzwSnv`, filtered by class; new, change and
 /// delete (with the exam's results).
-class ExamList final : public QDialog
+class ExamList final : public app::ExamListBase
 {
     Q_OBJECT
 public:
@@ -30,15 +25,12 @@ public:
     void classPicked(int index);
 
     QComboBox* classCombo() const { return m_class; }
-    QTableView* grid() const { return m_grid; }
 
 private:
-    void runEditor(const QString& mode, bool isNew);
+    void runEditorIn(const QString& mode, bool isNew);
 
     TDM& m_dm;
     QComboBox* m_class = nullptr;
-    QTableView* m_grid = nullptr;
-    db::ui::TableModel* m_model = nullptr;
 };
 
 /// Creates the exam list on the running data module, shows it modally and frees it.

@@ -1,6 +1,7 @@
 #include "dorvika/reports/FrequencyBuild.h"
 
 #include "core/Error.h"
+#include "data/FrequencyTable.h"
 #include "dorvika/TDM.h"
 
 #include <map>
@@ -101,30 +102,13 @@ void rebuildFrequency(TDM& dm, const MenuSelection& s, const std::function<void(
         }
     } reopen{dm.TFrekans};
     dm.TFrekans.close();
-    {
-        auto tx = database.transaction();
-        database.execSql(u"DELETE FROM QZWFrekans"_s);
-        db::PreparedStatement insert(
-            database, u"INSERT INTO QZWFrekans (KT,SoruNo,DogruCevap,DogruToplam,YanlisToplam,AToplam,BToplam,"
-                      u"Ctoplam,DToplam,EToplam,Toplam,BosToplam) VALUES (:kt,:no,:dc,:d,:y,:a,:b,:c,:dd,0,:t,:bos)"_s);
-        for (const auto& [kt, counts] : table)
-            for (size_t i = 0; i < counts.size(); ++i) {
-                const Counts& c = counts[i];
-                insert.exec(
-                    {{u"kt"_s, kt},
-                     {u"no"_s, int(i) + 1},
-                     {u"dc"_s, c.key},
-                     {u"d"_s, c.right},
-                     {u"y"_s, c.wrong},
-                     {u"a"_s, c.a},
-                     {u"b"_s, c.b},
-                     {u"c"_s, c.c},
-                     {u"dd"_s, c.d},
-                     {u"t"_s, total},
-                     {u"bos"_s, c.blank}});
-            }
-        tx.commit();
-    }
+    std::vector<db::QuestionFrequency> frequencies;
+    for (const auto& [kt, counts] : table)
+        for (size_t i = 0; i < counts.size(); ++i) {
+            const Counts& c = counts[i];
+            frequencies.push_back({kt, int(i) + 1, c.key, c.right, c.wrong, {c.a, c.b, c.c, c.d, 0}, c.blank});
+        }
+    db::replaceFrequencies(database, u"QZWFrekans"_s, frequencies, total, true);
 }
 
 } // namespace dorvika::reports

@@ -1,7 +1,5 @@
 #include "dorvika/reports/ReportQueries.h"
 
-#include "data/Query.h"
-
 using namespace Qt::StringLiterals;
 
 namespace dorvika::reports {
@@ -46,16 +44,6 @@ void addSort(QueryPlan& q, int item)
 }
 
 } // namespace
-
-void openPlan(db::Query& query, const QueryPlan& plan)
-{
-    query.close();
-    query.sql() = plan.lines;
-    query.clearParams();
-    for (auto it = plan.params.cbegin(); it != plan.params.cend(); ++it)
-        query.setParam(it.key(), it.value());
-    query.open();
-}
 
 QString subjectValue(int index)
 {

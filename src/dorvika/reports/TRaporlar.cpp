@@ -1,7 +1,6 @@
 #include "dorvika/reports/TRaporlar.h"
 
 #include "data/FilterCompiler.h"
-#include "platform/WindowPlacement.h"
 
 #include "app/common/TablesOpenGuard.h"
 #include "app/templates/ReportButton.h"
@@ -220,13 +219,8 @@ bool TRaporlar::configureButton(int number, app::templates::ReportButtonConfig& 
 
 void openReportMenu(QWidget* parent)
 {
-    TDM* dm = TDM::instance();
-    TRM* trm = TRM::instance();
-    if (!dm || !trm || !app::tablesOpenOrSay(parent, *dm, {u"TQzwSnv"_s, u"Togrenci"_s, u"TRapor"_s}))
-        return;
-    TRaporlar menu(*dm, *trm, parent);
-    platform::centreOnScreen(&menu);
-    menu.exec();
+    if (TRM* trm = TRM::instance())
+        app::execWhenOpen<TRaporlar>(parent, TDM::instance(), {u"TQzwSnv"_s, u"Togrenci"_s, u"TRapor"_s}, *trm);
 }
 
 } // namespace dorvika::reports

@@ -5,7 +5,6 @@
 #include "data/Database.h"
 #include "data/Field.h"
 #include "data/JpegBlob.h"
-#include "data/Query.h"
 #include "data/RowWrite.h"
 #include "data/Table.h"
 #include "dorvika/TDM.h"
@@ -41,17 +40,14 @@ std::array<StoredSubject, kSubjectCount> storedSubjects(db::Database& database, 
     QStringList columns;
     for (const QString& p : kPrefixes)
         columns << p + u"SS"_s << p + u"Cevap"_s << p + u"DCevap"_s;
-    db::Query q(database);
-    q.setSql(u"SELECT "_s + columns.join(u", "_s) + u" FROM QZWSonuc WHERE rowid = :r"_s);
-    q.setParam(u"r"_s, rowId);
-    q.open();
-    if (q.recordCount() == 0)
+    const std::vector<QVariant> row = db::readRow(database, u"QZWSonuc"_s, rowId, columns);
+    if (row.empty())
         return stored;
     for (size_t s = 0; s < kSubjectCount; ++s) {
-        const int c = static_cast<int>(s) * 3;
-        stored[s].SS = q.valueAt(0, c).toInt();
-        stored[s].Cevap = q.valueAt(0, c + 1).toString();
-        stored[s].DCevap = q.valueAt(0, c + 2).toString();
+        const size_t c = s * 3;
+        stored[s].SS = row[c].toInt();
+        stored[s].Cevap = row[c + 1].toString();
+        stored[s].DCevap = row[c + 2].toString();
     }
     return stored;
 }
@@ -78,14 +74,7 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet)
     db::Table& results = dm.TQZWSonuc;
     if (!exams.isOpen() || exams.isEmpty())
         throw core::Error(u"Öncelikle Sınav Seçiniz."_s);
-    if (!students.isOpen() || students.isEmpty())
-        throw core::Error(u"Öncelikle Öğrenci Seçiniz."_s);
-
-    bool numberOk = false;
-    const qint64 number = sheet.OkunanOgrNo.trimmed().toLongLong(&numberOk);
-    const qint64 studentNumber = students.field(u"OgrNo").asLargeInt();
-    if (!numberOk || number != studentNumber)
-        throw core::Error(u"Öğrenci numarası okunamadı: \""_s + sheet.OkunanOgrNo + u"\""_s);
+    const qint64 studentNumber = db::sheetStudentNumber(students, sheet.OkunanOgrNo);
 
     const QString examCode = exams.field(u"SinavKd").asString();
     const ExamDefinition exam = examDefinitionFromRow(exams);
@@ -143,12 +132,8 @@ HesaplaResult Hesapla(TDM& dm, ReaderVariables& sheet)
 
     result.studentText = u"No: "_s + sheet.OkunanOgrNo + u'\n' + u"Ad Soyad: "_s +
                          students.field(u"Ad").asString() + u' ' + students.field(u"Soyad").asString();
-    try {
-        result.photo = db::GetJpegImageFromBlobField(students.field(u"RESIMJPG")).image;
-    } catch (const core::Error& e) {
-        // A broken photo must not keep the student from being scored: the picture stays empty.
-        result.photoError = e.message();
-    }
+    // A broken photo must not keep the student from being scored: the picture stays empty.
+    result.photo = db::pictureOrNull(students.field(u"RESIMJPG"), &result.photoError);
     return result;
 }
 

@@ -7,6 +7,7 @@
 #include "data/Field.h"
 #include "data/FilterCompiler.h"
 #include "data/Query.h"
+#include "data/QueryPlan.h"
 #include "data/Table.h"
 #include "data/ui/LookupPicker.h"
 #include "platform/MessageBox.h"
@@ -205,13 +206,7 @@ bool TRaporlarFrm::checkStudent()
 
 void TRaporlarFrm::openQuery(const ReportStatement& statement)
 {
-    db::Query& query = m_dm.queryRef(u"Query1"_s);
-    query.close();
-    query.setSql(statement.sql);
-    query.clearParams();
-    for (auto it = statement.params.begin(); it != statement.params.end(); ++it)
-        query.setParam(it.key(), it.value());
-    query.open();
+    db::openPlan(m_dm.queryRef(u"Query1"_s), {{statement.sql}, statement.params});
 }
 
 void TRaporlarFrm::setBusy(bool busy)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "data/DataModule.h"
+
+#include <QStringList>
+
+namespace db {
+
+/// Base of an exam programme's data module: the database in <programme folder>/Data, whose tables open in
+/// a fixed order that stops at the first failure, and whose settings row holds the reading steps.
+class ExamDataModule : public DataModule
+{
+public:
+    /// `openOrder`: the table components in the order DataModuleCreate opens them.
+    ExamDataModule(const QString& fileName, QStringList openOrder, QObject* parent = nullptr);
+    ~ExamDataModule() override;
+
+    /// Closes everything, then opens the database in <programme folder>/Data and the tables in their fixed
+    /// order; the first failure is reported through `report` and leaves the later tables closed.
+    std::vector<OpenFailure> DataModuleCreate(const QString& programDir,
+                                              const std::function<void(const QString&)>& report = {});
+
+private:
+    QStringList m_openOrder;
+};
+
+} // namespace db
