@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/mainwindow/MainWindow.h"
+#include "app/mainwindow/SingleInstance.h"
+#include "app/settings/SettingsDialog.h"
+#include "app/students/StudentList.h"
+#include "core/ProgramInfo.h"
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QApplication;
+
+namespace db {
+class DataModule;
+}
+
+namespace app {
+
+/// The institution logo of the data module's settings row `TAyar`; null without a data module, with the
+/// table closed or empty. Throws core::Error when the stored bytes are no picture.
+QImage settingsLogo(const db::DataModule* dm);
+
+/// Everything a running exam programme holds, created in the order the parts need each other: the main
+/// window (its creation sets the programme folder and checks that it can be written), the data module `DM`
+/// (it opens the database below that folder), the report module `RM` (its datasets bind to the data module's
+/// components by name). Destroyed in the opposite order.
+template <class DM, class RM>
+class ExamProgramme final
+{
+public:
+    ExamProgramme(const ExamProgramme&) = delete;
+    ExamProgramme& operator=(const ExamProgramme&) = delete;
+
+    TMain& mainWindow() const { return *m_main; }
+    /// Null when the start-up check failed and the programme is ending.
+    DM* dataModule() const { return m_dm.get(); }
+    RM* reportModule() const { return m_rm.get(); }
+
+    /// The main window settings both exam programmes share: the logo, the student list and the settings.
+    static MainWindowConfig sharedConfig()
+    {
+        MainWindowConfig config;
+        config.loadLogo = [] { return settingsLogo(DM::instance()); };
+        config.openStudents = [](QWidget* parent) {
+            if (DM* dm = DM::instance())
+                openStudentList(parent, *dm);
+        };
+        config.openSettings = [](QWidget* parent) {
+            if (DM* dm = DM::instance())
+                openSettings(parent, *dm);
+        };
+        return config;
+    }
+
+    /// Builds the programme in an application that exists and shows its main window; the message loop is the
+    /// caller's. `instanceName` tells the programmes apart that share a Data folder. Null when another copy
+    /// already runs on the same Data folder (it was brought to the front).
+    static std::unique_ptr<ExamProgramme> start(MainWindowConfig config, const QString& instanceName)
+    {
+        std::unique_ptr<ExamProgramme> programme(new ExamProgramme);
+        programme->m_main = std::make_unique<TMain>(std::move(config));
+        TMain& main = *programme->m_main;
+        if (!main.isStarting())
+            return programme; // the check has queued the end; the loop runs only to close the window
+        // A second start on the same Data folder brings this copy to the front and ends.
+        programme->m_instance =
+            std::make_unique<SingleInstance>(QDir(core::programDir()).filePath(QStringLiteral("Data")), instanceName);
+        if (!programme->m_instance->isFirst())
+            return nullptr;
+        programme->m_instance->bringToFrontOnRestart(&main);
+        programme->m_dm = std::make_unique<DM>();
+        programme->m_dm->DataModuleCreate(core::programDir(), [&main](const QString& message) {
+            platform::MessageBox::critical(&main, message);
+        });
+        programme->m_rm = std::make_unique<RM>(*programme->m_dm);
+        main.show();
+        return programme;
+    }
+
+private:
+    ExamProgramme() = default;
+
+    std::unique_ptr<TMain> m_main;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<DM> m_dm;
+    std::unique_ptr<RM> m_rm;
+};
+
+/// The main block of an exam programme: the application named `applicationName` with Qt's Turkish texts,
+/// `prepare` (process-wide settings), `start` (the running programme, kept until the loop ends; null: end at
+/// once), the message loop.
+int runExamProgramme(int argc, char** argv, const QString& applicationName, const std::function<void()>& prepare,
+                     const std::function<std::shared_ptr<void>()>& start);
+
+} // namespace app
