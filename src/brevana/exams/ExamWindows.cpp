@@ -1,5 +1,6 @@
 #include "brevana/exams/ExamWindows.h"
 
+#include "app/common/AnswerRuler.h"
 #include "app/common/DatasetGrid.h"
 #include "app/common/EditHelpers.h"
 #include "app/common/TablesOpenGuard.h"
@@ -86,10 +87,8 @@ TSnvAlt::TSnvAlt(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
     form->addWidget(new QLabel(u"Net Hesabı için Kaç Yanlış Bir Doğruyu Götürsün :"_s, this), row, 0);
     form->addWidget(dy, row++, 1, Qt::AlignLeft);
 
-    auto* ruler = new QLabel(kKeyRuler, this);
-    ruler->setObjectName(u"Ruler"_s);
-    ruler->setFont(keyFont());
-    form->addWidget(ruler, row++, 1);
+    // The question numbers stand over the key letters: one character is one question.
+    const int rulerRow = row++;
     const QString keyNames[] = {u"RzDBEdit3"_s, u"RzDBEdit4"_s, u"RzDBEdit5"_s, u"RzDBEdit6"_s};
     for (int b = 0; b < 4; ++b) {
         const QString letter = QString(QChar(u'A' + b));
@@ -102,6 +101,7 @@ TSnvAlt::TSnvAlt(TDM& dm, QWidget* parent) : QDialog(parent), m_dm(dm)
         form->addWidget(new QLabel(letter + u" Kitapçığı Cevap Anahtarı"_s, this), row, 0);
         form->addWidget(key, row++, 1);
     }
+    form->addWidget(app::makeAnswerRuler(this, u"Ruler"_s, kKeyRuler, m_keyA), rulerRow, 1);
 
     QPushButton* saveButton = app::makeButton(this, u"RzBitBtn1"_s, u"&Kaydet"_s);
     QPushButton* exitButton = app::makeButton(this, u"RzBitBtn2"_s, u"&Çıkış"_s);
