@@ -3,6 +3,7 @@
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/SingleInstance.h"
 #include "app/settings/SettingsDialog.h"
+#include "app/updater/AppUpdate.h"
 #include "app/students/StudentList.h"
 #include "core/ProgramInfo.h"
 #include "platform/MessageBox.h"
@@ -42,10 +43,15 @@ public:
     DM* dataModule() const { return m_dm.get(); }
     RM* reportModule() const { return m_rm.get(); }
 
-    /// The main window settings both exam programmes share: the logo, the student list and the settings.
-    static MainWindowConfig sharedConfig()
+    /// The main window settings both exam programmes share: the programme folder (empty: the executable's),
+    /// the update check for the programme's target, the logo, the student list and the settings.
+    static MainWindowConfig sharedConfig(const QString& programDir, const UpdateTarget& update)
     {
         MainWindowConfig config;
+        config.programDir = programDir;
+        config.appUpdate = [update](QWidget* parent, int installedVersion) {
+            runUpdateCheck(parent, update, installedVersion);
+        };
         config.loadLogo = [] { return settingsLogo(DM::instance()); };
         config.openStudents = [](QWidget* parent) {
             if (DM* dm = DM::instance())

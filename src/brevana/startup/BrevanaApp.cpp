@@ -1,7 +1,6 @@
 #include "brevana/startup/BrevanaApp.h"
 
 #include "app/common/TablesOpenGuard.h"
-#include "app/updater/AppUpdate.h"
 #include "brevana/exams/ExamWindows.h"
 #include "brevana/reading/SnvOku.h"
 #include "brevana/reports/TRaporlar.h"
@@ -25,15 +24,11 @@ void openReadingWindow(QWidget* parent)
 
 std::unique_ptr<BrevanaProgramme> startBrevana(const QString& programDir)
 {
-    app::MainWindowConfig config = BrevanaProgramme::sharedConfig();
-    config.programDir = programDir;
+    app::MainWindowConfig config = BrevanaProgramme::sharedConfig(programDir, app::UpdateTarget::brevana());
     config.caption = u"BREVANA VRX"_s;
     config.localVersionFile = u"brevanavrx.xml"_s;
     config.banner = bannerPixmap();
     config.stretchBanner = false;
-    config.appUpdate = [](QWidget* parent, int installedVersion) {
-        app::runUpdateCheck(parent, app::UpdateTarget::brevana(), installedVersion);
-    };
     config.openExams = openExamList;
     config.openReading = openReadingWindow;
     config.openReports = openReportMenu;

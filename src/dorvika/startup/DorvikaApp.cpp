@@ -1,6 +1,5 @@
 #include "dorvika/startup/DorvikaApp.h"
 
-#include "app/updater/AppUpdate.h"
 #include "dorvika/exams/ExamList.h"
 #include "dorvika/reading/SnvOku.h"
 #include "dorvika/reports/TRaporlar.h"
@@ -13,15 +12,11 @@ namespace dorvika {
 
 std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
 {
-    app::MainWindowConfig config = DorvikaProgramme::sharedConfig();
-    config.programDir = programDir;
+    app::MainWindowConfig config = DorvikaProgramme::sharedConfig(programDir, app::UpdateTarget::dorvika());
     config.caption = u"BREVANA QZW"_s;
     config.localVersionFile = u"dorvika.xml"_s;
     config.banner = bannerPixmap();
     config.stretchBanner = true;
-    config.appUpdate = [](QWidget* parent, int installedVersion) {
-        app::runUpdateCheck(parent, app::UpdateTarget::dorvika(), installedVersion);
-    };
     config.openExams = openExamList;
     config.openReading = openReadingWindow;
     config.openReports = openReportMenu;
