@@ -73,6 +73,27 @@ QString dateText(const QVariant& v, const QString& pattern)
     return {};
 }
 
+bool isDatePattern(const QString& pattern)
+{
+    return !pattern.contains(u'%') && !pattern.contains(u'0') && !pattern.contains(u'#') &&
+           (pattern.contains(QLatin1String("dd")) || pattern.contains(QLatin1String("yy")));
+}
+
+/// The date or date and time of the database's stored text ("2026-11-22", "2026-11-22T08:30:00"); invalid
+/// for any other text.
+QVariant storedDate(const QString& text)
+{
+    if (text.size() == 10) {
+        const QDate d = QDate::fromString(text, Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    if (text.size() > 10 && text[10] == u'T') {
+        const QDateTime t = QDateTime::fromString(text, Qt::ISODate);
+        return t.isValid() ? QVariant(t) : QVariant();
+    }
+    return {};
+}
+
 } // namespace
 
 QString plainText(const QVariant& value, QChar decimalSep)
@@ -215,6 +236,12 @@ QString formatValue(const QVariant& value, const DisplayFormat& format, bool hid
         return plainText(value, format.decimalSep);
     if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
         return p.contains(u'%') ? plainText(value) : dateText(value, p);
+    if (value.typeId() == QMetaType::QString && isDatePattern(p)) {
+        // A date the database hands on as its stored text, as an aggregate (MAX(SinavTar)) does.
+        const QVariant date = storedDate(value.toString());
+        if (date.isValid())
+            return dateText(date, p);
+    }
     if (!isNumber(value))
         return plainText(value, format.decimalSep);
     if (p.contains(u'%'))

@@ -46,6 +46,15 @@ private slots:
         QTest::newRow("float picture optional") << QVariant(2.5) << "0.##" << dot << false << "2.5";
         QTest::newRow("date") << QVariant(QDate(2024, 3, 7)) << "dd.mm.yyyy" << dot << false << "07.03.2024";
         QTest::newRow("date plain") << QVariant(QDate(2024, 3, 7)) << "" << dot << false << "07.03.2024";
+        // A date the database hands on as text (an aggregate of a date column) under a date format.
+        QTest::newRow("stored date text") << QVariant(QStringLiteral("2026-11-22")) << "dd.mm.yyyy" << dot << false
+                                          << "22.11.2026";
+        QTest::newRow("stored date and time text")
+            << QVariant(QStringLiteral("2026-01-05T08:30:00")) << "dd.mm.yyyy" << dot << false << "05.01.2026";
+        QTest::newRow("no date under a date format")
+            << QVariant(QStringLiteral("2026-13-40")) << "dd.mm.yyyy" << dot << false << "2026-13-40";
+        QTest::newRow("title under a date format")
+            << QVariant(QStringLiteral("Kitap 2026")) << "dd.mm.yyyy" << dot << false << "Kitap 2026";
         QTest::newRow("integer d") << QVariant(7.6) << "%d" << dot << false << "8";
     }
     void formats()

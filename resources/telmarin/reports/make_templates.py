@@ -216,7 +216,8 @@ def snvcompare():
             ("HD", "Doğru", 118, 18), ("HY", "Yanlış", 136, 18), ("HN", "Net", 154, 18), ("HPuan", "Puan", 172, 18)]
     headings(ph, 24, 6, cols)
     data = Band("MasterData", "MasterData1", 5, dataset="Sınav Karşılaştırma")
-    data.memo("Tarih1", 0, 0, 22, 5, f"[{ds}.SinavTar]", size=7, align="center")
+    # The date comes from an aggregate, as the stored text: the format prints it as every other date.
+    data.memo("Tarih1", 0, 0, 22, 5, f"[{ds}.SinavTar]", size=7, align="center", fmt="dd.mm.yyyy")
     data.memo("Kitap1", 22, 0, 78, 5, f"[{ds}.Urun_Ad]", size=7)
     data.memo("SS1", 100, 0, 18, 5, f"[{ds}.SoruSay]", size=7, align="center", fmt="%2.0f")
     for name, field, x in [("D1", "Dogru", 118), ("Y1", "Yanlis", 136), ("N1", "Net", 154), ("Puan1", "Puan", 172)]:

@@ -50,6 +50,7 @@ private slots:
     void frequencyOneGroupOverAllBooklets();
     void detailCountsPerQuestion();
     void comparisonOneLinePerBook();
+    void namesInTurkishOrder();
 };
 
 void TestTelmarinTemplates::everyTemplateReads()
@@ -213,8 +214,32 @@ void TestTelmarinTemplates::comparisonOneLinePerBook()
     QVERIFY(lines[1].contains(u"ZEYTİN"_s));
     QVERIFY2(lines[1].contains(u"75.00"_s), qPrintable(lines[1].join(u'|'))); // (100 + 50) / 2
     QVERIFY(lines[1].contains(u"1.50"_s));                                    // (2 + 1) / 2 right
+    // The book's latest exam date, written as every report writes a date.
+    QVERIFY2(lines[0].contains(u"01.02.2026"_s), qPrintable(lines[0].join(u'|')));
+    QVERIFY2(lines[1].contains(u"09.03.2026"_s), qPrintable(lines[1].join(u'|')));
     const QString pdf = pdfText(prepared, f.dir.path(), u"RSnvCompare"_s);
     QVERIFY(pdf.contains(u"OKUNAN TÜM KİTAPLARIN KARŞILAŞTIRILMASI"_s));
+    QVERIFY(pdf.contains(u"09.03.2026"_s));
+    QVERIFY(!pdf.contains(u"2026-03-09"_s));
+}
+
+void TestTelmarinTemplates::namesInTurkishOrder()
+{
+    // Ç after C, İ after I, Ö after O, Ş after S, Ü after U; in code order they would all follow Z.
+    ReportFixture f;
+    int no = 1;
+    for (const QString& ad : {u"ZEYNEP"_s, u"ŞULE"_s, u"ÇAĞLA"_s, u"İPEK"_s, u"CEM"_s, u"SAMET"_s, u"ÖMER"_s,
+                              u"IŞIK"_s, u"OSMAN"_s, u"ÜMİT"_s, u"UĞUR"_s})
+        f.addResult(no++, ad, u"ARI"_s, u"A"_s, u"A"_s, u"A"_s, 1, 0, 1, 100, 100);
+    telmarin::ReportPickers p;
+    p.bookTitle = u"ARI"_s;
+    p.sortItem = 1;
+    f.query(telmarin::bookResultsStatement(p));
+    QStringList names;
+    for (int row = 0; row < f.Query1.recordCount(); ++row)
+        names << f.Query1.valueAt(row, f.Query1.fieldIndex(u"Ad"_s)).toString();
+    QCOMPARE(names, QStringList({u"CEM"_s, u"ÇAĞLA"_s, u"IŞIK"_s, u"İPEK"_s, u"OSMAN"_s, u"ÖMER"_s, u"SAMET"_s,
+                                 u"ŞULE"_s, u"UĞUR"_s, u"ÜMİT"_s, u"ZEYNEP"_s}));
 }
 
 QTEST_MAIN(TestTelmarinTemplates)
