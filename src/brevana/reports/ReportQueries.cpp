@@ -1,5 +1,7 @@
 #include "brevana/reports/ReportQueries.h"
 
+#include "app/templates/SortChoices.h"
+
 using namespace Qt::StringLiterals;
 
 namespace brevana::reports {
@@ -28,7 +30,7 @@ void addStudent(QueryPlan& p, const MenuSelection& s, const QString& line)
 
 void addSort(QueryPlan& p, const MenuSelection& s)
 {
-    const QString sort = sortLine(s.sortItem);
+    const QString sort = app::templates::sortLine(app::templates::resultRowSortChoices(), s.sortItem);
     if (!sort.isEmpty())
         p.lines << sort;
 }
@@ -43,20 +45,6 @@ QueryPlan lessonExam(const MenuSelection& s)
 }
 
 } // namespace
-
-QStringList sortCaptions()
-{
-    return {u"Öğrenci Numara Sıralı Liste"_s, u"Öğrenci Ad Sıralı Liste"_s,  u"Öğrenci Soyad Sıralı Liste"_s,
-            u"Öğrenci Net Sıralı Liste"_s,    u"Öğrenci Puan Sıralı Liste"_s, u"Öğrenci Yüzde Sıralı Liste"_s};
-}
-
-QString sortLine(int item)
-{
-    static const QStringList fields{u"OgrNo"_s, u"ad"_s, u"Soyad"_s, u"N"_s, u"Puan"_s, u"Yuzde"_s};
-    if (item < 0 || item >= fields.size())
-        return {};
-    return u"Order By "_s + fields[item] + (item >= 3 ? u" Desc"_s : QString());
-}
 
 QueryPlan examResultsQuery(const MenuSelection& s, bool withStudent)
 {

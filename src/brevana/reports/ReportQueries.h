@@ -16,16 +16,11 @@ struct MenuSelection
     QString branch;    ///< typed branch
     QString studentNo; ///< the picked or typed student number; empty when none
     QString booklet = QStringLiteral("A");
-    int sortItem = 4; ///< -1 none
+    int sortItem = 4; ///< of app::templates::resultRowSortChoices(); -1 none
 };
 
 using db::openPlan;
 using db::QueryPlan;
-
-/// Captions of the sort picker, items 0 to 5.
-QStringList sortCaptions();
-/// "Order By <field>" for items 0 to 2, the same with " Desc" for 3 to 5; empty for none.
-QString sortLine(int item);
 
 /// Report card (button 1, with the student) and the general list (button 3): the results of one exam.
 QueryPlan examResultsQuery(const MenuSelection& s, bool withStudent);

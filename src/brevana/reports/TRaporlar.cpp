@@ -1,5 +1,7 @@
 #include "brevana/reports/TRaporlar.h"
 
+#include "app/templates/SortChoices.h"
+
 #include "app/common/TablesOpenGuard.h"
 #include "app/templates/ReportButton.h"
 #include "brevana/TDM.h"
@@ -36,9 +38,8 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     m_ktur->setEditable(true);
     m_ktur->setInsertPolicy(QComboBox::NoInsert); // typed text picks an item, never adds one
     m_ktur->addItems({u"A"_s, u"B"_s, u"C"_s, u"D"_s});
-    m_siralama->setObjectName(u"Siralama"_s);
-    m_siralama->addItems(sortCaptions());
-    m_siralama->setCurrentIndex(4);
+    app::templates::setUpSortPicker(*m_siralama, app::templates::resultRowSortChoices(),
+                                    app::templates::kPointsSortItem);
 
     addPickerRow(u"Ders Seçiniz."_s, m_ders);
     addPickerRow(u"Sınav Seçiniz."_s, m_sinavkd);

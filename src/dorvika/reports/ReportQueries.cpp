@@ -64,23 +64,21 @@ QString subjectKeyField(int index)
     return index >= 0 && index < 5 ? QLatin1String(v[index]) : QString();
 }
 
-QStringList sortCaptions()
+std::span<const app::templates::SortChoice> sortChoices()
 {
-    return {u"Öğrenci Numara Sıralı Liste"_s, u"Öğrenci Ad Sıralı Liste"_s, u"Öğrenci Soyad Sıralı Liste"_s,
-            u"QZW Puan Sıralı Liste"_s, u"Toplam Net Sıralı Liste"_s};
+    static const app::templates::SortChoice choices[] = {
+        {u"Öğrenci Numara Sıralı Liste"_s, u"OgrNo"_s, false, false},
+        {u"Öğrenci Ad Sıralı Liste"_s, u"OgrAd"_s, false, true},
+        {u"Öğrenci Soyad Sıralı Liste"_s, u"OgrSoyad"_s, false, true},
+        {u"QZW Puan Sıralı Liste"_s, u"QzwPuan"_s, true, false},
+        {u"Toplam Net Sıralı Liste"_s, u"TopN"_s, true, false},
+    };
+    return choices;
 }
 
 QString sortLine(int item)
 {
-    static const char* const fields[] = {"OgrNo", "OgrAd", "OgrSoyad", "QzwPuan", "TopN"};
-    if (item < 0 || item > 4)
-        return {};
-    QString line = u"Order By "_s + QLatin1String(fields[item]);
-    if (item == 1 || item == 2)
-        line += u" COLLATE TURKISH"_s; // names in the alphabet's order: Ç after C, İ after I, Ş after S
-    if (item >= 3)
-        line += u" Desc"_s;
-    return line;
+    return app::templates::sortLine(sortChoices(), item);
 }
 
 bool parseStudentNo(const QString& text, qint64& number)

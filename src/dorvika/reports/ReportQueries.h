@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/templates/SortChoices.h"
 #include "data/QueryPlan.h"
 
 #include <QString>
@@ -27,10 +28,10 @@ using db::QueryPlan;
 QString subjectValue(int index);    ///< "T", "M", "F", "S", "ing"
 QString subjectCaption(int index);  ///< "Türkçe", ...
 QString subjectKeyField(int index); ///< "Turkce", "Mat", "Fen", "Sos", "ing"
-/// Captions of the sort picker, items 0 to 4.
-QStringList sortCaptions();
-/// The sort line of an item: "Order By <field>" for 0 to 2 (names in Turkish order), the same
-/// with " Desc" for 3 and 4; empty for no item or an unknown one.
+/// The sort picker's choices: number, first name, surname (names in Turkish order), then the exam score and
+/// the total net highest first.
+std::span<const app::templates::SortChoice> sortChoices();
+/// The sort line of an item of sortChoices(); empty for no item or an unknown one.
 QString sortLine(int item);
 
 /// The student number as a whole number; false for text that is no number.

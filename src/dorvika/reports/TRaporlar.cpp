@@ -53,8 +53,7 @@ TRaporlar::TRaporlar(TDM& dm, TRM& trm, QWidget* parent)
     m_ders->setObjectName(u"Ders"_s);
     for (int i = 0; i < 5; ++i)
         m_ders->addItem(subjectCaption(i), subjectValue(i));
-    m_siralama->setObjectName(u"Siralama"_s);
-    m_siralama->addItems(sortCaptions());
+    app::templates::setUpSortPicker(*m_siralama, sortChoices(), 0);
 
     addPickerRow(u"Sınıf Seçiniz."_s, m_sinif);
     addPickerRow(u"Sınav Seçiniz."_s, m_sinav);

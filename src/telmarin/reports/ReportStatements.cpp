@@ -1,5 +1,7 @@
 #include "telmarin/reports/ReportStatements.h"
 
+#include "app/templates/SortChoices.h"
+
 using namespace Qt::StringLiterals;
 
 namespace telmarin {
@@ -28,15 +30,9 @@ void narrow(const ReportPickers& p, ReportStatement& s)
 
 QString sortClause(int sortItem)
 {
-    static const char* const fields[] = {"OgrNo", "ad", "Soyad", "N", "Puan", "Yuzde"};
-    const int item = sortItem < 0 || sortItem > 5 ? 4 : sortItem;
-    return u" Order By "_s + QLatin1StringView(fields[item]) + (item >= 3 ? u" Desc"_s : QString());
-}
-
-QStringList sortItems()
-{
-    return {u"Öğrenci Numara Sıralı Liste"_s, u"Öğrenci Ad Sıralı Liste"_s,  u"Öğrenci Soyad Sıralı Liste"_s,
-            u"Öğrenci Net Sıralı Liste"_s,    u"Öğrenci Puan Sıralı Liste"_s, u"Öğrenci Yüzde Sıralı Liste"_s};
+    const auto choices = app::templates::resultRowSortChoices();
+    const int item = sortItem < 0 || sortItem >= int(choices.size()) ? app::templates::kPointsSortItem : sortItem;
+    return u' ' + app::templates::sortLine(choices, item);
 }
 
 ReportStatement bookResultsStatement(const ReportPickers& p)

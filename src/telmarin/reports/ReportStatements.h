@@ -24,10 +24,8 @@ struct ReportStatement
     db::Params params;
 };
 
-/// " Order By " + OgrNo, ad or Soyad (items 0-2), or N, Puan or Yuzde descending (items 3-5).
+/// " " + the sort line of the shared result-row choices; points, highest first, for an item outside them.
 QString sortClause(int sortItem);
-/// The sort picker's items.
-QStringList sortItems();
 
 /// Buttons 1 and 2: the book's results, narrowed by class and branch, sorted.
 ReportStatement bookResultsStatement(const ReportPickers& pickers);

@@ -83,10 +83,12 @@ void TestReportStatements::statements()
 void TestReportStatements::sortClauses()
 {
     QCOMPARE(telmarin::sortClause(0), u" Order By OgrNo"_s);
-    QCOMPARE(telmarin::sortClause(1), u" Order By ad"_s);
-    QCOMPARE(telmarin::sortClause(2), u" Order By Soyad"_s);
+    // Names in the Turkish alphabet's order (the database's collation of that name).
+    QCOMPARE(telmarin::sortClause(1), u" Order By ad COLLATE TURKISH"_s);
+    QCOMPARE(telmarin::sortClause(2), u" Order By Soyad COLLATE TURKISH"_s);
     QCOMPARE(telmarin::sortClause(3), u" Order By N Desc"_s);
     QCOMPARE(telmarin::sortClause(5), u" Order By Yuzde Desc"_s);
+    QCOMPARE(telmarin::sortClause(6), u" Order By Puan Desc"_s); // outside the list: the first choice
     QCOMPARE(telmarin::studentAllBooksStatement(7).sql,
              u"Select * from KitapSonuc Where (OgrNo =:ogrno) Order By SinavTar"_s);
 }

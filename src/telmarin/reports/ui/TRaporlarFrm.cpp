@@ -2,6 +2,7 @@
 
 #include "app/common/EditHelpers.h"
 #include "app/templates/ReportButton.h"
+#include "app/templates/SortChoices.h"
 #include "app/templates/TemplateNameEdit.h"
 #include "data/DataModule.h"
 #include "data/Field.h"
@@ -83,9 +84,8 @@ TRaporlarFrm::TRaporlarFrm(db::DataModule& dm, TRM& trm, QWidget* parent)
     m_numara->setCurrentIndex(-1);
     m_numara->setEditText({});
     m_numara->lineEdit()->setClearButtonEnabled(true);
-    m_siralama->setObjectName(u"Siralama"_s);
-    m_siralama->addItems(sortItems());
-    m_siralama->setCurrentIndex(4);
+    app::templates::setUpSortPicker(*m_siralama, app::templates::resultRowSortChoices(),
+                                    app::templates::kPointsSortItem);
     m_gauge->setObjectName(u"Gauge1"_s);
     m_gauge->setVisible(false);
     m_raporAd->setObjectName(u"RaporAd"_s);
