@@ -106,6 +106,8 @@ private slots:
     void everyButtonShowsItsReport_data();
     void everyButtonShowsItsReport();
     void generalListTargetAndSummary();
+    void countsPrintAsTheTemplatesGiveThem_data();
+    void countsPrintAsTheTemplatesGiveThem();
     void detailHidesQuestionsBeyondTheExam();
     void selectionRefusals();
     void studentReportWithoutStudentListsEveryone();
@@ -280,6 +282,52 @@ void TestBrevanaReports::generalListTargetAndSummary()
     // Sorted by points, highest first.
     QVERIFY(text.indexOf(u"ZEYNEP"_s) < text.indexOf(u"MEHMET"_s));
     QVERIFY(text.indexOf(u"MEHMET"_s) < text.indexOf(u"AYŞE"_s));
+}
+
+void TestBrevanaReports::countsPrintAsTheTemplatesGiveThem_data()
+{
+    // Right and wrong counts of the fixture's sheets, by hand: 1234 19/0, 1300 15/4, 1400 10/2 (booklet A),
+    // 77 10/0 (booklet B). The card, the student's exams and the list print the counts with two decimals, as
+    // their layouts give them; the detail prints them bare.
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("student");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("card right") << 1 << u"1300"_s << u"VD"_s << QStringList{u"15.00"_s};
+    QTest::newRow("card wrong") << 1 << u"1300"_s << u"VY"_s << QStringList{u"4.00"_s};
+    QTest::newRow("student's exams right") << 2 << u"1300"_s << u"C5"_s << QStringList{u"15.00"_s};
+    QTest::newRow("student's exams wrong") << 2 << u"1300"_s << u"C6"_s << QStringList{u"4.00"_s};
+    // (19 + 15 + 10 + 10) / 4 and (0 + 4 + 2 + 0) / 4.
+    QTest::newRow("list average right") << 3 << QString() << u"OrtD"_s << QStringList{u"13.50"_s};
+    QTest::newRow("list average wrong") << 3 << QString() << u"OrtY"_s << QStringList{u"1.50"_s};
+    QTest::newRow("list lines right") << 3 << QString() << u"C5"_s
+                                      << QStringList{u"19.00"_s, u"15.00"_s, u"10.00"_s, u"10.00"_s};
+    // Booklet A by points: 1234, 1300, 1400.
+    QTest::newRow("detail right") << 5 << QString() << u"D1"_s << QStringList{u"19"_s, u"15"_s, u"10"_s};
+    QTest::newRow("detail wrong") << 5 << QString() << u"Y1"_s << QStringList{u"0"_s, u"4"_s, u"2"_s};
+    QTest::newRow("comparison average right") << 6 << QString() << u"C5"_s << QStringList{u"13.50"_s};
+}
+
+void TestBrevanaReports::countsPrintAsTheTemplatesGiveThem()
+{
+    QFETCH(int, button);
+    QFETCH(QString, student);
+    QFETCH(QString, object);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    auto m = f.menu();
+    if (!student.isEmpty())
+        m->typeStudentNo(student);
+    const report::PreparedReport* p = f.press(*m, button);
+    QVERIFY2(p, qPrintable(MessageBox::lastText()));
+    QStringList printed;
+    for (const report::PreparedPage& page : p->pages) {
+        for (const report::PageItem& it : page.items) {
+            if (it.objectName == object)
+                printed << it.text.trimmed();
+        }
+    }
+    QCOMPARE(printed, expected);
 }
 
 void TestBrevanaReports::detailHidesQuestionsBeyondTheExam()
