@@ -4,6 +4,7 @@
 #include "platform/MessageBox.h"
 
 #include <QHeaderView>
+#include <QStandardItemModel>
 #include <QTableView>
 
 namespace app {
@@ -23,6 +24,22 @@ QTableView* makeDatasetGrid(QWidget* parent, const QString& objectName, db::Data
     if (model)
         *model = m;
     return grid;
+}
+
+void setColumnTitles(QTableView& grid, const QStringList& titles, const QList<int>& widths)
+{
+    QHeaderView* header = grid.horizontalHeader();
+    auto* model = new QStandardItemModel(0, int(titles.size()), &grid);
+    model->setHorizontalHeaderLabels(titles);
+    header->setModel(model);
+    for (int column = 0; column < titles.size(); ++column) {
+        if (column < widths.size())
+            grid.setColumnWidth(column, widths[column]);
+        // The header's own measure of the title: its font, margins and sort arrow.
+        const int titleWidth = header->sectionSizeHint(column);
+        if (grid.columnWidth(column) < titleWidth)
+            grid.setColumnWidth(column, titleWidth);
+    }
 }
 
 } // namespace app

@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -59,12 +58,8 @@ StudentList::StudentList(db::DataModule& dm, QWidget* parent)
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setStretchLastSection(false);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &StudentList::sortByColumn);
-    // The grid's own column titles; the header reads them from a model of titles only.
-    auto* titles = new QStandardItemModel(0, m_model->columnCount(), this);
     // "SNF" and "TC Kimlik" as the window names them; readable titles for the others.
-    titles->setHorizontalHeaderLabels(
-        {u"Öğrenci No"_s, u"SNF"_s, u"Şube"_s, u"Adı"_s, u"Soyadı"_s, u"TC Kimlik"_s});
-    m_grid->horizontalHeader()->setModel(titles);
+    setColumnTitles(*m_grid, {u"Öğrenci No"_s, u"SNF"_s, u"Şube"_s, u"Adı"_s, u"Soyadı"_s, u"TC Kimlik"_s});
 
     m_photo = new PictureBox(this);
     m_photo->setObjectName(u"ImageEnDBView1"_s);

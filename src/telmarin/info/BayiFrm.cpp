@@ -21,7 +21,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -96,17 +95,12 @@ BayiFrm::BayiFrm(TDm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
             ilcomboCloseUp();
     });
 
-    db::ui::TableModel* model = nullptr;
-    m_grid = app::makeDatasetGrid(this, u"wwDBGrid2"_s, &m_dm.TBayi, {u"Sehir"_s, u"ilce"_s, u"FirmaAd"_s}, &model);
-    auto* titles = new QStandardItemModel(0, model->columnCount(), this);
-    titles->setHorizontalHeaderLabels({u"Şehir"_s, u"ilce"_s, u"Firma Adı"_s});
-    m_grid->horizontalHeader()->setModel(titles);
+    m_grid = app::makeDatasetGrid(this, u"wwDBGrid2"_s, &m_dm.TBayi, {u"Sehir"_s, u"ilce"_s, u"FirmaAd"_s});
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() * 2 + 4);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     const int charWidth = m_grid->fontMetrics().horizontalAdvance(u'M');
-    m_grid->setColumnWidth(0, 12 * charWidth);
-    m_grid->setColumnWidth(1, 12 * charWidth);
-    m_grid->setColumnWidth(2, 19 * charWidth);
+    app::setColumnTitles(*m_grid, {u"Şehir"_s, u"ilce"_s, u"Firma Adı"_s},
+                         {12 * charWidth, 12 * charWidth, 19 * charWidth});
 
     auto* group = new QGroupBox(this);
     group->setObjectName(u"RzGroupBox1"_s);

@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -85,17 +84,14 @@ QWidget* OgrFrm::makeListPage()
 {
     auto* page = new QWidget(this);
     page->setObjectName(u"Listtab"_s);
-    db::ui::TableModel* model = nullptr;
     m_grid = app::makeDatasetGrid(page, u"wwDBGrid1"_s, &m_students,
-                                  {u"Sinif"_s, u"Sube"_s, u"OgrNo"_s, u"Ad"_s, u"Soyad"_s, u"TCkimlik"_s}, &model);
-    auto* titles = new QStandardItemModel(0, model->columnCount(), page);
-    titles->setHorizontalHeaderLabels(
-        {u"SINIF"_s, u"ŞUBE"_s, u"Numara"_s, u"AD"_s, u"SOYAD"_s, u"T.C Kimlik No"_s});
-    m_grid->horizontalHeader()->setModel(titles);
+                                  {u"Sinif"_s, u"Sube"_s, u"OgrNo"_s, u"Ad"_s, u"Soyad"_s, u"TCkimlik"_s});
     const int charWidth = m_grid->fontMetrics().horizontalAdvance(u'M');
-    const int widths[] = {10, 10, 6, 20, 20, 15};
-    for (int i = 0; i < 6; ++i)
-        m_grid->setColumnWidth(i, qMax(48, widths[i] * charWidth * 2 / 3));
+    QList<int> widths;
+    for (int chars : {10, 10, 6, 20, 20, 15})
+        widths << qMax(48, chars * charWidth * 2 / 3);
+    app::setColumnTitles(*m_grid, {u"SINIF"_s, u"ŞUBE"_s, u"Numara"_s, u"AD"_s, u"SOYAD"_s, u"T.C Kimlik No"_s},
+                         widths);
 
     m_listPhoto = new app::PictureBox(page);
     m_listPhoto->setObjectName(u"ImageEnDBView1"_s);
