@@ -38,6 +38,32 @@ function(suite_library name)
   target_link_libraries(${name} PUBLIC suite_common ${ARG_LIBS})
 endfunction()
 
+# suite_programme(<name> SOURCES main.cpp LIBS ... MODULES ...): a programme's executable. It loads only the
+# shared libraries its own code calls (--as-needed): what only a module uses is loaded with the module. Its
+# symbols are exported, so a module (app/modules) binds to the running programme's objects, not to copies.
+function(suite_programme name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;MODULES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  if(ARG_MODULES)
+    add_dependencies(${name} ${ARG_MODULES}) # building the programme (scripts/run) builds its modules
+  endif()
+  install(TARGETS ${name} RUNTIME DESTINATION .)
+endfunction()
+
+# suite_module(<name> SOURCES ... LIBS ...): a part of a programme loaded on first use (app::modules), written
+# beside the executables as <name>.so, where the programme looks for it.
+function(suite_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE suite_common ${ARG_LIBS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  install(TARGETS ${name} LIBRARY DESTINATION .)
+endfunction()
+
 # suite_test(<name> SOURCES ... LIBS ...): one test executable registered with CTest.
 # Fixture folders come from compile definitions, never from the working directory.
 function(suite_test name)

@@ -18,15 +18,13 @@ QImage settingsLogo(const db::DataModule* dm)
     return db::GetJpegImageFromBlobField(settings->field(u"logo")).image;
 }
 
-int runExamProgramme(int argc, char** argv, const QString& applicationName, const std::function<void()>& prepare,
+int runExamProgramme(int argc, char** argv, const QString& applicationName,
                      const std::function<std::shared_ptr<void>()>& start)
 {
     QApplication application(argc, argv);
     // No display name: the platform would add it to every window caption.
     QApplication::setApplicationName(applicationName);
     installTurkishTranslations(application);
-    if (prepare)
-        prepare();
     const std::shared_ptr<void> programme = start();
     if (!programme)
         return 0;

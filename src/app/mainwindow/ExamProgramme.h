@@ -99,9 +99,8 @@ private:
 };
 
 /// The main block of an exam programme: the application named `applicationName` with Qt's Turkish texts,
-/// `prepare` (process-wide settings), `start` (the running programme, kept until the loop ends; null: end at
-/// once), the message loop.
-int runExamProgramme(int argc, char** argv, const QString& applicationName, const std::function<void()>& prepare,
+/// `start` (the running programme, kept until the loop ends; null: end at once), the message loop.
+int runExamProgramme(int argc, char** argv, const QString& applicationName,
                      const std::function<std::shared_ptr<void>()>& start);
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/HelpWindow.h"
 #include "app/mainwindow/ProgramFolderProbe.h"
+#include "app/mainwindow/StartupProbe.h"
 #include "core/Error.h"
 #include "core/FormatSettings.h"
 #include "core/ProgramInfo.h"
@@ -18,9 +19,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <chrono>
-#include <cstdio>
 
 namespace app {
 
@@ -201,13 +199,8 @@ void TMain::showEvent(QShowEvent* event)
 
 void TMain::FormShow()
 {
-    // The start-up benchmark starts the programme with this set: it learns when the window is
-    // up (steady clock, nanoseconds) and the programme leaves before any network or disk work.
-    if (qEnvironmentVariableIsSet("SUITE_STARTUP_PROBE")) {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("shown %lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
-        std::fflush(stdout);
-        QCoreApplication::exit(0);
+    if (startupProbeRequested()) {
+        reportStartupAndQuit();
         return;
     }
     if (m_config.loadLogo)

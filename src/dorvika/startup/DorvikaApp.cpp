@@ -1,10 +1,9 @@
 #include "dorvika/startup/DorvikaApp.h"
 
 #include "dorvika/exams/ExamList.h"
-#include "dorvika/reading/SnvOku.h"
+#include "dorvika/reading/module/ReadingModule.h"
 #include "dorvika/reports/TRaporlar.h"
 #include "dorvika/startup/Banner.h"
-#include "omr/ReadingThreads.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,16 +17,14 @@ std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
     config.banner = bannerPixmap();
     config.stretchBanner = true;
     config.openExams = openExamList;
-    config.openReading = openReadingWindow;
+    config.openReading = app::modules::lazyEntry<void, QWidget*>(readingModule, openReadingWindowEntry);
     config.openReports = openReportMenu;
     return DorvikaProgramme::start(std::move(config), u"dorvika"_s);
 }
 
 int runDorvika(int argc, char** argv)
 {
-    // The reading cycle runs on one core, as the reading benchmarks measure it.
-    return app::runExamProgramme(argc, argv, u"Dorvika"_s, omr::readOnOneCore,
-                                 [] { return std::shared_ptr<void>(startDorvika()); });
+    return app::runExamProgramme(argc, argv, u"Dorvika"_s, [] { return std::shared_ptr<void>(startDorvika()); });
 }
 
 } // namespace dorvika

@@ -3,6 +3,7 @@
 #include "app/mainwindow/ProgramFolderProbe.h"
 #include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/Startup.h"
+#include "app/mainwindow/StartupProbe.h"
 #include "core/FormatSettings.h"
 #include "core/ProgramInfo.h"
 #include "platform/MessageBox.h"
@@ -65,7 +66,12 @@ int runTelmarin(int argc, char** argv)
     wireMainWindow(main, dm, rm);
     main.show();
     // The start-up checks run once, not at every show (the window can be minimised and restored).
-    QTimer::singleShot(0, &main, [&main] { runStartupChecks(&main); });
+    QTimer::singleShot(0, &main, [&main] {
+        if (app::startupProbeRequested())
+            app::reportStartupAndQuit();
+        else
+            runStartupChecks(&main);
+    });
     return QApplication::exec();
 }
 

@@ -9,7 +9,7 @@
 #include "telmarin/catalogue/ui/TKitapFrm.h"
 #include "telmarin/info/BayiFrm.h"
 #include "telmarin/mainwindow/MainFrm.h"
-#include "telmarin/reading/OkuFrm.h"
+#include "telmarin/reading/module/ReadingModule.h"
 #include "telmarin/reports/TelmarinReports.h"
 #include "telmarin/reports/ui/TRaporlarFrm.h"
 #include "telmarin/startup/CatalogueUpdate.h"
@@ -42,7 +42,8 @@ void wireMainWindow(MainFrm& main, TDm& dm, TRM& rm)
     main.setChildFactory(windows::Guncelle, [&dm] { return makeDownloadWindow(dm, core::programDir()); });
     auto* update = new CatalogueUpdate(main, dm);
     main.setCatalogueUpdate([update](MainFrm&) { update->run(); });
-    main.setChildFactory(windows::Oku, [&dm] { return new OkuFrm(dm); });
+    main.setChildFactory(windows::Oku, [&dm, make = app::modules::lazyEntry<QWidget*, TDm&>(
+                                                  readingModule, makeReadingWindowEntry)] { return make(dm); });
     main.setChildFactory(windows::Ogr, [&dm] { return new OgrFrm(dm); });
     main.setChildFactory(windows::Bayi, [&dm] { return new BayiFrm(dm); });
     main.setChildFactory(windows::OpForm, [] { return new OpFormFrm; });

@@ -1,0 +1,76 @@
+#include "app/modules/FeatureModule.h"
+
+#include "platform/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QLibrary>
+
+namespace app::modules {
+
+namespace {
+
+QString modulePath(const FeatureModule& module)
+{
+#ifdef Q_OS_WIN
+    const QString suffix = QStringLiteral(".dll");
+#else
+    const QString suffix = QStringLiteral(".so");
+#endif
+    return QDir(moduleFolder()).filePath(QString::fromUtf8(module.file) + suffix);
+}
+
+/// Loaded modules by path; never unloaded (their windows and objects may live to the end).
+QHash<QString, QLibrary*>& loadedModules()
+{
+    static QHash<QString, QLibrary*> modules;
+    return modules;
+}
+
+void sayMissing(QWidget* parent, const FeatureModule& module, const QString& path, const QString& reason)
+{
+    const QString what = QFileInfo::exists(path) ? QStringLiteral("yüklenemedi") : QStringLiteral("bulunamadı");
+    platform::MessageBox::critical(
+        parent, QStringLiteral("%1 bölümü açılamadı: programın klasöründeki \"%2\" dosyası %3.\n"
+                               "Lütfen programı yeniden kurunuz.\n\n%4")
+                    .arg(QString::fromUtf8(module.title), QDir::toNativeSeparators(path), what, reason));
+}
+
+} // namespace
+
+QString moduleFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* parent)
+{
+    const QString path = modulePath(module);
+    QLibrary* library = loadedModules().value(path);
+    if (!library) {
+        auto* candidate = new QLibrary(path);
+        // Global: a second module finds the objects the first one brought, as the programme does.
+        candidate->setLoadHints(QLibrary::ExportExternalSymbolsHint | QLibrary::ResolveAllSymbolsHint);
+        if (!candidate->load()) {
+            const QString reason = candidate->errorString();
+            delete candidate;
+            sayMissing(parent, module, path, reason);
+            return nullptr;
+        }
+        library = candidate;
+        loadedModules().insert(path, library);
+    }
+    QFunctionPointer found = library->resolve(entry);
+    if (!found)
+        sayMissing(parent, module, path, library->errorString());
+    return reinterpret_cast<void*>(found);
+}
+
+bool isLoaded(const FeatureModule& module)
+{
+    return loadedModules().contains(modulePath(module));
+}
+
+} // namespace app::modules

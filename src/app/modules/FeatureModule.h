@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+class QWidget;
+
+/// Marks a module's entry function: found by its plain name, exported from the module.
+#define SUITE_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
+
+namespace app::modules {
+
+/// A part of a programme built as a library of its own because it needs heavy libraries the start does not
+/// (the reading windows: image operations, camera and sound). The programme loads it the first time it is
+/// used, so the start loads none of those libraries. The module links the same libraries as the programme;
+/// the executable exports its symbols, so the running programme's objects (the data module, the test hooks)
+/// are the ones the module sees.
+struct FeatureModule
+{
+    const char* file;  ///< file name in the module folder without the platform's suffix (".so")
+    const char* title; ///< what the user calls that part, in Turkish
+};
+
+/// The folder the modules are looked up in: the executable's folder (the build's bin folder and the installed
+/// programme folder alike).
+QString moduleFolder();
+
+/// The entry function `entry` of `module`, loaded on first use; the module stays loaded to the end of the run.
+/// Null when the module file is missing, does not load or lacks the entry: the user is told in Turkish over
+/// `parent`.
+void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* parent);
+
+/// True when `module` is loaded in this process.
+bool isLoaded(const FeatureModule& module);
+
+namespace detail {
+inline QWidget* widgetOrNull(QWidget* widget) { return widget; }
+template <class T>
+QWidget* widgetOrNull(const T&)
+{
+    return nullptr;
+}
+template <class... Args>
+QWidget* firstWidget(const Args&... args)
+{
+    QWidget* found = nullptr;
+    ((found = found ? found : widgetOrNull(args)), ...);
+    return found;
+}
+} // namespace detail
+
+/// A call of entry `entry` (signature `R(Args...)`) of `module`, which is loaded at the first call. When the
+/// module cannot be loaded the call returns `R()` after the message (shown over the first QWidget* argument).
+template <class R, class... Args>
+std::function<R(Args...)> lazyEntry(FeatureModule module, const char* entry)
+{
+    return [module, entry](Args... args) -> R {
+        void* found = resolveEntry(module, entry, detail::firstWidget(args...));
+        if (!found)
+            return R();
+        return reinterpret_cast<R (*)(Args...)>(found)(std::forward<Args>(args)...);
+    };
+}
+
+} // namespace app::modules
