@@ -5,8 +5,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
+#include <QFile>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -14,7 +20,28 @@ namespace app {
 
 namespace {
 const QByteArray ActivateRequest = QByteArrayLiteral("one");
+
+enum class LockResult { Locked, HeldByAnother, CannotLock };
+
+/// Locks the file at `path` (created when missing) without waiting; `fd` keeps the open file between tries.
+/// An flock writes nothing and needs no disk sync (a lock file that is written waits for the disk at every
+/// start: tens of milliseconds on a slow one), and the system releases it when the holder ends, so no lock
+/// is ever stale.
+LockResult tryLockFile(const QString& path, int& fd)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC); // a folder that cannot be written, its file kept
+    if (fd < 0)
+        return LockResult::CannotLock;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return LockResult::Locked;
+    return errno == EWOULDBLOCK ? LockResult::HeldByAnother : LockResult::CannotLock;
 }
+
+} // namespace
 
 QString SingleInstance::serverName(const QString& dataDir, const QString& programme)
 {
@@ -28,13 +55,14 @@ SingleInstance::SingleInstance(const QString& dataDir, const QString& programme,
     : QObject(parent), m_name(serverName(dataDir, programme))
 {
     QDir().mkpath(dataDir);
-    m_lock = std::make_unique<QLockFile>(QDir(dataDir).filePath(u"."_s + programme.toLower() + u".lock"_s));
-    m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone
-    if (m_lock->tryLock(0)) {
+    // The file stays in the folder after the end: removing it could let two copies lock two files.
+    const QString lockPath = QDir(dataDir).filePath(u"."_s + programme.toLower() + u".lock"_s);
+    const LockResult first = tryLockFile(lockPath, m_lockFile);
+    if (first == LockResult::Locked) {
         listen();
         return;
     }
-    if (m_lock->error() != QLockFile::LockFailedError)
+    if (first == LockResult::CannotLock)
         return; // cannot be written: run, and let the start-up check say so
     // The holder may be starting up and not listen yet: ask for a little while.
     for (int attempt = 0; attempt < 20; ++attempt) {
@@ -42,10 +70,11 @@ SingleInstance::SingleInstance(const QString& dataDir, const QString& programme,
             m_first = false;
             return;
         }
-        if (m_lock->tryLock(100)) { // it ended meanwhile
+        if (tryLockFile(lockPath, m_lockFile) == LockResult::Locked) { // it ended meanwhile
             listen();
             return;
         }
+        QThread::msleep(100);
     }
     m_first = false; // locked by a live process that does not answer: still not a second writer
 }
@@ -54,6 +83,8 @@ SingleInstance::~SingleInstance()
 {
     if (m_server)
         m_server->close();
+    if (m_lockFile >= 0)
+        ::close(m_lockFile); // releases the lock
 }
 
 void SingleInstance::bringToFrontOnRestart(QWidget* window)

@@ -7,13 +7,12 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 class QWidget;
 
 namespace app {
 
-/// One running copy of a programme per Data folder. The first copy holds a lock file in the
-/// folder and listens on a local socket named after it; a second start on the same folder asks
+/// One running copy of a programme per Data folder. The first copy holds a lock on a file in the
+/// folder (released by the system when the copy ends, however it ends) and listens on a local socket named after it; a second start on the same folder asks
 /// the first to come to the front and ends, instead of opening a second connection whose writes
 /// would make the first one's saves fail.
 class SingleInstance final : public QObject
@@ -41,7 +40,7 @@ private:
     bool askRunningCopy() const;
 
     QString m_name;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFile = -1; ///< descriptor of the locked file, -1 when none is held
     QLocalServer* m_server = nullptr;
     std::function<void()> m_onActivate;
     bool m_first = true;
