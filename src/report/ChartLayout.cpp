@@ -153,7 +153,8 @@ QList<PageItem> layoutBarChart(const ReportObject& chart, const QRectF& rect, co
             out.append(bar);
             if (chart.valueMarks) {
                 const QString mark = markText(v);
-                const double w = qMax(barW, TextMetrics::textWidth(mark, small) + 0.5);
+                // Room for the mark with the padding every text keeps, even over a narrow bar.
+                const double w = qMax(barW, TextMetrics::textWidth(mark, small) + 2 * TextMetrics::kPadding);
                 const double my = v.toDouble() >= 0 ? bar.rect.top() - lh : bar.rect.bottom();
                 out.append(textItem(QRectF(x0 + s * barW + barW / 2 - w / 2, my, w, lh), mark, small, HAlign::Center));
             }

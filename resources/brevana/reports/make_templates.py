@@ -35,11 +35,11 @@ def ogrts():
     g1.picture("Picture1", 0, 0, 28, 20, field=LOGO)
     g1.memo("OgrSinif", 30, 18, 130, 6, "Sınıf: [Sorgu.Sinif]   Şubesi:[Sorgu.Sube]   No: [Sorgu.OgrNo]   ",
             size=10, frame=False)
-    g1.memo("OgrAdi", 30, 25, 130, 6, "Öğrencinin Adı ve Soyadı :[Sorgu.Ad] [Sorgu.Soyad]", size=10, frame=False)
+    g1.memo("OgrAdi", 30, 25, 130, 6, "Öğrencinin Adı ve Soyadı :[Sorgu.Ad] [Sorgu.Soyad]", size=9, frame=False)
     g1.picture("Resim", 162, 0, 28, 34, field="Ogrenci Bilgileri.RESIMJPG")
     g2 = Band("GroupHeader", "GroupHeader2", 7, condition="Sorgu.Ders", keepTogether="1", outlineText="[Sorgu.Ders]")
     heads = ["S.N.", "DERS", "Sınav Kodu", "Sınav Adı", "Soru Say.", "Doğru", "Yanlış", "Net", "Puan", "Yüzde"]
-    widths = [8, 24, 18, 40, 12, 12, 12, 13, 13, 14]
+    widths = [8, 26, 18, 40, 14, 12, 12, 13, 13, 14]
     result_heads(g2, 0, 0, heads, widths, 7)
     xs = [0]
     for w in widths:
@@ -48,8 +48,10 @@ def ogrts():
              "[Sorgu.N]", "[Sorgu.Puan]", "% [Sorgu.Yuzde]"]
     for j, text in enumerate(cells):
         fmt = "%2.2f" if j >= 5 else None
-        data.memo(f"C{j}", xs[j], 0, widths[j], 5, text, size=7, align="center" if j != 3 else None, fmt=fmt)
-    data.shape("grafik", xs[-1] + 1, 1, 24, 3, "#A0A0A0", handler="GrafikOnBeforePrint")
+        # Long lesson and exam names break into lines; the row grows with them.
+        data.memo(f"C{j}", xs[j], 0, widths[j], 5, text, size=7, align="center" if j != 3 else None, fmt=fmt,
+                  wrap=j in (1, 3), stretch=j in (1, 3))
+    data.shape("grafik", xs[-1] + 1, 1, 190 - xs[-1] - 1, 3, "#A0A0A0", handler="GrafikOnBeforePrint")
     gf = Band("GroupFooter", "GroupFooter2", 6)
     gf.memo("Ortalama", 0, 0, xs[5], 6, "Ortalamalar :   ", size=7, bold=True, align="right")
     for j, f in enumerate(["D", "Y", "N", "Puan"]):
@@ -79,7 +81,7 @@ def gnlliste():
     ph.memo("SinavKodu", 130, 21, 60, 5, f"Sınav Kodu  : [{SNV}.SinavKd] ", size=9, frame=False)
     heads = ["S.N.", "Öğr. No", "Ad Soyad", "Sınıf / Şube", "Soru Say.", "Doğru", "Yanlış", "Net", "Puan", "Yüzde",
              "Hedef %71"]
-    widths = [8, 14, 44, 16, 12, 12, 12, 14, 14, 16, 18]
+    widths = [8, 14, 40, 20, 14, 12, 12, 14, 14, 16, 18]
     result_heads(ph, 32, 0, heads, widths, 8)
     xs = [0]
     for w in widths:
@@ -88,8 +90,9 @@ def gnlliste():
     cells = ["[Line]", "[Sorgu.OgrNo]", "[Sorgu.Ad] [Sorgu.Soyad]", "[Sorgu.Sinif] / [Sorgu.Sube]", "[Sorgu.SS]",
              "[Sorgu.D]", "[Sorgu.Y]", "[Sorgu.N]", "[Sorgu.Puan]", "% [Sorgu.Yuzde]", "% [Sorgu.Yuzde - 71]"]
     for j, text in enumerate(cells):
+        # Long names and branches break into lines; the row grows with them.
         data.memo(f"C{j}", xs[j], 0, widths[j], 5, text, size=7, align=None if j == 2 else "center",
-                  fmt="%2.2f" if j >= 5 else None)
+                  fmt="%2.2f" if j >= 5 else None, wrap=j in (2, 3), stretch=j in (2, 3))
     summ = Band("ReportSummary", "ReportSummary1", 18)
     summ.memo("Katilim", 0, 1, 66, 5, "Katılım [COUNT(MasterData1)] Öğrenci", size=8, bold=True, fmt="%2.0f",
               frame=False)
@@ -145,7 +148,7 @@ def karne():
     data.picture("Deco1", 162, 0, 28, 20, image="deco1")
     data.memo("Baslik", 30, 3, 130, 9, " [UPPERCASE(Sorgu.Ders)] DERSİ  ÖĞRENCİ KARNESİ", size=14, bold=True,
               align="center", frame=False)
-    data.memo("OgrAdi", 0, 24, 120, 6, "Öğrencinin Adı ve Soyadı :[Sorgu.Ad] [Sorgu.Soyad]", size=9, frame=False)
+    data.memo("OgrAdi", 0, 24, 120, 6, "Öğrencinin Adı ve Soyadı :[Sorgu.Ad] [Sorgu.Soyad]", size=8, frame=False)
     data.memo("OgrSinif", 0, 30, 120, 6, "Sınıf: [Sorgu.Sinif]   Şubesi:[Sorgu.Sube]   No: [Sorgu.OgrNo]   ", size=9,
               frame=False)
     data.memo("LSinavAdi", 0, 38, 28, 6, "Sınav Adı  ", size=9, bold=True, frame=False)
@@ -198,15 +201,15 @@ def detay():
     ph.memo("SinavKodu", 180, 20, 90, 5, f"Sınav Kodu  : [{SNV}.SinavKd] ", size=9, frame=False)
     ph.memo("HAd", 0, 26, q0, 20, "ADI SOYADI", size=7, bold=True, align="center")
     T.question_heads(ph, q0, qw, 26)
-    T.total_heads(ph, tx, 26, 8, 36)
+    T.total_heads(ph, tx, 26, 9, 36)
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
-    data.memo("Ad1", 0, 0, q0, 5, "[Line]  [Sorgu.Ad] [Sorgu.Soyad]", size=7)
+    data.memo("Ad1", 0, 0, q0, 5, "[Line]  [Sorgu.Ad] [Sorgu.Soyad]", size=7, wrap=True, stretch=True)
     T.answer_cells(data, q0, qw)
-    data.memo("D1", tx, 0, 8, 5, "[Sorgu.D]", size=7, align="center")
-    data.memo("Y1", tx + 8, 0, 8, 5, "[Sorgu.Y]", size=7, align="center")
-    data.memo("N1", tx + 16, 0, 8, 5, "[Sorgu.N]", size=7, align="center", fmt="%2.2f")
-    data.memo("Yuzde1", tx + 24, 0, 8, 5, "[Sorgu.Yuzde]", size=7, align="center", fmt="%2.2f")
-    data.shape("grafik", tx + 33, 1, 34.8, 3, "#A0A0A0")
+    data.memo("D1", tx, 0, 9, 5, "[Sorgu.D]", size=7, align="center")
+    data.memo("Y1", tx + 9, 0, 9, 5, "[Sorgu.Y]", size=7, align="center")
+    data.memo("N1", tx + 18, 0, 9, 5, "[Sorgu.N]", size=7, align="center", fmt="%2.2f")
+    data.memo("Yuzde1", tx + 27, 0, 9, 5, "[Sorgu.Yuzde]", size=7, align="center", fmt="%2.2f")
+    data.shape("grafik", tx + 37, 1, 34.8, 3, "#A0A0A0")
     summ = Band("ReportSummary", "ReportSummary1", 40, onBeforePrint="ReportSummary1OnBeforePrint")
     summ.memo("SToplam", 0, 0, q0, 5, "TOPLAM:", size=8, bold=True)
     T.count_rows(summ, q0, qw, hide_zeros=True)
@@ -234,7 +237,7 @@ def compare():
              "[Sorgu.Yanlis]", "[Sorgu.Net]", "[Sorgu.Puan]"]
     for j, text in enumerate(cells):
         data.memo(f"C{j}", xs[j], 0, widths[j], 5, text, size=7, align=None if j == 3 else "center",
-                  fmt="%2.2f" if j >= 5 else None)
+                  fmt="%2.2f" if j >= 5 else None, wrap=j == 3, stretch=j == 3)
     data.shape("grafik", xs[-1] + 1, 1, 34, 3, "#A0A0A0", handler="GrafikOnBeforePrint")
     gf = Band("GroupFooter", "GroupFooter1", 6)
     gf.memo("Ortalama", 0, 0, xs[5], 6, "Ortalamalar :   ", size=7, bold=True, align="right")

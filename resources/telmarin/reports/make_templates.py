@@ -44,7 +44,7 @@ def ogrts():
     headings(gh1, 0, 6, cols)
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
     data.memo("SN1", 0, 0, 10, 5, "[Line#]", size=7, align="center")
-    data.memo("Kitap1", 10, 0, 62, 5, "[Sorgu.Urun_Ad]", size=7)
+    data.memo("Kitap1", 10, 0, 62, 5, "[Sorgu.Urun_Ad]", size=7, wrap=True, stretch=True)
     data.memo("SS1", 72, 0, 14, 5, "[Sorgu.SS]", size=7, align="center")
     for name, field, x in [("D1", "D", 86), ("Y1", "Y", 100), ("N1", "N", 114), ("Puan1", "Puan", 128)]:
         data.memo(name, x, 0, 14, 5, f"[Sorgu.{field}]", size=7, align="center", fmt="%2.2f")
@@ -58,7 +58,8 @@ def ogrts():
     gf.memo("OrtN", 114, 0, 14, 6, "[AVG(Sorgu.N, MasterData1)]", size=7, align="center", fmt="%2.2f")
     # Kept as the book programme always printed them: averages that run over every student so far.
     gf.memo("OrtPuan", 128, 0, 14, 6, "[AVG(Sorgu.Puan, MasterData1, 2)]", size=7, align="center", fmt="%2.2f")
-    gf.memo("OrtYuzde", 142, 0, 16, 6, "[AVG(Sorgu.Yuzde, MasterData1, 2)]", size=7, align="center", fmt="%2.2f")
+    gf.memo("OrtYuzde", 142, 0, 16, 6, "% [AVG(Sorgu.Yuzde, MasterData1, 2)]", size=7, align="center",
+            fmt="%2.2f")
     data.groups.append((gh2, None))
     data.groups.append((gh1, gf))
     report("ROgrTS", RESULT_SETS, [data], script=GRAFIK_SCRIPT)
@@ -87,8 +88,10 @@ def gnlliste():
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu")
     data.memo("SN1", 0, 0, 9, 5, "[Line#]", size=7, align="center")
     data.memo("OgrNo1", 9, 0, 13, 5, "[Sorgu.OgrNo]", size=7, align="center")
-    data.memo("Ad1", 22, 0, 44, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7)
-    data.memo("SnSb1", 66, 0, 16, 5, "[Sorgu.Sinif] / [Sorgu.Sube]", size=7, align="center")
+    # Long names and branches break into lines; the row grows with them.
+    data.memo("Ad1", 22, 0, 44, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7, wrap=True, stretch=True)
+    data.memo("SnSb1", 66, 0, 16, 5, "[Sorgu.Sinif] / [Sorgu.Sube]", size=7, align="center", wrap=True,
+              stretch=True)
     data.memo("SS1", 82, 0, 13, 5, "[Sorgu.SS]", size=7, align="center")
     for name, field, x in [("D1", "D", 95), ("Y1", "Y", 108), ("N1", "N", 121)]:
         data.memo(name, x, 0, 13, 5, f"[Sorgu.{field}]", size=7, align="center", fmt="%2.2f")
@@ -101,7 +104,9 @@ def gnlliste():
     summ.memo("Ortalamalar", 66, 1, 29, 5, "Ortalamalar :", size=8, bold=True, align="right", frame=False)
     for name, field, x, w in [("OrtD", "D", 95, 13), ("OrtY", "Y", 108, 13), ("OrtN", "N", 121, 13),
                               ("OrtPuan", "Puan", 134, 14), ("OrtYuzde", "Yuzde", 148, 20)]:
-        summ.memo(name, x, 1, w, 5, f"[AVG(Sorgu.{field}, MasterData1)]", size=7, align="center", fmt="%2.2f")
+        prefix = "% " if field == "Yuzde" else ""
+        summ.memo(name, x, 1, w, 5, f"{prefix}[AVG(Sorgu.{field}, MasterData1)]", size=7, align="center",
+                  fmt="%2.2f")
     summ.memo("EnKucuk", 0, 8, 95, 5, "En Küçük Puan [MIN(Sorgu.Puan, MasterData1)]", size=8, fmt="%2.2f",
               frame=False)
     summ.memo("EnBuyuk", 95, 8, 95, 5, "En Büyük Puan [MAX(Sorgu.Puan, MasterData1)]", size=8, fmt="%2.2f",
@@ -179,29 +184,29 @@ DETAY_SCRIPT = gen.DETAY_SCRIPT
 
 
 def detay():
-    q0, qw = 40, 4.5
+    q0, qw = 40, 4.4
     tx = q0 + 40 * qw
     ph = Band("PageHeader", "PageHeader1", 30, onBeforePrint="PageHeader1OnBeforePrint")
     ph.memo("KitapAdi", 0, 0, 170, 6, f"Kitap Adı:[{KIT}.urun_Ad]", size=10, bold=True, frame=False)
     ph.memo("Sinif", 170, 0, 107, 6, "[Sorgu.Sinif + ' Sınıflar']", size=10, bold=True, frame=False)
     ph.memo("HAd", 0, 10, q0, 20, "Adı Soyadı", size=7, bold=True, align="center")
     gen.question_heads(ph, q0, qw, 10)
-    gen.total_heads(ph, tx, 10, 7, 29)
+    gen.total_heads(ph, tx, 10, 8, 29)
     data = Band("MasterData", "MasterData1", 5, dataset="Sorgu", onBeforePrint="MasterData1OnBeforePrint")
-    data.memo("Ad1", 0, 0, q0, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7)
+    data.memo("Ad1", 0, 0, q0, 5, "[Sorgu.Ad] [Sorgu.Soyad]", size=7, wrap=True, stretch=True)
     gen.answer_cells(data, q0, qw)
-    data.memo("D1", tx, 0, 7, 5, "[Sorgu.D]", size=7, align="center")
-    data.memo("Y1", tx + 7, 0, 7, 5, "[Sorgu.Y]", size=7, align="center")
-    data.memo("N1", tx + 14, 0, 7, 5, "[Sorgu.N] ", size=6, align="center", fmt="%2.2n")
-    data.memo("Yuzde1", tx + 21, 0, 7, 5, "[Sorgu.Yuzde] ", size=6, align="center", fmt="%2.2f")
-    data.shape("grafik", tx + 28.5, 1, 28, 3, "#A0A0A0")
+    data.memo("D1", tx, 0, 8, 5, "[Sorgu.D]", size=7, align="center")
+    data.memo("Y1", tx + 8, 0, 8, 5, "[Sorgu.Y]", size=7, align="center")
+    data.memo("N1", tx + 16, 0, 8, 5, "[Sorgu.N] ", size=6, align="center", fmt="%2.2n")
+    data.memo("Yuzde1", tx + 24, 0, 8, 5, "[Sorgu.Yuzde] ", size=6, align="center", fmt="%2.2f")
+    data.shape("grafik", tx + 32.5, 1, 28, 3, "#A0A0A0")
     summ = Band("ReportSummary", "ReportSummary1", 20)
     summ.memo("SToplam", 0, 0, q0, 5, "TOPLAM:", size=8, bold=True)
     gen.count_rows(summ, q0, qw)
-    summ.memo("SumD", tx, 5, 7, 5, "[SUM(Sorgu.D, MasterData1)]", size=6, align="center")
-    summ.memo("SumY", tx + 7, 5, 7, 5, "[SUM(Sorgu.Y, MasterData1)]", size=6, align="center")
-    summ.memo("SumN", tx + 14, 5, 7, 5, "[SUM(Sorgu.N, MasterData1)]", size=6, align="center", fmt="%2.2n")
-    summ.memo("AvgYuzde", tx + 21, 5, 7, 5, "[AVG(Sorgu.Yuzde, MasterData1)]", size=6, align="center", fmt="%2.2f")
+    summ.memo("SumD", tx, 5, 8, 5, "[SUM(Sorgu.D, MasterData1)]", size=6, align="center")
+    summ.memo("SumY", tx + 8, 5, 8, 5, "[SUM(Sorgu.Y, MasterData1)]", size=6, align="center")
+    summ.memo("SumN", tx + 16, 5, 8, 5, "[SUM(Sorgu.N, MasterData1)]", size=6, align="center", fmt="%2.2n")
+    summ.memo("AvgYuzde", tx + 24, 5, 8, 5, "[AVG(Sorgu.Yuzde, MasterData1)]", size=6, align="center", fmt="%2.2f")
     report("RDetay", ["Sorgu", "Kitaplar", "Ogrenci Bilgileri"], [ph, data, summ], landscape=True,
            variables=gen.DETAY_VARIABLES, script=DETAY_SCRIPT, on_start="Page1OnStart")
 
@@ -218,7 +223,7 @@ def snvcompare():
     data = Band("MasterData", "MasterData1", 5, dataset="Sınav Karşılaştırma")
     # The date comes from an aggregate, as the stored text: the format prints it as every other date.
     data.memo("Tarih1", 0, 0, 22, 5, f"[{ds}.SinavTar]", size=7, align="center", fmt="dd.mm.yyyy")
-    data.memo("Kitap1", 22, 0, 78, 5, f"[{ds}.Urun_Ad]", size=7)
+    data.memo("Kitap1", 22, 0, 78, 5, f"[{ds}.Urun_Ad]", size=7, wrap=True, stretch=True)
     data.memo("SS1", 100, 0, 18, 5, f"[{ds}.SoruSay]", size=7, align="center", fmt="%2.0f")
     for name, field, x in [("D1", "Dogru", 118), ("Y1", "Yanlis", 136), ("N1", "Net", 154), ("Puan1", "Puan", 172)]:
         data.memo(name, x, 0, 18, 5, f"[{ds}.{field}]", size=7, align="center", fmt="%2.2f")

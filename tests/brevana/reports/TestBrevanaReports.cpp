@@ -12,6 +12,7 @@
 #include "data/ui/LookupPicker.h"
 #include "report/Export.h"
 #include "report/PageModel.h"
+#include "support/reports/TextFit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -109,6 +110,8 @@ private slots:
     void countsPrintAsTheTemplatesGiveThem_data();
     void countsPrintAsTheTemplatesGiveThem();
     void detailHidesQuestionsBeyondTheExam();
+    void everyValueFitsItsBox_data();
+    void everyValueFitsItsBox();
     void selectionRefusals();
     void studentReportWithoutStudentListsEveryone();
     void lessonChangeClearsTheExam();
@@ -349,6 +352,50 @@ void TestBrevanaReports::detailHidesQuestionsBeyondTheExam()
         if (it.objectName == u"SD01"_s)
             QCOMPARE(it.text.trimmed(), u"3"_s);
     }
+}
+
+void TestBrevanaReports::everyValueFitsItsBox_data()
+{
+    QTest::addColumn<int>("button");
+    for (int button = 1; button <= 6; ++button)
+        QTest::addRow("button %d", button) << button;
+}
+
+void TestBrevanaReports::everyValueFitsItsBox()
+{
+    // The longest values the tables hold: 20-letter names, a lesson cut to 20, a 50-letter exam name, a
+    // 40-question exam, six-digit numbers, a negative net and full points.
+    QFETCH(int, button);
+    Fixture f;
+    f.exec(u"INSERT INTO Dersler (DersAdi) VALUES ('Türk Dili ve Edebiyatı')"_s);
+    f.dm.TDers.refresh();
+    const QString lesson = u"Türk Dili ve Edebiyatı"_s;
+    const QString key = u"ABCDEABCDEABCDEABCDEABCDEABCDEABCDEABCDE"_s;
+    f.addExam(lesson, u"TDE-2026-DS1"_s, key, key, key, key, 1, 100);
+    f.exec(u"UPDATE SnvTanim SET SinavAdi = :n WHERE SinavKd = 'TDE-2026-DS1'"_s,
+           {{u"n"_s, u"Türk Dili ve Edebiyatı Dönem Sonu Değerlendirmesi"_s}});
+    f.dm.TSnvTanim.refresh();
+    f.addStudent(987654, u"GÜLŞEN NUR ÇİĞDEMSU"_s, u"KARAOSMANOĞLU ÖZTÜRK"_s, u"12"_s, u"Fen Lis.A"_s);
+    f.addStudent(987655, u"İBRAHİM ŞÜKRÜ"_s, u"ÇAĞLAYANGİL"_s, u"12"_s, u"Fen Lis.A"_s);
+    const auto read = [&](int no, const QString& answers) {
+        QVERIFY(f.dm.Togrenci.locate(u"OgrNo"_s, {QVariant(no)}));
+        brevana::ReaderVariables r;
+        r.OkunanOgrNo = QString::number(no);
+        r.OkunanKT = u"A"_s;
+        r.OkunanCevap = answers;
+        brevana::Hesapla(f.dm, r, brevana::ExamChoice{lesson, u"TDE-2026-DS1"_s});
+    };
+    read(987654, key);               // 40 right: 100.00
+    read(987655, QString(40, u'E')); // 8 right, 32 wrong, net -24.00
+    auto m = f.menu(false);
+    QVERIFY(m->chooseLesson(lesson));
+    QVERIFY(m->chooseExam(u"TDE-2026-DS1"_s));
+    if (button == 1 || button == 2)
+        m->typeStudentNo(u"987654"_s);
+    const report::PreparedReport* p = f.press(*m, button);
+    QVERIFY2(p, qPrintable(MessageBox::lastText()));
+    const QStringList cut = testsupport::textsNotFitting(*p);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 void TestBrevanaReports::selectionRefusals()

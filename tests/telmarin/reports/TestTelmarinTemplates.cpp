@@ -7,6 +7,7 @@
 
 #include "telmarin/reports/ReportFixture.h"
 #include "report/Export.h"
+#include "support/reports/TextFit.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -51,6 +52,8 @@ private slots:
     void detailCountsPerQuestion();
     void comparisonOneLinePerBook();
     void namesInTurkishOrder();
+    void everyValueFitsItsBox_data();
+    void everyValueFitsItsBox();
 };
 
 void TestTelmarinTemplates::everyTemplateReads()
@@ -204,19 +207,22 @@ void TestTelmarinTemplates::comparisonOneLinePerBook()
     f.addResult(1, u"A"_s, u"ZEYTİN"_s, u"A"_s, u"AB"_s, u"AB"_s, 2, 0, 2, 100, 100, u"2026-03-01"_s);
     f.addResult(2, u"B"_s, u"ZEYTİN"_s, u"A"_s, u"AA"_s, u"AB"_s, 1, 1, 0.75, 50, 50, u"2026-03-09"_s);
     f.addResult(3, u"C"_s, u"ARI"_s, u"A"_s, u"A"_s, u"A"_s, 1, 0, 1, 100, 100, u"2026-02-01"_s);
+    f.addResult(4, u"D"_s, u"ÇALIKUŞU"_s, u"A"_s, u"A"_s, u"A"_s, 1, 0, 1, 100, 100, u"2026-01-10"_s);
     telmarin::ReportPickers p;
     p.classValue = u"5"_s;
     f.query(telmarin::bookComparisonStatement(p));
     const auto prepared = f.prepare(u"RSnvCompare"_s);
     const auto lines = prepared.pages.at(0).bandTexts(u"MasterData1"_s);
-    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.size(), 3);
+    // By title in the Turkish alphabet's order: Ç after C, before Z.
     QVERIFY(lines[0].contains(u"ARI"_s));
-    QVERIFY(lines[1].contains(u"ZEYTİN"_s));
-    QVERIFY2(lines[1].contains(u"75.00"_s), qPrintable(lines[1].join(u'|'))); // (100 + 50) / 2
-    QVERIFY(lines[1].contains(u"1.50"_s));                                    // (2 + 1) / 2 right
+    QVERIFY(lines[1].contains(u"ÇALIKUŞU"_s));
+    QVERIFY(lines[2].contains(u"ZEYTİN"_s));
+    QVERIFY2(lines[2].contains(u"75.00"_s), qPrintable(lines[2].join(u'|'))); // (100 + 50) / 2
+    QVERIFY(lines[2].contains(u"1.50"_s));                                    // (2 + 1) / 2 right
     // The book's latest exam date, written as every report writes a date.
     QVERIFY2(lines[0].contains(u"01.02.2026"_s), qPrintable(lines[0].join(u'|')));
-    QVERIFY2(lines[1].contains(u"09.03.2026"_s), qPrintable(lines[1].join(u'|')));
+    QVERIFY2(lines[2].contains(u"09.03.2026"_s), qPrintable(lines[2].join(u'|')));
     const QString pdf = pdfText(prepared, f.dir.path(), u"RSnvCompare"_s);
     QVERIFY(pdf.contains(u"OKUNAN TÜM KİTAPLARIN KARŞILAŞTIRILMASI"_s));
     QVERIFY(pdf.contains(u"09.03.2026"_s));
@@ -240,6 +246,63 @@ void TestTelmarinTemplates::namesInTurkishOrder()
         names << f.Query1.valueAt(row, f.Query1.fieldIndex(u"Ad"_s)).toString();
     QCOMPARE(names, QStringList({u"CEM"_s, u"ÇAĞLA"_s, u"IŞIK"_s, u"İPEK"_s, u"OSMAN"_s, u"ÖMER"_s, u"SAMET"_s,
                                  u"ŞULE"_s, u"UĞUR"_s, u"ÜMİT"_s, u"ZEYNEP"_s}));
+}
+
+void TestTelmarinTemplates::everyValueFitsItsBox_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"RGNLListe", "RKarne", "RFrekans", "ROgrTS", "RDetay", "RSnvCompare"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestTelmarinTemplates::everyValueFitsItsBox()
+{
+    // The longest values a class gives: 20-letter names, a long title, 40 questions, a class of 30 (so the
+    // detail's sums reach four digits), a negative net and full points.
+    QFETCH(QString, name);
+    ReportFixture f;
+    const QString book = u"D'ARTAGNAN'IN MACERALARI VE ÜÇ SİLAHŞORLAR"_s;
+    f.dm.database().execSql(u"INSERT INTO kitaplar (Urun_Kod, urun_Ad) VALUES ('K1', :b)"_s, {{u"b"_s, book}});
+    f.TKitaplar.refresh();
+    f.TKitaplar.first();
+    f.dm.database().execSql(u"INSERT INTO Ogrenci (OgrNo, Ad, Soyad, Sinif, Sube) VALUES (987654, "
+                            u"'GÜLŞEN NUR ÇİĞDEMSU', 'KARAOSMANOĞLU ÖZTÜRK', '12', 'Fen Lis.A')"_s);
+    f.Togrenci.refresh();
+    f.Togrenci.first();
+    const QString key = u"ABCDEABCDEABCDEABCDEABCDEABCDEABCDEABCDE"_s;
+    for (int i = 0; i < 30; ++i) {
+        const bool full = i % 2 == 0;
+        f.dm.database().execSql(
+            u"INSERT INTO KitapSonuc (Urun_Ad, SinavTar, OgrNo, Ad, Soyad, Sinif, Sube, KT, Cevap, DCevap, Kontrol, "
+            u"SS, D, Y, N, Puan, Yuzde) VALUES (:book, '2026-11-22', :no, 'GÜLŞEN NUR ÇİĞDEMSU', "
+            u"'KARAOSMANOĞLU ÖZTÜRK', '12', 'Fen Lis.A', 'A', :c, :k, :m, 40, :d, :y, :n, :p, :p)"_s,
+            {{u"book"_s, book},
+             {u"no"_s, 987654 - i},
+             {u"c"_s, full ? key : QString(40, u'e')},
+             {u"k"_s, key},
+             {u"m"_s, full ? QString(40, u'D') : QString(32, u'Y') + QString(8, u'D')},
+             {u"d"_s, full ? 40 : 8},
+             {u"y"_s, full ? 0 : 32},
+             {u"n"_s, full ? 40.0 : -24.0},
+             {u"p"_s, full ? 100.0 : 0.0}});
+    }
+    telmarin::ReportPickers p;
+    p.bookTitle = book;
+    if (name == u"RFrekans"_s) {
+        telmarin::buildFrequency(f.dm.database(), p);
+        f.QFrekans.close();
+        f.QFrekans.open();
+    } else if (name == u"ROgrTS"_s) {
+        f.query(telmarin::studentAllBooksStatement(987654));
+    } else if (name == u"RSnvCompare"_s) {
+        f.query(telmarin::bookComparisonStatement(p));
+    } else {
+        f.query(telmarin::bookResultsStatement(p));
+    }
+    const auto prepared = f.prepare(name);
+    QVERIFY(!prepared.pages.isEmpty());
+    const QStringList cut = testsupport::textsNotFitting(prepared);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
 }
 
 QTEST_MAIN(TestTelmarinTemplates)
