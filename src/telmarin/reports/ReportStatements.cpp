@@ -65,7 +65,7 @@ ReportStatement bookComparisonStatement(const ReportPickers& p)
                       u"Avg(Puan)Puan from KitapSonuc Where (1=1)"_s,
                       {}};
     narrow(p, s);
-    s.sql += u" Group By Urun_Ad Order By Urun_Ad"_s;
+    s.sql += u" Group By Urun_Ad Order By Urun_Ad COLLATE TURKISH"_s; // Ç after C, as the titles are read
     return s;
 }
 

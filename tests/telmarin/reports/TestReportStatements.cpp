@@ -47,12 +47,12 @@ void TestReportStatements::statements_data()
     QTest::newRow("comparison, all classes")
         << u"compare"_s << u"0"_s << QString()
         << u"Select Urun_Ad,Max(SinavTar) SinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,Avg(Puan)Puan "
-           u"from KitapSonuc Where (1=1) Group By Urun_Ad Order By Urun_Ad"_s
+           u"from KitapSonuc Where (1=1) Group By Urun_Ad Order By Urun_Ad COLLATE TURKISH"_s
         << QStringList();
     QTest::newRow("comparison, class and branch")
         << u"compare"_s << u"7"_s << u"B"_s
         << u"Select Urun_Ad,Max(SinavTar) SinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,Avg(Puan)Puan "
-           u"from KitapSonuc Where (1=1) And (Sinif =:sinif) And (Sube =:sube) Group By Urun_Ad Order By Urun_Ad"_s
+           u"from KitapSonuc Where (1=1) And (Sinif =:sinif) And (Sube =:sube) Group By Urun_Ad Order By Urun_Ad COLLATE TURKISH"_s
         << QStringList{u"sinif"_s, u"sube"_s};
     QTest::newRow("frequency source, all classes")
         << u"frequency"_s << u"0"_s << QString() << u"Select * From KitapSonuc Where (Urun_Ad=:urun) Order By REF"_s
