@@ -128,7 +128,8 @@ def frekans():
     x = 0
     for i, (name, text) in enumerate(items):
         width = 10 if i == 0 else w
-        data.memo(name, x, 0, width, 5, text, size=7, align="center")
+        # A share of a third has fifteen digits: two decimals fit the cell.
+        data.memo(name, x, 0, width, 5, text, size=7, align="center", fmt="%2.2f" if name.endswith("Yuzde") else None)
         x += width
     data.shape("grafik1", x + 1, 1, 190 - x - 1, 3, "#4A9E5A", handler="Grafik1OnBeforePrint")
     gf = Band("GroupFooter", "GroupFooter1", 4)

@@ -387,6 +387,7 @@ void TestBrevanaReports::everyValueFitsItsBox()
     };
     read(987654, key);               // 40 right: 100.00
     read(987655, QString(40, u'E')); // 8 right, 32 wrong, net -24.00
+    read(1234, key.left(20));        // a third sheet, so that the frequency shares are thirds
     auto m = f.menu(false);
     QVERIFY(m->chooseLesson(lesson));
     QVERIFY(m->chooseExam(u"TDE-2026-DS1"_s));
