@@ -22,6 +22,25 @@ QLabel* makeValueLabel(QWidget* parent, const QString& objectName, const QString
     return label;
 }
 
+QLabel* makeHeadingLabel(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QLabel* makePictureLabel(QWidget* parent, const QString& objectName, QSize size, bool framed)
+{
+    QLabel* label = makeLabel(parent, objectName);
+    label->setFixedSize(size);
+    if (framed)
+        label->setFrameShape(QFrame::Box);
+    label->setScaledContents(true);
+    return label;
+}
+
 void keepPickerWidth(QComboBox* picker, int characters)
 {
     picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

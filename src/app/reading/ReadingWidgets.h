@@ -13,6 +13,11 @@ QLabel* makeLabel(QWidget* parent, const QString& objectName, const QString& tex
 /// A named label for a value that changes with every sheet: as wide as `widest` and one line high whatever
 /// it shows, so a new value never moves the layout.
 QLabel* makeValueLabel(QWidget* parent, const QString& objectName, const QString& text, const QString& widest);
+/// A bold caption over a column of values.
+QLabel* makeHeadingLabel(QWidget* parent, const QString& text);
+/// A named framed picture of a fixed size that stretches what it shows to that size (the pupil's photo, the
+/// grade picture).
+QLabel* makePictureLabel(QWidget* parent, const QString& objectName, QSize size, bool framed = true);
 /// A picker as wide as `characters` whatever the rows it lists, so picking never widens the window.
 void keepPickerWidth(QComboBox* picker, int characters = 12);
 

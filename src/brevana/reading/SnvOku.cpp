@@ -114,10 +114,7 @@ void TSnvOku::buildControls()
     buttons->addWidget(m_led);
     buttons->addStretch();
     choices->addLayout(buttons, 6, 0);
-    m_bandPicture = app::makeLabel(this, u"Image2"_s);
-    m_bandPicture->setFixedSize(104, 125);
-    m_bandPicture->setFrameShape(QFrame::Box);
-    m_bandPicture->setScaledContents(true);
+    m_bandPicture = app::makePictureLabel(this, u"Image2"_s, {104, 125});
     choices->addWidget(m_bandPicture, 0, 1, 7, 1, Qt::AlignTop);
     choices->setColumnStretch(0, 1);
     left->addLayout(choices);
@@ -182,20 +179,13 @@ void TSnvOku::buildControls()
     for (auto [caption, label] :
          {std::pair{u"Soru Sayısı"_s, m_LSoruS}, std::pair{u"Doğru"_s, m_LDogru}, std::pair{u"Yanlış"_s, m_LYanlis},
           std::pair{u"Net"_s, m_LNet}, std::pair{u"Puan"_s, m_LPuan}, std::pair{u"Yüzde (%)"_s, m_LYuzde}}) {
-        auto* head = new QLabel(caption, this);
-        QFont bold = head->font();
-        bold.setBold(true);
-        head->setFont(bold);
-        counts->addWidget(head, 0, c);
+        counts->addWidget(app::makeHeadingLabel(this, caption), 0, c);
         counts->addWidget(label, 1, c++);
     }
     right->addLayout(counts);
 
     auto* pictures = new QHBoxLayout;
-    m_photo = app::makeLabel(this, u"Image1"_s);
-    m_photo->setFixedSize(141, 161);
-    m_photo->setFrameShape(QFrame::Box);
-    m_photo->setScaledContents(true);
+    m_photo = app::makePictureLabel(this, u"Image1"_s, {141, 161});
     pictures->addWidget(m_photo, 0, Qt::AlignTop);
     pictures->addWidget(m_sheet, 0, Qt::AlignTop);
     auto* actions = new QVBoxLayout;

@@ -142,10 +142,7 @@ void TSnvOku::buildControls()
     steps->addLayout(step4);
 
     auto* student = new QHBoxLayout;
-    m_photo = app::makeLabel(this, u"Image1"_s);
-    m_photo->setFixedSize(72, 90);
-    m_photo->setFrameShape(QFrame::Box);
-    m_photo->setScaledContents(true);
+    m_photo = app::makePictureLabel(this, u"Image1"_s, {72, 90});
     student->addWidget(m_photo);
     // Long names wrap inside the box beside the photo instead of widening the column.
     m_ogr = app::makeLabel(this, u"OGR"_s);
@@ -177,13 +174,8 @@ void TSnvOku::buildControls()
     auto* counts = new QGridLayout;
     counts->setVerticalSpacing(2);
     const QStringList heads{u"DERS ADI"_s, u"SS"_s, u"Doğru"_s, u"Yanlış"_s, u"Net"_s};
-    for (int c = 0; c < heads.size(); ++c) {
-        auto* head = new QLabel(heads[c], this);
-        QFont bold = head->font();
-        bold.setBold(true);
-        head->setFont(bold);
-        counts->addWidget(head, 0, c);
-    }
+    for (int c = 0; c < heads.size(); ++c)
+        counts->addWidget(app::makeHeadingLabel(this, heads[c]), 0, c);
     for (size_t r = 0; r < kPrefixes.size(); ++r) {
         const int row = static_cast<int>(r) + 1;
         counts->addWidget(new QLabel(kRowCaptions[r], this), row, 0);
