@@ -60,9 +60,11 @@ ReportStatement studentAllBooksStatement(int student)
 
 ReportStatement bookComparisonStatement(const ReportPickers& p)
 {
-    // The exam date is aggregated like every other column, so each group gives a defined value.
-    ReportStatement s{u"Select Urun_Ad,Max(SinavTar) SinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,"
-                      u"Avg(Puan)Puan from KitapSonuc Where (1=1)"_s,
+    // With one Max() in the statement the database takes the bare SinavTar from the row of the latest date, so
+    // each group gives a defined value, and the column keeps its date type (an aggregate's result has none):
+    // a template without a date format still prints it as a date.
+    ReportStatement s{u"Select Urun_Ad,SinavTar,Max(SinavTar) SonSinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,"
+                      u"Avg(N)Net,Avg(Puan)Puan from KitapSonuc Where (1=1)"_s,
                       {}};
     narrow(p, s);
     s.sql += u" Group By Urun_Ad Order By Urun_Ad COLLATE TURKISH"_s; // Ç after C, as the titles are read

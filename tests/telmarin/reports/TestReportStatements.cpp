@@ -46,12 +46,12 @@ void TestReportStatements::statements_data()
         << QStringList{u"ogrno"_s, u"sinif"_s, u"urun"_s};
     QTest::newRow("comparison, all classes")
         << u"compare"_s << u"0"_s << QString()
-        << u"Select Urun_Ad,Max(SinavTar) SinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,Avg(Puan)Puan "
+        << u"Select Urun_Ad,SinavTar,Max(SinavTar) SonSinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,Avg(Puan)Puan "
            u"from KitapSonuc Where (1=1) Group By Urun_Ad Order By Urun_Ad COLLATE TURKISH"_s
         << QStringList();
     QTest::newRow("comparison, class and branch")
         << u"compare"_s << u"7"_s << u"B"_s
-        << u"Select Urun_Ad,Max(SinavTar) SinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,Avg(Puan)Puan "
+        << u"Select Urun_Ad,SinavTar,Max(SinavTar) SonSinavTar,Avg(SS)SoruSay,Avg(D)Dogru,Avg(Y)Yanlis,Avg(N)Net,Avg(Puan)Puan "
            u"from KitapSonuc Where (1=1) And (Sinif =:sinif) And (Sube =:sube) Group By Urun_Ad Order By Urun_Ad COLLATE TURKISH"_s
         << QStringList{u"sinif"_s, u"sube"_s};
     QTest::newRow("frequency source, all classes")
@@ -164,7 +164,7 @@ void TestReportStatements::groupedComparisonOnePerBook()
     QCOMPARE(q.valueAt(0, 0).toString(), u"ARI"_s);
     QCOMPARE(q.valueAt(1, 0).toString(), u"ZEYTİN"_s);
     QCOMPARE(q.valueAt(1, 1).toString(), u"2026-03-09"_s); // the latest exam of the book
-    QCOMPARE(q.valueAt(1, 6).toDouble(), 75.0);
+    QCOMPARE(q.valueAt(1, q.fieldIndex(u"Puan"_s)).toDouble(), 75.0);
 }
 
 QTEST_GUILESS_MAIN(TestReportStatements)

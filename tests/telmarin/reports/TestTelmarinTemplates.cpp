@@ -223,6 +223,13 @@ void TestTelmarinTemplates::comparisonOneLinePerBook()
     // The book's latest exam date, written as every report writes a date.
     QVERIFY2(lines[0].contains(u"01.02.2026"_s), qPrintable(lines[0].join(u'|')));
     QVERIFY2(lines[2].contains(u"09.03.2026"_s), qPrintable(lines[2].join(u'|')));
+    // The date reaches the report as a date, so a stored template without a date format prints it so too.
+    const int date = f.Query1.fieldIndex(u"SinavTar"_s);
+    const int title = f.Query1.fieldIndex(u"Urun_Ad"_s);
+    QCOMPARE(f.Query1.valueAt(2, title).toString(), u"ZEYTİN"_s);
+    QCOMPARE(f.Query1.field(date).type(), db::FType::Date);
+    f.Query1.last();
+    QCOMPARE(f.Query1.field(date).value(), QVariant(QDate(2026, 3, 9))); // the latest of its two exams
     const QString pdf = pdfText(prepared, f.dir.path(), u"RSnvCompare"_s);
     QVERIFY(pdf.contains(u"OKUNAN TÜM KİTAPLARIN KARŞILAŞTIRILMASI"_s));
     QVERIFY(pdf.contains(u"09.03.2026"_s));
