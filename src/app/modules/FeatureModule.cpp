@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QLibrary>
 
+using namespace Qt::StringLiterals;
+
 namespace app::modules {
 
 namespace {
@@ -29,13 +31,18 @@ QHash<QString, QLibrary*>& loadedModules()
     return modules;
 }
 
+/// The loader's own reason is shown only for a file that is there but does not load (a library it needs is
+/// missing, or the file is damaged): for a missing file it names other paths it tried and only confuses.
 void sayMissing(QWidget* parent, const FeatureModule& module, const QString& path, const QString& reason)
 {
-    const QString what = QFileInfo::exists(path) ? QStringLiteral("yüklenemedi") : QStringLiteral("bulunamadı");
-    platform::MessageBox::critical(
-        parent, QStringLiteral("%1 bölümü açılamadı: programın klasöründeki \"%2\" dosyası %3.\n"
-                               "Lütfen programı yeniden kurunuz.\n\n%4")
-                    .arg(QString::fromUtf8(module.title), QDir::toNativeSeparators(path), what, reason));
+    const bool exists = QFileInfo::exists(path);
+    QString text = QStringLiteral("%1 bölümü açılamadı: programın klasöründeki \"%2\" dosyası %3.\n"
+                                  "Lütfen programı yeniden kurunuz.")
+                       .arg(QString::fromUtf8(module.title), QDir::toNativeSeparators(path),
+                            exists ? QStringLiteral("yüklenemedi") : QStringLiteral("bulunamadı"));
+    if (exists)
+        text += u"\n\n"_s + reason;
+    platform::MessageBox::critical(parent, text);
 }
 
 } // namespace

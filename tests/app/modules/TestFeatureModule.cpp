@@ -2,7 +2,10 @@
 #include "app/modules/FeatureModule.h"
 #include "platform/MessageBox.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -16,19 +19,42 @@ private slots:
     void initTestCase() { MessageBox::setTestMode(true); }
     void init() { MessageBox::clearShown(); }
 
-    void aMissingModuleIsNamedInTurkishAndNothingRuns()
+    void aModuleThatDoesNotLoadIsNamedInTurkish_data()
     {
-        const app::modules::FeatureModule missing{"yok_boyle_modul", "Deneme"};
-        QVERIFY(!app::modules::resolveEntry(missing, "hicbiri", nullptr));
+        QTest::addColumn<QByteArray>("contents"); // empty: no file at all
+        QTest::addColumn<QString>("why");
+        QTest::newRow("missing") << QByteArray() << u"bulunamadı"_s;
+        QTest::newRow("damaged") << QByteArrayLiteral("bu bir kitaplık değil") << u"yüklenemedi"_s;
+    }
+
+    void aModuleThatDoesNotLoadIsNamedInTurkish()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(QString, why);
+        const QByteArray name = "deneme_modul_" + QByteArray(QTest::currentDataTag());
+        const app::modules::FeatureModule module{name.constData(), "Deneme"};
+        const QString path = QDir(app::modules::moduleFolder()).filePath(QString::fromLatin1(name) + u".so"_s);
+        QFile file(path);
+        if (!contents.isEmpty()) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+            file.close();
+        }
+        const auto removeFile = qScopeGuard([&] { QFile::remove(path); });
+
+        QVERIFY(!app::modules::resolveEntry(module, "hicbiri", nullptr));
         QCOMPARE(MessageBox::shown().size(), 1);
         QCOMPARE(MessageBox::shown().first().kind, MessageBox::Kind::Critical);
         const QString text = MessageBox::lastText();
-        QVERIFY2(text.startsWith(u"Deneme bölümü açılamadı"_s), qPrintable(text));
-        QVERIFY2(text.contains(u"yok_boyle_modul.so\" dosyası bulunamadı"_s), qPrintable(text));
-        QVERIFY(!app::modules::isLoaded(missing));
+        const QString expected = u"Deneme bölümü açılamadı: programın klasöründeki \""_s + path + u"\" dosyası "_s +
+                                 why + u".\nLütfen programı yeniden kurunuz."_s;
+        QVERIFY2(text.startsWith(expected), qPrintable(text));
+        // The loader's own words only where the file is there: for a missing one they name other paths.
+        QCOMPARE(text.size() > expected.size(), !contents.isEmpty());
+        QVERIFY(!app::modules::isLoaded(module));
 
-        // Through a lazy call: the default result, one more message, and a retry at the next call.
-        const auto call = app::modules::lazyEntry<int, QWidget*>(missing, "hicbiri");
+        // Through a lazy call: the default result, one more message each time (the next call tries again).
+        const auto call = app::modules::lazyEntry<int, QWidget*>(module, "hicbiri");
         QCOMPARE(call(nullptr), 0);
         QCOMPARE(call(nullptr), 0);
         QCOMPARE(MessageBox::shown().size(), 3);
