@@ -1,5 +1,6 @@
 // Start-up to the main window, measured from the moment the process is spawned until the
-// programme reports its main window shown (SUITE_STARTUP_PROBE), on the offscreen platform.
+// programme reports its main window shown (SUITE_STARTUP_PROBE), on the offscreen platform, for each of
+// the three programmes.
 // The floor is an empty Qt window started and reported the same way. Goal: 40 ms.
 
 #include <benchmark/benchmark.h>
@@ -85,6 +86,8 @@ void startUp(benchmark::State& state, const char* exe)
 } // namespace
 
 BENCHMARK_CAPTURE(startUp, dorvika, DORVIKA_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3)->ReportAggregatesOnly(false);
+BENCHMARK_CAPTURE(startUp, brevana, BREVANA_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
+BENCHMARK_CAPTURE(startUp, telmarin, TELMARIN_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
 BENCHMARK_CAPTURE(startUp, emptyWindowFloor, FLOOR_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
 
 BENCHMARK_MAIN();
