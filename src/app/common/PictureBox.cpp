@@ -17,9 +17,13 @@ PictureBox::PictureBox(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
     setMinimumSize(32, 32);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     setFrameShape(QFrame::StyledPanel);
 }
+
+QSize PictureBox::sizeHint() const { return minimumSize(); }
+
+QSize PictureBox::minimumSizeHint() const { return minimumSize(); }
 
 void PictureBox::setPicture(const db::Picture& picture)
 {

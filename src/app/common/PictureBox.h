@@ -32,6 +32,11 @@ public:
     void setStretched(bool on);
     bool stretched() const { return m_stretched; }
 
+    /// The box's own minimum, whatever the picture's size: a large photo does not widen the window,
+    /// and the layout keeps the box's room free of its neighbours.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 

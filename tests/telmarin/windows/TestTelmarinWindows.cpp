@@ -213,6 +213,51 @@ private slots:
         QCOMPARE(w.grid()->horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(), u"Numara"_s);
     }
 
+    void photoAndGridDoNotOverlap_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("everyColumnInSight");
+        // The room beside the main window's button column on a 1024x768 screen, where the window
+        // opens maximised; its own size (the grid may scroll sideways); a large screen.
+        QTest::newRow("1024x768, maximised") << QSize(908, 719) << true;
+        QTest::newRow("own size") << QSize(663, 492) << false;
+        QTest::newRow("1920x1080, maximised") << QSize(1804, 1031) << true;
+    }
+
+    void photoAndGridDoNotOverlap()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, everyColumnInSight);
+        Fixture f;
+        f.addStudent(1, u"ÇİĞDEM"_s, u"5"_s, u"A"_s, jpegOf(Qt::blue));
+        telmarin::OgrFrm w(f.dm);
+        w.resize(size);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QWidget* photo = w.listPhoto();
+        const QTableView* grid = w.grid();
+        const QRect photoRect(photo->mapTo(&w, QPoint()), photo->size());
+        const QRect gridRect(grid->mapTo(&w, QPoint()), grid->size());
+        QVERIFY2(!photoRect.intersects(gridRect),
+                 qPrintable(u"photo %1,%2 %3x%4, grid %5,%6 %7x%8"_s.arg(photoRect.x())
+                                .arg(photoRect.y())
+                                .arg(photoRect.width())
+                                .arg(photoRect.height())
+                                .arg(gridRect.x())
+                                .arg(gridRect.y())
+                                .arg(gridRect.width())
+                                .arg(gridRect.height())));
+        QVERIFY(w.rect().contains(photoRect) && w.rect().contains(gridRect));
+        QVERIFY(photo->width() >= 100 && photo->height() >= 120);
+        // Every column of the grid in sight, none under the photo.
+        const QHeaderView* head = grid->horizontalHeader();
+        for (int c = 0; everyColumnInSight && c < head->count(); ++c) {
+            const int left = head->sectionViewportPosition(c);
+            QVERIFY2(left >= 0 && left + head->sectionSize(c) <= grid->viewport()->width(),
+                     qPrintable(head->model()->headerData(c, Qt::Horizontal).toString()));
+        }
+    }
+
     void dealersFollowTheProvinceAndTheFilterStays()
     {
         Fixture f;
