@@ -11,7 +11,8 @@ namespace platform {
 
 namespace {
 QQueue<QString> g_names;
-}
+QString g_lastFilter;
+} // namespace
 
 bool FileDialog::takeQueued(QString& name)
 {
@@ -29,6 +30,7 @@ bool FileDialog::takeQueued(QString& name)
 QString FileDialog::openFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& folder)
 {
+    g_lastFilter = filter;
     QString name;
     if (takeQueued(name))
         return name;
@@ -38,6 +40,7 @@ QString FileDialog::openFileName(QWidget* parent, const QString& caption, const 
 QString FileDialog::saveFileName(QWidget* parent, const QString& caption, const QString& filter,
                                  const QString& suggested)
 {
+    g_lastFilter = filter;
     QString name;
     if (takeQueued(name))
         return name;
@@ -52,7 +55,26 @@ QString FileDialog::existingFolder(QWidget* parent, const QString& caption, cons
     return QFileDialog::getExistingDirectory(parent, caption, folder);
 }
 
-void FileDialog::setNextFileName(const QString& name) { g_names.enqueue(name); }
+void FileDialog::setNextFileName(const QString& name)
+{
+    g_names.enqueue(name);
+}
+
+QString FileDialog::lastFilter()
+{
+    return g_lastFilter;
+}
+
+QString FileDialog::pictureFilter()
+{
+    QStringList patterns;
+    for (const char* extension : {"jpg", "jpeg", "png", "bmp", "gif", "ico"}) {
+        const QString e = QString::fromLatin1(extension);
+        patterns << QStringLiteral("*.") + e << QStringLiteral("*.") + e.toUpper();
+    }
+    return QStringLiteral("Resim Dosyaları (") + patterns.join(QLatin1Char(' ')) +
+           QStringLiteral(");;Tüm Dosyalar (*)");
+}
 
 QString FileDialog::fileNameFrom(const QString& title, const QString& fallback)
 {

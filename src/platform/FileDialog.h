@@ -18,6 +18,12 @@ public:
     static QString existingFolder(QWidget* parent, const QString& caption, const QString& folder = {});
 
     static void setNextFileName(const QString& name);
+    /// The filter of the last file picker asked for, shown or answered from the queue.
+    static QString lastFilter();
+
+    /// Picture files the photo and logo boxes read (both spellings of every extension: names
+    /// from cameras are often upper case), then every file.
+    static QString pictureFilter();
 
     /// A file name made from a title the user typed ("8-A Listesi: Kasım" -> "8-A Listesi- Kasım"):
     /// characters that no file system accepts become '-'; empty gives @p fallback.

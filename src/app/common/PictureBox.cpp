@@ -95,7 +95,8 @@ db::Picture readPictureQuietly(const db::Field& field)
 
 bool loadPictureFromFile(QWidget* parent, PictureBox* box, db::Field& field)
 {
-    const QString path = platform::FileDialog::openFileName(parent, QString(), QString());
+    const QString path =
+        platform::FileDialog::openFileName(parent, QString(), platform::FileDialog::pictureFilter());
     if (path.isEmpty())
         return false;
     try {

@@ -58,9 +58,9 @@ db::Picture readPictureShowingError(QWidget* parent, const db::Field& field);
 /// a message (views that only show the picture; the editors report it).
 db::Picture readPictureQuietly(const db::Field& field);
 
-/// Asks for a picture file (no filter) and, when one is picked and it loads, stores it into the
-/// blob field at once and shows it. A cancelled dialog changes nothing; a file that cannot be
-/// read as a picture or stored is ignored without a message. True when a picture was taken.
+/// Asks for a picture file (picture files first, every file as the second choice) and, when one is picked and
+/// it loads, stores it into the blob field at once and shows it. A cancelled dialog changes nothing; a file
+/// that cannot be read as a picture or stored is ignored without a message. True when a picture was taken.
 bool loadPictureFromFile(QWidget* parent, PictureBox* box, db::Field& field);
 
 /// Puts the table into edit state (no effect while editing), clears the blob field and the box.

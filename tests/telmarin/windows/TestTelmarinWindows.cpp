@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 
@@ -184,6 +185,35 @@ private slots:
         click(&w, u"RzBitBtn1"_s);
         QVERIFY(db::looksLikeJpeg(f.stored(4, u"RESIMJPG"_s).toByteArray()));
         QVERIFY(w.listPhoto()->hasPicture());
+    }
+
+    void photoDialogOffersPictureFilesThenEveryFile()
+    {
+        Fixture f;
+        f.addStudent(4, u"A"_s);
+        telmarin::OgrFrm w(f.dm);
+        w.show();
+        click(&w, u"SpeedButton2"_s);
+        platform::FileDialog::setNextFileName(QString());
+        click(&w, u"SpeedButton7"_s);
+        const QStringList filters = platform::FileDialog::lastFilter().split(u";;"_s);
+        QCOMPARE(filters.size(), 2);
+        QVERIFY2(filters[0].startsWith(u"Resim Dosyaları ("_s), qPrintable(filters[0]));
+        QCOMPARE(filters[1], u"Tüm Dosyalar (*)"_s);
+        // The patterns between the brackets, as the dialog matches them (case-sensitively on Linux).
+        const QString inBrackets = filters[0].section(u'(', 1).chopped(1);
+        auto listed = [&](const QString& name) {
+            for (const QString& pattern : inBrackets.split(u' ', Qt::SkipEmptyParts))
+                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+                    return true;
+            return false;
+        };
+        for (const QString& picture : {u"IMG_0001.JPG"_s, u"çiğdem.jpg"_s, u"vesikalık.jpeg"_s, u"foto.PNG"_s,
+                                       u"tarama.bmp"_s, u"eski.gif"_s, u"simge.ico"_s})
+            QVERIFY2(listed(picture), qPrintable(picture));
+        for (const QString& other : {u"notlar.txt"_s, u"liste.xlsx"_s, u"jpg"_s})
+            QVERIFY2(!listed(other), qPrintable(other));
+        QVERIFY(!w.editorPhoto()->hasPicture());
     }
 
     void removedPhotoComesBackOnCancel()
