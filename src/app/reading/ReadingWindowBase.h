@@ -137,6 +137,8 @@ protected:
     void runManualEntry(bool change, const std::function<std::unique_ptr<ManualEntryBase>()>& create);
 
     void showEvent(QShowEvent* event) override;
+    /// Escape does not close the window: a stray key would end a running reading.
+    void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
 
     QToolButton* m_basla = nullptr;

@@ -349,6 +349,29 @@ private slots:
         QCOMPARE(w.findChild<QToolButton*>(u"Basla"_s)->text(), u"TARAMAYI BAŞLAT"_s);
     }
 
+    void escapeDoesNotEndReading()
+    {
+        Fixture f;
+        f.writeFrames({photo(bookSheet(u"1234"_s, u'A', KeyA), held(), 16)});
+        auto w = startReading(f);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        // Wherever the focus is, a stray Escape leaves the window open and reading.
+        for (const QString& focus : {u"Basla"_s, u"SinifCombo"_s, u"Contrast"_s, u"RzDBGrid1"_s}) {
+            auto* target = w->findChild<QWidget*>(focus);
+            QVERIFY2(target, qPrintable(focus));
+            QTest::keyClick(target, Qt::Key_Escape);
+            QVERIFY2(w->isVisible(), qPrintable(focus));
+            QCOMPARE(w->readingState(), telmarin::OkuFrm::ReadingState::Reading);
+        }
+        w->Timer1Timer();
+        QCOMPARE(f.rows(), 1);
+        // The window's own close still ends reading and closes it.
+        QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->readingState(), telmarin::OkuFrm::ReadingState::CameraOff);
+    }
+
     void deleteAllRemovesEveryBranchOfTheClassForThatBookOnly()
     {
         Fixture f;
