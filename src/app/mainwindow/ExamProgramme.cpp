@@ -22,9 +22,7 @@ int runExamProgramme(int argc, char** argv, const QString& applicationName,
                      const std::function<std::shared_ptr<void>()>& start)
 {
     QApplication application(argc, argv);
-    // No display name: the platform would add it to every window caption.
-    QApplication::setApplicationName(applicationName);
-    installTurkishTranslations(application);
+    prepareApplication(application, applicationName);
     const std::shared_ptr<void> programme = start();
     if (!programme)
         return 0;

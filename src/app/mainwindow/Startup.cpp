@@ -6,8 +6,9 @@
 
 namespace app {
 
-void installTurkishTranslations(QApplication& application)
+void prepareApplication(QApplication& application, const QString& name)
 {
+    QApplication::setApplicationName(name);
     auto* translator = new QTranslator(&application);
     if (translator->load(QStringLiteral("qtbase_tr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(translator);

@@ -41,11 +41,9 @@ void comeForwardOnSecondStart(app::SingleInstance& instance, QWidget& main)
 int runTelmarin(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QApplication::setApplicationName(u"Telmarin"_s);
-    QApplication::setApplicationDisplayName(u"TELMARIN BREVANA"_s);
+    app::prepareApplication(application, u"Telmarin"_s);
     // The reading window is a top-level window of its own: the programme ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);
-    app::installTurkishTranslations(application);
 
     core::setProgramDir(QCoreApplication::applicationDirPath());
     core::applyProcessFormats();
