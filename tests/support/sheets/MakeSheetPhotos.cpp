@@ -1,5 +1,5 @@
 // Writes simulated webcam photos of filled answer sheets into a folder, for trying a reading window by hand
-// with its picture-folder source: make_sheet_photos dorvika|brevana <folder> <first number> <count>
+// with its picture-folder source: make_sheet_photos dorvika|brevana|telmarin <folder> <first number> <count>
 // [booklets]. Sheet i carries the number first+i, booklet letter i of `booklets` (cycled; "AB" unless given)
 // and random answers of seed i; the file is named after the number.
 #include "sheets/SheetGenerator.h"
@@ -17,11 +17,15 @@ int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
     if (argc < 5) {
-        std::fprintf(stderr, "make_sheet_photos dorvika|brevana <folder> <first number> <count> [booklets]\n");
+        std::fprintf(
+            stderr,
+            "make_sheet_photos dorvika|brevana|telmarin <folder> <first number> <count> [booklets]\n");
         return 2;
     }
-    const bool lesson = QLatin1String(argv[1]) == "brevana"_L1;
-    const omr::SheetLayout& layout = lesson ? omr::LessonSheetLayout() : omr::FiveSubjectSheetLayout();
+    const QLatin1String programme(argv[1]);
+    const omr::SheetLayout& layout = programme == "brevana"_L1    ? omr::LessonSheetLayout()
+                                     : programme == "telmarin"_L1 ? omr::BookSheetLayout()
+                                                                  : omr::FiveSubjectSheetLayout();
     const QDir folder(QString::fromLocal8Bit(argv[2]));
     const int first = QString::fromLatin1(argv[3]).toInt();
     const int count = QString::fromLatin1(argv[4]).toInt();
@@ -42,7 +46,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
-        std::printf("%s: %s %c\n", qPrintable(path), qPrintable(content.number), char(content.booklet.unicode()));
+        std::printf("%s: %s %c\n", qPrintable(path), qPrintable(content.number),
+                    char(content.booklet.unicode()));
     }
     return 0;
 }
