@@ -1,5 +1,6 @@
 #include "app/reading/ReadingWidgets.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -39,6 +40,16 @@ QLabel* makePictureLabel(QWidget* parent, const QString& objectName, QSize size,
         label->setFrameShape(QFrame::Box);
     label->setScaledContents(true);
     return label;
+}
+
+void fitLongestCaption(QAbstractButton* button, std::initializer_list<QString> captions)
+{
+    int width = 0;
+    for (const QString& caption : captions) {
+        button->setText(caption);
+        width = qMax(width, button->sizeHint().width());
+    }
+    button->setFixedWidth(width);
 }
 
 void keepPickerWidth(QComboBox* picker, int characters)

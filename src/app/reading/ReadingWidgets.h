@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
+#include <initializer_list>
+
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 
@@ -18,6 +21,9 @@ QLabel* makeHeadingLabel(QWidget* parent, const QString& text);
 /// A named framed picture of a fixed size that stretches what it shows to that size (the pupil's photo, the
 /// grade picture).
 QLabel* makePictureLabel(QWidget* parent, const QString& objectName, QSize size, bool framed = true);
+/// A button whose caption follows the state, as wide as its longest caption, so the layout stays put. The
+/// last caption is left on it.
+void fitLongestCaption(QAbstractButton* button, std::initializer_list<QString> captions);
 /// A picker as wide as `characters` whatever the rows it lists, so picking never widens the window.
 void keepPickerWidth(QComboBox* picker, int characters = 12);
 

@@ -41,17 +41,6 @@ QSpinBox* spinner(const QString& name, int low, int high, int value, QWidget* pa
     return s;
 }
 
-// A button whose caption follows the state gets room for its longest caption, so the layout stays put.
-void fitLongestCaption(QAbstractButton* button, std::initializer_list<QString> captions)
-{
-    int width = 0;
-    for (const QString& caption : captions) {
-        button->setText(caption);
-        width = qMax(width, button->sizeHint().width());
-    }
-    button->setFixedWidth(width);
-}
-
 } // namespace
 
 ReadingWindowBase::ReadingWindowBase(db::Table& settings, const omr::FramePipelineParameters& parameters,

@@ -1,6 +1,5 @@
 #include "telmarin/reading/OkuFrm.h"
 
-#include "app/common/DatasetGrid.h"
 #include "app/common/EditHelpers.h"
 #include "app/common/PictureBox.h"
 #include "app/reading/ReadingWidgets.h"
@@ -10,7 +9,6 @@
 #include "data/JpegBlob.h"
 #include "data/ui/FieldBinder.h"
 #include "data/ui/LookupPicker.h"
-#include "data/ui/TableModel.h"
 #include "omr/SheetLayout.h"
 #include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
@@ -24,11 +22,9 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
@@ -56,7 +52,8 @@ QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
 } // namespace
 
 OkuFrm::OkuFrm(TDm& dm, QWidget* parent)
-    : app::ReadingWindowBase(dm.TAyar, omr::TelmarinPipelineParameters(), omr::BookSheetLayout(), parent), m_dm(dm)
+    : app::ReadingWindowBase(dm.TAyar, omr::TelmarinPipelineParameters(), omr::BookSheetLayout(), parent),
+      m_dm(dm)
 {
     // An ordinary window beside the main window, minimised and restored like any other.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -109,14 +106,16 @@ void OkuFrm::buildControls()
     m_sube->setCurrentIndex(-1);
     connect(m_sube, &db::ui::LookupPicker::picked, this, &OkuFrm::SubeComboCloseUp);
     connect(m_sube, &db::ui::LookupPicker::error, this, [this](const QString& m) { showError(m); });
+    app::keepPickerWidth(m_sube, 12);
     pickers->addRow(u"Şube"_s, m_sube);
 
     m_urunAd = new db::ui::LookupPicker(this);
     m_urunAd->setObjectName(u"UrunAd"_s);
     m_urunAd->setDataset(&m_dm.TKitaplar, {u"urun_Ad"_s}, u"urun_Ad"_s);
     m_urunAd->setMaxVisibleItems(25);
-    // The drop-down grid shows a long title whole; the box itself leaves the pictures room on 1024 pixels.
-    m_urunAd->setMinimumContentsLength(24);
+    // The drop-down grid shows a long title whole; the box itself does not widen with it, so the pictures
+    // keep their room on 1024 pixels.
+    app::keepPickerWidth(m_urunAd, 24);
     m_urunAd->setCurrentIndex(-1);
     connect(m_urunAd, &db::ui::LookupPicker::picked, this, &OkuFrm::UrunAdCloseUp);
     connect(m_urunAd, &db::ui::LookupPicker::error, this, [this](const QString& m) { showError(m); });
@@ -132,9 +131,9 @@ void OkuFrm::buildControls()
         return b;
     };
     m_basla->setFocusPolicy(Qt::NoFocus);
-    // As wide as its longer caption, so the window does not widen when reading starts.
-    m_basla->setText(u"TARAMAYI DURDUR"_s);
-    m_basla->setMinimumWidth(m_basla->sizeHint().width());
+    // Each as wide as its longest caption (this window's own), so nothing moves when reading starts.
+    app::fitLongestCaption(m_basla, {u"TARAMAYI DURDUR"_s, u"TARAMAYI BAŞLAT"_s});
+    app::fitLongestCaption(m_camOn, {u"Kamera \nAç"_s, u"Kamerayı\nKapat"_s, u"Kamerayı\nAç"_s});
     m_camOn->setFocusPolicy(Qt::NoFocus);
     m_sourceButton->setObjectName(u"Camayar"_s);
     m_sourceButton->setText(u"Kamera \nAyarları"_s);
@@ -146,7 +145,6 @@ void OkuFrm::buildControls()
     buttons->addWidget(m_camOn);
     buttons->addWidget(m_sourceButton);
     buttons->addWidget(settings);
-    buttons->addWidget(m_led);
     buttons->addStretch(1);
 
     // Student, band picture and result labels.
@@ -157,23 +155,37 @@ void OkuFrm::buildControls()
     m_band = namedLabel(u"Image8"_s, QString(), this);
     m_band->setFixedSize(90, 90);
     m_band->setScaledContents(true);
+    // The pupil's texts take the room there is: a long name wraps onto a second line instead of widening
+    // the window.
     auto* who = new QFormLayout;
-    who->addRow(u"Öğrenci Adı Soyadı"_s, namedLabel(u"LOgrAd"_s, QString(), this));
-    who->addRow(u" No"_s, namedLabel(u"LOgrNo"_s, QString(), this));
-    who->addRow(u" Sınıf"_s, namedLabel(u"LSNF"_s, QString(), this));
-    who->addRow(QString(), namedLabel(u"KTLBL"_s, QString(), this));
+    for (const auto& [caption, name, lines] :
+         {std::tuple{u"Öğrenci Adı Soyadı"_s, u"LOgrAd"_s, 2}, std::tuple{u" No"_s, u"LOgrNo"_s, 1},
+          std::tuple{u" Sınıf"_s, u"LSNF"_s, 1}, std::tuple{QString(), u"KTLBL"_s, 1}}) {
+        QLabel* value = namedLabel(name, QString(), this);
+        value->setTextFormat(Qt::PlainText);
+        value->setWordWrap(lines > 1);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        value->setFixedHeight(value->fontMetrics().lineSpacing() * lines + 2);
+        who->addRow(caption, value);
+    }
     auto* student = new QHBoxLayout;
     student->addWidget(m_photo);
     student->addLayout(who, 1);
     student->addWidget(m_band);
+    // The lamp here rather than in the button row, which would push the pictures past 1024 pixels.
+    student->addWidget(m_led, 0, Qt::AlignTop);
 
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     auto* answers = new QFormLayout;
-    for (const auto& [name, caption, text] :
-         {std::tuple{u"LRuler"_s, u"Soru No"_s, Ruler}, std::tuple{u"LCevap"_s, u"Öğrenci Cevapları"_s, QString()},
-          std::tuple{u"LDcevap"_s, u"Doğru Cevaplar"_s, QString()}, std::tuple{u"LKontrol"_s, u"Kontrol"_s, QString()}}) {
+    for (const auto& [name, caption, text] : {std::tuple{u"LRuler"_s, u"Soru No"_s, Ruler},
+                                              std::tuple{u"LCevap"_s, u"Öğrenci Cevapları"_s, QString()},
+                                              std::tuple{u"LDcevap"_s, u"Doğru Cevaplar"_s, QString()},
+                                              std::tuple{u"LKontrol"_s, u"Kontrol"_s, QString()}}) {
         QLabel* l = namedLabel(name, text, this);
         l->setFont(fixed);
+        l->setTextFormat(Qt::PlainText);
+        // Room for the 25 answers under the ruler, whatever was read.
+        l->setFixedWidth(QFontMetrics(fixed).horizontalAdvance(Ruler) + 2);
         answers->addRow(caption, l);
     }
     auto* counts = new QHBoxLayout;
@@ -184,7 +196,11 @@ void OkuFrm::buildControls()
         auto* box = new QVBoxLayout;
         box->addWidget(new QLabel(caption, this));
         QLabel* value = namedLabel(name, u"0"_s, this);
-        value->setStyleSheet(u"font-weight: bold;"_s);
+        QFont bold = value->font();
+        bold.setBold(true);
+        value->setFont(bold);
+        // As wide as the widest value ("-100,00"), so a new result does not move the columns.
+        value->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(u"-100,00"_s) + 2);
         box->addWidget(value);
         counts->addLayout(box);
     }
@@ -194,17 +210,14 @@ void OkuFrm::buildControls()
     m_sheet->setMinimumSize(207, 308);
 
     // Results.
-    db::ui::TableModel* model = nullptr;
-    m_grid = app::makeDatasetGrid(this, u"RzDBGrid1"_s, &m_dm.TKitapSonuc,
-                                  {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"SS"_s, u"D"_s, u"Y"_s,
-                                   u"N"_s, u"Puan"_s},
-                                  &model);
-    auto* titles = new QStandardItemModel(0, model->columnCount(), this);
-    titles->setHorizontalHeaderLabels({u"No."_s, u"SNF"_s, u"Şb."_s, u"Ad"_s, u"Soyad"_s, u"SS"_s, u"D"_s, u"Y"_s,
-                                       u"N"_s, u"Puan"_s});
-    m_grid->horizontalHeader()->setModel(titles);
-    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    QToolButton* deleteOne = toolButton(u"RzToolButton1"_s, u"ÖĞRENCİ KİTAP\nSINAV SONUCUNU SİL"_s, QStyle::SP_TrashIcon);
+    // Widths in pixels, so a long name never pushes a column out of sight.
+    m_grid = makeResultGrid(
+        m_dm.TKitapSonuc, u"RzDBGrid1"_s,
+        {u"OgrNo"_s, u"Sinif"_s, u"Sube"_s, u"Ad"_s, u"Soyad"_s, u"SS"_s, u"D"_s, u"Y"_s, u"N"_s, u"Puan"_s},
+        {u"No."_s, u"SNF"_s, u"Şb."_s, u"Ad"_s, u"Soyad"_s, u"SS"_s, u"D"_s, u"Y"_s, u"N"_s, u"Puan"_s},
+        {48, 36, 32, 110, 120, 30, 30, 30, 40, 50});
+    QToolButton* deleteOne =
+        toolButton(u"RzToolButton1"_s, u"ÖĞRENCİ KİTAP\nSINAV SONUCUNU SİL"_s, QStyle::SP_TrashIcon);
     connect(deleteOne, &QToolButton::clicked, this, &OkuFrm::RzToolButton1Click);
     QToolButton* deleteAll = toolButton(u"RzToolButton2"_s, u"TÜMÜNÜ SİL"_s, QStyle::SP_DialogDiscardButton);
     connect(deleteAll, &QToolButton::clicked, this, &OkuFrm::RzToolButton2Click);
@@ -229,9 +242,9 @@ void OkuFrm::buildControls()
         m_settingsBinder->refresh();
     }
     for (auto [caption, box] :
-         {std::pair{u"Minimum Okuma Değeri "_s, m_minOkuma}, std::pair{u"Çift İşaret Fark Değeri "_s, m_ciftFark},
-          std::pair{u"Dikey Okuma Alanı"_s, m_dKaydir}, std::pair{u"Yatay Okuma Alanı"_s, m_yKaydir},
-          std::pair{u"Kontrast Değeri"_s, m_contrast}})
+         {std::pair{u"Minimum Okuma Değeri "_s, m_minOkuma},
+          std::pair{u"Çift İşaret Fark Değeri "_s, m_ciftFark}, std::pair{u"Dikey Okuma Alanı"_s, m_dKaydir},
+          std::pair{u"Yatay Okuma Alanı"_s, m_yKaydir}, std::pair{u"Kontrast Değeri"_s, m_contrast}})
         settingsForm->addRow(caption, box);
     QPushButton* closeSettings = app::makeButton(m_settingsPanel, u"SpeedButton8"_s, u"KAPAT"_s);
     connect(closeSettings, &QPushButton::clicked, this, &OkuFrm::RzBitBtn7Click);
@@ -324,8 +337,9 @@ void OkuFrm::UrunAdCloseUp()
 void OkuFrm::SubeComboCloseUp()
 {
     db::Query& sube = m_dm.QSube;
-    m_branch = sube.isOpen() && !sube.isEmpty() && m_sube->currentIndex() >= 0 ? sube.field(u"Sube"_s).asString()
-                                                                               : QString();
+    m_branch = sube.isOpen() && !sube.isEmpty() && m_sube->currentIndex() >= 0
+                   ? sube.field(u"Sube"_s).asString()
+                   : QString();
     applyResultsFilter();
     showCount();
 }
@@ -334,9 +348,10 @@ void OkuFrm::applyResultsFilter()
 {
     // The class of the branch list's current row; before a branch list exists, the picker's class.
     db::Query& sube = m_dm.QSube;
-    const QString sinif = m_class->currentIndex() >= 0 && classValue() != u"0"_s
-                              ? classValue()
-                              : (sube.isOpen() && !sube.isEmpty() ? sube.field(u"Sinif"_s).asString() : classValue());
+    const QString sinif =
+        m_class->currentIndex() >= 0 && classValue() != u"0"_s
+            ? classValue()
+            : (sube.isOpen() && !sube.isEmpty() ? sube.field(u"Sinif"_s).asString() : classValue());
     platform::guarded(this, [&] {
         QString filter = u"Urun_Ad ="_s + db::quotedLiteral(m_book.urun_Ad);
         if (!m_branch.isEmpty())
@@ -389,7 +404,8 @@ bool OkuFrm::prepareReading()
         db::Table& students = m_dm.Togrenci;
         if (!m_branch.isEmpty()) {
             showCount();
-            const QString sinif = sube.isOpen() && !sube.isEmpty() ? sube.field(u"Sinif"_s).asString() : classValue();
+            const QString sinif =
+                sube.isOpen() && !sube.isEmpty() ? sube.field(u"Sinif"_s).asString() : classValue();
             students.setFilter(u"Sube ="_s + db::quotedLiteral(m_branch) + u" And Sinif ="_s +
                                db::quotedLiteral(sinif));
             students.setFiltered(true);
@@ -495,7 +511,8 @@ void OkuFrm::RzToolButton2Click()
     if (!checkClassAndBook())
         return;
     stopReading();
-    if (MessageBox::question(this, u" Sınava TÜM Öğrenciler Silinecek Eminmisiniz ?"_s) != MessageBox::Answer::Yes)
+    if (MessageBox::question(this, u" Sınava TÜM Öğrenciler Silinecek Eminmisiniz ?"_s) !=
+        MessageBox::Answer::Yes)
         return;
     platform::guarded(this, [this] {
         db::Query& q = m_dm.Query1;

@@ -7,6 +7,7 @@
 #include "omr/SheetReader.h"
 #include "platform/MessageBox.h"
 #include "sheets/SheetGenerator.h"
+#include "support/widgets/Layout.h"
 #include "telmarin/reading/OkuFrm.h"
 
 #include <opencv2/imgcodecs.hpp>
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -137,8 +139,8 @@ sheets::PhotoConditions held()
 cv::Mat photo(const sheets::SheetContent& content, const sheets::PhotoConditions& conditions, uint32_t seed)
 {
     const sheets::SheetGeometry g = sheets::bookSheetGeometry();
-    return sheets::photograph(sheets::renderSheet(omr::BookSheetLayout(), &content, 700, seed, g), conditions, seed,
-                              g);
+    return sheets::photograph(sheets::renderSheet(omr::BookSheetLayout(), &content, 700, seed, g), conditions,
+                              seed, g);
 }
 
 } // namespace
@@ -157,7 +159,8 @@ private slots:
         QTest::addColumn<double>("gradient");
         QTest::addColumn<double>("keystone");
         QTest::addColumn<int>("jpeg");
-        // Held exactly square: the narrow sheet's two vertical borders must both be found, not twice its left one.
+        // Held exactly square: the narrow sheet's two vertical borders must both be found, not twice its left
+        // one.
         QTest::newRow("held square") << 0.0 << 1.0 << 0.0 << 0.0 << 0;
         QTest::newRow("turned +3") << 3.0 << 1.0 << 0.0 << 0.0 << 0;
         QTest::newRow("turned -3") << -3.0 << 1.0 << 0.0 << 0.0 << 0;
@@ -181,8 +184,10 @@ private slots:
         c.gradient = gradient;
         c.keystone = keystone;
         c.jpegQuality = jpeg;
-        // Booklet A: 20 right, 3 wrong, 2 blank. By hand: SS 25, D 20, Y 3, N 20, 20 x 100 / 25 = 80,00 (pekiyi).
-        const QString answersA = u"ABCDEABCDEABCDEABCDE" u"BCD  "_s;
+        // Booklet A: 20 right, 3 wrong, 2 blank. By hand: SS 25, D 20, Y 3, N 20, 20 x 100 / 25 = 80,00
+        // (pekiyi).
+        const QString answersA = u"ABCDEABCDEABCDEABCDE"
+                                 u"BCD  "_s;
         // Booklet B (key reversed): 7 right, the rest blank: 7 x 100 / 25 = 28,00 (orta).
         const QString answersB = u"EDCBAED"_s + QString(18, u' ');
         f.writeFrames({photo(bookSheet(u"1234"_s, u'A', answersA), c, 11),
@@ -238,6 +243,59 @@ private slots:
         QCOMPARE(f.stored(u"D"_s, 1234).toInt(), 25);
     }
 
+    void theWindowFitsTheScreenAndKeepsItsLayoutWhileReading()
+    {
+        Fixture f;
+        const QString longTitle = u"Küçük Prens ile Çalıkuşu'nun Uzun ve Şaşırtıcı Yolculuğu"_s;
+        f.addBook(u"K9"_s, longTitle, u"-5-"_s, KeyA, KeyB);
+        QVERIFY(f.dm.Togrenci.locate(u"OgrNo"_s, {1234}));
+        f.dm.Togrenci.edit();
+        f.dm.Togrenci.field(u"Ad"_s).setString(u"GÜLŞEN NUR ÇİĞDEM"_s);
+        f.dm.Togrenci.field(u"Soyad"_s).setString(u"KARAOSMANOĞLU ÖZTÜRK"_s);
+        f.dm.Togrenci.post();
+        f.writeFrames({photo(bookSheet(u"1234"_s, u'A', KeyA), held(), 15),
+                       photo(bookSheet(u"4444"_s, u'A', KeyA), held(), 17)});
+        telmarin::OkuFrm w(f.dm);
+        w.setFrameSource(std::make_unique<omr::FolderFrameSource>(f.frames.path()));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.screen()->geometry().size(), QSize(1024, 768));
+        auto* basla = w.findChild<QToolButton*>(u"Basla"_s);
+        QCOMPARE(basla->text(), u"TARAMAYI BAŞLAT"_s);
+        QStringList problems = testsupport::reachProblems(&w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u", "_s)));
+        const QSize size = w.size();
+        const QMap<QString, QRect> places = testsupport::controlPlaces(&w);
+
+        // The long title picked, reading a pupil with long names and then a number nobody has.
+        auto* sinif = w.findChild<QComboBox*>(u"SinifCombo"_s);
+        sinif->setCurrentIndex(sinif->findText(u"5. Sınıf"_s));
+        w.SinifComboCloseUp();
+        auto* book = w.findChild<QComboBox*>(u"UrunAd"_s);
+        book->setCurrentIndex(book->findText(longTitle));
+        emit book->activated(book->currentIndex());
+        w.BaslaClick();
+        QCOMPARE(w.readingState(), telmarin::OkuFrm::ReadingState::Reading);
+        QCOMPARE(basla->text(), u"TARAMAYI DURDUR"_s);
+        w.Timer2Timer();
+        w.Timer1Timer();
+        QCOMPARE(f.stored(u"Urun_Ad"_s, 1234).toString(), longTitle);
+        QCOMPARE(label(w, u"LOgrAd"), u"GÜLŞEN NUR ÇİĞDEM KARAOSMANOĞLU ÖZTÜRK"_s);
+        QCOMPARE(label(w, u"LPuan"), u"100,00"_s);
+        QCOMPARE(label(w, u"LKontrol"), QString(25, u'D'));
+        static_cast<omr::SequenceFrameSource*>(w.frameSource())->advance();
+        w.Timer1Timer();
+        QCOMPARE(label(w, u"LOgrAd"), u"Öğrenci Bulunamadı"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(w.size(), size);
+        const QStringList movedControls = testsupport::moved(places, testsupport::controlPlaces(&w));
+        QVERIFY2(movedControls.isEmpty(), qPrintable(movedControls.join(u", "_s)));
+        problems = testsupport::reachProblems(&w);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u", "_s)));
+    }
+
     void framesWithoutASheetStoreNothing()
     {
         Fixture f;
@@ -272,7 +330,8 @@ private slots:
     void unknownAndUnreadableNumbersAreNotLookedUp()
     {
         Fixture f;
-        f.writeFrames({photo(bookSheet(u"    "_s, u'A', KeyA), held(), 3), photo(bookSheet(u"4444"_s, u'A', KeyA), held(), 4)});
+        f.writeFrames({photo(bookSheet(u"    "_s, u'A', KeyA), held(), 3),
+                       photo(bookSheet(u"4444"_s, u'A', KeyA), held(), 4)});
         auto w = startReading(f);
         w->Timer1Timer();
         QVERIFY(w->lastRead().accepted);
@@ -328,8 +387,9 @@ private slots:
         book->setCurrentIndex(book->findText(u"Anahtarsız"_s));
         emit book->activated(book->currentIndex());
         w.BaslaClick();
-        QCOMPARE(MessageBox::lastText(),
-                 u"Seçilen Kitaba Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"_s);
+        QCOMPARE(
+            MessageBox::lastText(),
+            u"Seçilen Kitaba Ait Cevap Anahtarı Girilmemiş.! LÜTFEN ÖNCELİKLE CEVAP ANAHTARINI GİRİNİZ.!"_s);
         QCOMPARE(w.readingState(), telmarin::OkuFrm::ReadingState::CameraOff);
         // Starting with the camera off turns it on; a class change while reading stops reading.
         book->setCurrentIndex(book->findText(u"Ali'nin Kitabı"_s));
@@ -375,7 +435,8 @@ private slots:
     void deleteAllRemovesEveryBranchOfTheClassForThatBookOnly()
     {
         Fixture f;
-        f.writeFrames({photo(bookSheet(u"1234"_s, u'A', KeyA), held(), 9), photo(bookSheet(u"0305"_s, u'A', KeyA), held(), 10),
+        f.writeFrames({photo(bookSheet(u"1234"_s, u'A', KeyA), held(), 9),
+                       photo(bookSheet(u"0305"_s, u'A', KeyA), held(), 10),
                        photo(bookSheet(u"0077"_s, u'A', KeyA), held(), 13)});
         auto w = startReading(f);
         readAll(*w, 3);
