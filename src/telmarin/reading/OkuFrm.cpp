@@ -155,19 +155,23 @@ void OkuFrm::buildControls()
     m_band = namedLabel(u"Image8"_s, QString(), this);
     m_band->setFixedSize(90, 90);
     m_band->setScaledContents(true);
-    // The pupil's texts take the room there is: a long name wraps onto a second line instead of widening
-    // the window.
-    auto* who = new QFormLayout;
-    for (const auto& [caption, name, lines] :
-         {std::tuple{u"Öğrenci Adı Soyadı"_s, u"LOgrAd"_s, 2}, std::tuple{u" No"_s, u"LOgrNo"_s, 1},
-          std::tuple{u" Sınıf"_s, u"LSNF"_s, 1}, std::tuple{QString(), u"KTLBL"_s, 1}}) {
+    // The pupil's texts take the room there is: the name has the whole width under its caption and wraps onto
+    // a second line instead of widening the window.
+    auto valueLabel = [this](const QString& name, int lines) {
         QLabel* value = namedLabel(name, QString(), this);
         value->setTextFormat(Qt::PlainText);
         value->setWordWrap(lines > 1);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         value->setFixedHeight(value->fontMetrics().lineSpacing() * lines + 2);
-        who->addRow(caption, value);
-    }
+        return value;
+    };
+    auto* who = new QFormLayout;
+    who->addRow(new QLabel(u"Öğrenci Adı Soyadı"_s, this));
+    who->addRow(valueLabel(u"LOgrAd"_s, 2));
+    who->addRow(u" No"_s, valueLabel(u"LOgrNo"_s, 1));
+    who->addRow(u" Sınıf"_s, valueLabel(u"LSNF"_s, 1));
+    who->addRow(QString(), valueLabel(u"KTLBL"_s, 1));
     auto* student = new QHBoxLayout;
     student->addWidget(m_photo);
     student->addLayout(who, 1);

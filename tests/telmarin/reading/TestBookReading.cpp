@@ -281,6 +281,10 @@ private slots:
         w.Timer1Timer();
         QCOMPARE(f.stored(u"Urun_Ad"_s, 1234).toString(), longTitle);
         QCOMPARE(label(w, u"LOgrAd"), u"GÜLŞEN NUR ÇİĞDEM KARAOSMANOĞLU ÖZTÜRK"_s);
+        // The whole name is in sight, on at most two lines.
+        auto* name = w.findChild<QLabel*>(u"LOgrAd"_s);
+        QVERIFY2(name->heightForWidth(name->contentsRect().width()) <= name->contentsRect().height(),
+                 qPrintable(QString::number(name->width())));
         QCOMPARE(label(w, u"LPuan"), u"100,00"_s);
         QCOMPARE(label(w, u"LKontrol"), QString(25, u'D'));
         static_cast<omr::SequenceFrameSource*>(w.frameSource())->advance();
