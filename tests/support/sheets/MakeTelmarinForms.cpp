@@ -1,6 +1,6 @@
-// Writes Telmarin's printable sheets: the blank book-test sheet (PDF and PNG) into resources/telmarin/ and the
-// answer-sheet documents of the documents window into resources/telmarin/form/ (or below the folder given as
-// the first argument).
+// Writes Telmarin's printable sheets: the blank book-test sheet (PDF and PNG) into resources/telmarin/ and
+// the answer-sheet documents of the documents window into resources/telmarin/form/ (or below the folder given
+// as the first argument).
 #include "sheets/SheetGenerator.h"
 
 #include <opencv2/imgproc.hpp>
@@ -18,10 +18,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-/// The book layout with only the first `options` letters of every answer row printed.
-omr::SheetLayout bookLayoutWithOptions(int options)
+/// A layout with only the first `options` letters of every answer row printed.
+omr::SheetLayout layoutWithOptions(const omr::SheetLayout& base, int options)
 {
-    omr::SheetLayout layout = omr::BookSheetLayout();
+    omr::SheetLayout layout = base;
     for (omr::SheetBlock& b : layout.blocks) {
         if (b.role != omr::BlockRole::Answers)
             continue;
@@ -31,7 +31,8 @@ omr::SheetLayout bookLayoutWithOptions(int options)
     return layout;
 }
 
-bool writePdf(const QString& path, const QString& title, const omr::SheetLayout& layout, const sheets::SheetGeometry& g)
+bool writePdf(const QString& path, const QString& title, const omr::SheetLayout& layout,
+              const sheets::SheetGeometry& g)
 {
     const QString temp = path + u".tmp"_s;
     {
@@ -40,9 +41,10 @@ bool writePdf(const QString& path, const QString& title, const omr::SheetLayout&
         pdf.setCreator(u"Telmarin"_s);
         pdf.setResolution(600);
         const bool landscape = g.paperWidth > g.paperHeight;
-        const QPageSize size = landscape || (g.paperWidth > 200) ? QPageSize(QPageSize::A4)
-                                                                 : QPageSize(QSizeF(g.paperWidth, g.paperHeight),
-                                                                             QPageSize::Millimeter, title, QPageSize::ExactMatch);
+        const QPageSize size = landscape || (g.paperWidth > 200)
+                                   ? QPageSize(QPageSize::A4)
+                                   : QPageSize(QSizeF(g.paperWidth, g.paperHeight), QPageSize::Millimeter,
+                                               title, QPageSize::ExactMatch);
         pdf.setPageLayout(QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                                       QMarginsF(0, 0, 0, 0)));
         QPainter p(&pdf);
@@ -80,6 +82,7 @@ int main(int argc, char** argv)
     const QString forms = QDir(folder).filePath(u"form"_s);
     QDir().mkpath(forms);
     const sheets::SheetGeometry book = sheets::bookSheetGeometry();
+    const sheets::SheetGeometry lesson = sheets::geometryFor(omr::LessonSheetLayout());
     struct Job
     {
         QString path;
@@ -91,13 +94,20 @@ int main(int argc, char** argv)
         {QDir(folder).filePath(u"bos-kitap-formu.pdf"_s), u"Telmarin Kitap Sınavı Cevap Formu"_s,
          omr::BookSheetLayout(), book},
         {QDir(forms).filePath(u"telmarin (abc).pdf"_s), u"Kitap Sınavı Cevap Formu (1.2.3. Sınıflar)"_s,
-         bookLayoutWithOptions(3), book},
+         layoutWithOptions(omr::BookSheetLayout(), 3), book},
         {QDir(forms).filePath(u"telmarin (abcd).pdf"_s), u"Kitap Sınavı Cevap Formu (4.-8. Sınıflar)"_s,
-         bookLayoutWithOptions(4), book},
+         layoutWithOptions(omr::BookSheetLayout(), 4), book},
         {QDir(forms).filePath(u"telmarin (abcde).pdf"_s), u"Kitap Sınavı Cevap Formu (9.-12. Sınıflar)"_s,
          omr::BookSheetLayout(), book},
-        {QDir(forms).filePath(u"QZW125SORU.pdf"_s), u"Deneme Sınavı Cevap Formu"_s, omr::FiveSubjectSheetLayout(),
-         sheets::dorvikaSheet()},
+        // The lesson tests of the publishers' series, read by the lesson-exam programme.
+        {QDir(forms).filePath(u"ABC.pdf"_s), u"Ders Sınavı Cevap Formu (1.2.3. Sınıflar)"_s,
+         layoutWithOptions(omr::LessonSheetLayout(), 3), lesson},
+        {QDir(forms).filePath(u"ABCD.pdf"_s), u"Ders Sınavı Cevap Formu (4.-8. Sınıflar)"_s,
+         layoutWithOptions(omr::LessonSheetLayout(), 4), lesson},
+        {QDir(forms).filePath(u"ABCDE.pdf"_s), u"Ders Sınavı Cevap Formu (9.-12. Sınıflar)"_s,
+         omr::LessonSheetLayout(), lesson},
+        {QDir(forms).filePath(u"QZW125SORU.pdf"_s), u"Deneme Sınavı Cevap Formu"_s,
+         omr::FiveSubjectSheetLayout(), sheets::dorvikaSheet()},
     };
     for (const Job& j : jobs) {
         if (!writePdf(j.path, j.title, j.layout, j.geometry)) {

@@ -1,6 +1,7 @@
 #include "telmarin/TempTelmarin.h"
 
 #include "app/common/PictureBox.h"
+#include "core/ProgramInfo.h"
 #include "data/Field.h"
 #include "data/JpegBlob.h"
 #include "platform/DocumentOpener.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -99,7 +101,7 @@ private slots:
         QVERIFY(MessageBox::shown().isEmpty());
         QVERIFY(!w.editorShown());
         QCOMPARE(f.stored(12, u"Ad"_s).toString(), u"İŞIL"_s); // Turkish rules: i -> İ, ı -> I
-        QVERIFY(!w.findChild<QLineEdit*>(u"RzDBEdit12"_s)); // no parent-name box here
+        QVERIFY(!w.findChild<QLineEdit*>(u"RzDBEdit12"_s));    // no parent-name box here
     }
 
     void numberRefusals_data()
@@ -108,9 +110,10 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("message");
         QTest::newRow("new, empty") << true << QString() << u"Lütfen Öğrenci Numarası Giriniz"_s;
-        QTest::newRow("new, taken") << true << u"7"_s
-                                    << u"7 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı Kontrol "
-                                       u"Edip Tekrar Deneyin"_s;
+        QTest::newRow("new, taken")
+            << true << u"7"_s
+            << u"7 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı Kontrol "
+               u"Edip Tekrar Deneyin"_s;
         // A change to a number in use is refused too.
         QTest::newRow("change, taken") << false << u"7"_s
                                        << u"7 Numarası İle Daha Önce Öğrenci Kaydı Yapılmış\nLütfen Numarayı "
@@ -204,7 +207,9 @@ private slots:
         const QString inBrackets = filters[0].section(u'(', 1).chopped(1);
         auto listed = [&](const QString& name) {
             for (const QString& pattern : inBrackets.split(u' ', Qt::SkipEmptyParts))
-                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern)).match(name).hasMatch())
+                if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                        .match(name)
+                        .hasMatch())
                     return true;
             return false;
         };
@@ -240,7 +245,8 @@ private slots:
         f.dm.Togrenci.setFiltered(true);
         telmarin::OgrFrm w(f.dm);
         QCOMPARE(w.grid()->model()->rowCount(), 1);
-        QCOMPARE(w.grid()->horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(), u"Numara"_s);
+        QCOMPARE(w.grid()->horizontalHeader()->model()->headerData(2, Qt::Horizontal).toString(),
+                 u"Numara"_s);
     }
 
     void photoAndGridDoNotOverlap_data()
@@ -343,6 +349,25 @@ private slots:
         QCOMPARE(telmarin::OpFormFrm::fileOf(u"RzToolButton3"_s), u"form/telmarin (abcde).pdf"_s);
         QCOMPARE(telmarin::OpFormFrm::fileOf(u"RzToolButton7"_s), u"form/QZW125SORU.pdf"_s);
         platform::DocumentOpener::setTestMode(false);
+    }
+
+    void everyDocumentButtonOpensAFormThatShipsWithTheProgramme()
+    {
+        // The build puts the shipped forms beside the executables, where an installation has them.
+        core::setProgramDir(QCoreApplication::applicationDirPath());
+        platform::DocumentOpener::setTestMode(true);
+        telmarin::OpFormFrm w;
+        for (int i = 1; i <= 7; ++i)
+            click(&w, u"RzToolButton"_s + QString::number(i));
+        const QStringList opened = platform::DocumentOpener::opened();
+        platform::DocumentOpener::setTestMode(false);
+        QCOMPARE(opened.size(), 7);
+        QCOMPARE(QSet<QString>(opened.begin(), opened.end()).size(), 7);
+        for (const QString& path : opened) {
+            QFile pdf(path);
+            QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(path));
+            QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        }
     }
 
     void contactTextIsReplaceable()
