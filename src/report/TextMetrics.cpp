@@ -1,5 +1,6 @@
 #include "report/TextMetrics.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -22,21 +23,46 @@ QPaintDevice* referenceDevice()
     return &image;
 }
 
+// The metrics of every font met so far (held by pointer: a reference handed out stays valid
+// when the hash grows). They are freed when the application object ends, while the font
+// system they refer to is still there.
+struct MetricsCache
+{
+    QHash<QString, QFontMetricsF*> byKey;
+    FontSpec lastSpec;
+    const QFontMetricsF* last = nullptr;
+};
+
+MetricsCache& metricsCache()
+{
+    static MetricsCache cache;
+    return cache;
+}
+
+void freeMetrics()
+{
+    MetricsCache& cache = metricsCache();
+    qDeleteAll(cache.byKey);
+    cache.byKey.clear();
+    cache.last = nullptr;
+}
+
 const QFontMetricsF& metricsFor(const FontSpec& spec)
 {
+    MetricsCache& cache = metricsCache();
     // Texts mostly come one font after the other: the last one is found without a key.
-    static FontSpec lastSpec;
-    static const QFontMetricsF* last = nullptr;
-    if (last && spec == lastSpec)
-        return *last;
-    static QHash<QString, QFontMetricsF*> cache;
+    if (cache.last && spec == cache.lastSpec)
+        return *cache.last;
     const QString key = spec.family + u'|' + QString::number(spec.size) + u'|' + QString::number(spec.bold)
         + QString::number(spec.italic) + QString::number(spec.underline);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, new QFontMetricsF(toQFont(spec), referenceDevice()));
-    lastSpec = spec;
-    last = *it;
+    auto it = cache.byKey.find(key);
+    if (it == cache.byKey.end()) {
+        if (cache.byKey.isEmpty())
+            qAddPostRoutine(freeMetrics);
+        it = cache.byKey.insert(key, new QFontMetricsF(toQFont(spec), referenceDevice()));
+    }
+    cache.lastSpec = spec;
+    cache.last = *it;
     return **it;
 }
 
