@@ -3,6 +3,7 @@
 #include "app/mainwindow/HelpWindow.h"
 #include "app/mainwindow/ProgramFolderProbe.h"
 #include "app/mainwindow/StartupProbe.h"
+#include "app/mainwindow/ToolGlyph.h"
 #include "core/Error.h"
 #include "core/FormatSettings.h"
 #include "core/ProgramInfo.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QScreen>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,18 +57,16 @@ TMain::TMain(MainWindowConfig config, QWidget* parent)
     m_group = new QButtonGroup(this);
     m_group->setExclusive(true);
 
-    const QStyle* st = style();
-    auto add = [&](int n, const QString& caption, QStyle::StandardPixmap glyph,
-                   const std::function<void(QWidget*)>& opener) {
-        buttons->addWidget(addToolButton(n, caption, st->standardIcon(glyph), opener));
+    auto add = [&](int n, const QString& caption, ToolGlyph glyph, const std::function<void(QWidget*)>& opener) {
+        buttons->addWidget(addToolButton(n, caption, glyph, opener));
     };
-    add(3, QStringLiteral("SINAV TANIMLARI"), QStyle::SP_FileDialogDetailedView, m_config.openExams);
-    add(2, QStringLiteral("SINAV OKUMA"), QStyle::SP_DesktopIcon, m_config.openReading);
-    add(4, QStringLiteral("ÖĞRENCİ İŞLEMLERİ"), QStyle::SP_DirHomeIcon, m_config.openStudents);
-    add(5, QStringLiteral("RAPORLAR"), QStyle::SP_FileDialogContentsView, m_config.openReports);
-    add(6, QStringLiteral("GENEL AYARLAR"), QStyle::SP_ComputerIcon, m_config.openSettings);
+    add(3, QStringLiteral("SINAV TANIMLARI"), ToolGlyph::ExamList, m_config.openExams);
+    add(2, QStringLiteral("SINAV OKUMA"), ToolGlyph::Reading, m_config.openReading);
+    add(4, QStringLiteral("ÖĞRENCİ İŞLEMLERİ"), ToolGlyph::Students, m_config.openStudents);
+    add(5, QStringLiteral("RAPORLAR"), ToolGlyph::Reports, m_config.openReports);
+    add(6, QStringLiteral("GENEL AYARLAR"), ToolGlyph::Settings, m_config.openSettings);
     buttons->addStretch(1);
-    QToolButton* close = addToolButton(1, QStringLiteral("KAPAT"), st->standardIcon(QStyle::SP_DialogCloseButton), {});
+    QToolButton* close = addToolButton(1, QStringLiteral("KAPAT"), ToolGlyph::Close, {});
     close->setCheckable(false);
     buttons->addWidget(close);
     connect(close, &QToolButton::clicked, qApp, &QCoreApplication::quit);
@@ -109,20 +107,15 @@ TMain::~TMain()
 
 TMain* TMain::instance() { return g_main; }
 
-QToolButton* TMain::addToolButton(int number, const QString& caption, const QIcon& icon,
+QToolButton* TMain::addToolButton(int number, const QString& caption, ToolGlyph glyph,
                                   const std::function<void(QWidget*)>& opener)
 {
     auto* b = new QToolButton(this);
     b->setObjectName(QStringLiteral("RzToolButton%1").arg(number));
     b->setText(caption);
-    // A style's glyphs come in different native sizes and a QIcon never enlarges a small one:
-    // scale each to the one size of the bar.
-    const QSize glyph(32, 32);
-    QPixmap picture = icon.pixmap(glyph);
-    if (!picture.isNull() && picture.size() != glyph)
-        picture = picture.scaled(glyph, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    b->setIcon(QIcon(picture));
-    b->setIconSize(glyph);
+    constexpr int GlyphSize = 32; // every glyph of the bar at one size
+    b->setIcon(QIcon(toolGlyph(glyph, GlyphSize)));
+    b->setIconSize(QSize(GlyphSize, GlyphSize));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(64);

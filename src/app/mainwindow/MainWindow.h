@@ -13,6 +13,8 @@ class QToolButton;
 
 namespace app {
 
+enum class ToolGlyph;
+
 /// What each exam programme gives the shared main window.
 struct MainWindowConfig
 {
@@ -62,7 +64,7 @@ private:
     void FormCreate();
     void FormShow();
     void dockAtRightEdge();
-    QToolButton* addToolButton(int number, const QString& caption, const QIcon& icon,
+    QToolButton* addToolButton(int number, const QString& caption, ToolGlyph glyph,
                                const std::function<void(QWidget*)>& opener);
     void openWorkWindow(const std::function<void(QWidget*)>& opener);
 
