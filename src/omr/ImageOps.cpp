@@ -667,31 +667,80 @@ void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, Whit
     }
 }
 
-// White-balance table for the image as `current` maps it; false when there is no near-white pixel. The means are
-// taken over every near-white pixel: a sample of them moves the white level enough to change bubble counts. Each
-// row is mapped into three planes first, so that the classification runs in vector registers.
-bool whiteBalanceTables(const cv::Mat& image, const Tables& current, Tables& out)
+// The picture as B, G, R planes, split once for the range search and every white-balance pass.
+using Planes = std::array<cv::Mat, 3>;
+
+void splitPlanes(const cv::Mat& image, Planes& planes)
 {
-    WhiteSums sums;
+    cv::split(image, planes.data()); // continuous planes of the image's size, reused when the size stays
+}
+
+// White-balance table for the picture as `current` maps it; false when there is no near-white pixel. The means are
+// taken over every near-white pixel: a sample of them moves the white level enough to change bubble counts. The
+// pixels are mapped into three planes first, so that the classification runs in vector registers.
+//
+// Every channel of a near-white pixel is at least 157 (mx + mn > 357 with 13·mx − 7·mn < 1530 needs mn > 155.5;
+// a grey needs mn > 178). The tables never fall, so a mapped channel reaches 157 exactly when the raw value
+// reaches the first value its table takes to 157: blocks of sixteen pixels without a pixel whose three channels
+// all do (print, pencil, a desk, shadowed paper) cannot add anything and are not mapped.
+bool whiteBalanceTables(const Planes& planes, const Tables& current, Tables& out)
+{
+    constexpr int kDarkestNearWhite = 157;
+    std::array<int, 3> firstLight{}; // the smallest raw value each table takes to kDarkestNearWhite or more
+    for (size_t c = 0; c < 3; ++c) {
+        int v = 0;
+        while (v < 256 && current[c][static_cast<size_t>(v)] < kDarkestNearWhite)
+            ++v;
+        if (v == 256)
+            return false; // this channel never becomes light enough
+        firstLight[c] = v;
+    }
     const uchar* t0 = current[0].data();
     const uchar* t1 = current[1].data();
     const uchar* t2 = current[2].data();
-    thread_local std::vector<uchar> planes;
-    const size_t n = static_cast<size_t>(image.cols);
-    if (planes.size() < 3 * n)
-        planes.resize(3 * n);
-    uchar* bs = planes.data();
-    uchar* gs = bs + n;
-    uchar* rs = gs + n;
-    for (int y = 0; y < image.rows; ++y) {
-        const uchar* p = image.ptr<uchar>(y);
-        for (size_t x = 0; x < n; ++x, p += 3) {
-            bs[x] = t0[p[0]];
-            gs[x] = t1[p[1]];
-            rs[x] = t2[p[2]];
+    const uchar* b = planes[0].ptr<uchar>();
+    const uchar* g = planes[1].ptr<uchar>();
+    const uchar* r = planes[2].ptr<uchar>();
+    const size_t total = planes[0].total();
+    constexpr size_t kChunk = 4096;
+    thread_local std::vector<uchar> mapped(3 * kChunk);
+    uchar* bs = mapped.data();
+    uchar* gs = bs + kChunk;
+    uchar* rs = gs + kChunk;
+    WhiteSums sums;
+    size_t used = 0;
+    auto take = [&](size_t from, size_t count) {
+        for (size_t i = 0; i < count; ++i, ++used) {
+            bs[used] = t0[b[from + i]];
+            gs[used] = t1[g[from + i]];
+            rs[used] = t2[r[from + i]];
         }
-        addNearWhite(bs, gs, rs, image.cols, sums);
+    };
+    auto flush = [&] {
+        addNearWhite(bs, gs, rs, static_cast<int>(used), sums);
+        used = 0;
+    };
+    size_t i = 0;
+#if CV_SIMD128
+    const cv::v_uint8x16 lightB = cv::v_setall_u8(static_cast<uchar>(firstLight[0]));
+    const cv::v_uint8x16 lightG = cv::v_setall_u8(static_cast<uchar>(firstLight[1]));
+    const cv::v_uint8x16 lightR = cv::v_setall_u8(static_cast<uchar>(firstLight[2]));
+    for (; i + 16 <= total; i += 16) {
+        const cv::v_uint8x16 candidate =
+            (cv::v_load(b + i) >= lightB) & (cv::v_load(g + i) >= lightG) & (cv::v_load(r + i) >= lightR);
+        if (!cv::v_check_any(candidate))
+            continue;
+        take(i, 16);
+        if (used == kChunk)
+            flush();
     }
+#endif
+    for (; i < total; ++i) {
+        take(i, 1);
+        if (used == kChunk)
+            flush();
+    }
+    flush();
     if (sums.count == 0)
         return false;
     const std::array<uint64_t, 3> channelSums{sums.b, sums.g, sums.r};
@@ -716,22 +765,14 @@ bool gainOffsetTables(const std::array<int, 3>& lo, const std::array<int, 3>& hi
     return true;
 }
 
-void channelRanges(const cv::Mat& image, std::array<int, 3>& lo, std::array<int, 3>& hi)
+void channelRanges(const Planes& planes, std::array<int, 3>& lo, std::array<int, 3>& hi)
 {
-    int lb = 255, lg = 255, lr = 255, hb = 0, hg = 0, hr = 0;
-    for (int y = 0; y < image.rows; ++y) {
-        const uchar* p = image.ptr<uchar>(y);
-        for (int x = 0; x < image.cols; ++x, p += 3) {
-            lb = std::min<int>(lb, p[0]);
-            hb = std::max<int>(hb, p[0]);
-            lg = std::min<int>(lg, p[1]);
-            hg = std::max<int>(hg, p[1]);
-            lr = std::min<int>(lr, p[2]);
-            hr = std::max<int>(hr, p[2]);
-        }
+    for (size_t c = 0; c < 3; ++c) {
+        double mn = 0, mx = 0;
+        cv::minMaxIdx(planes[c], &mn, &mx);
+        lo[c] = static_cast<int>(mn);
+        hi[c] = static_cast<int>(mx);
     }
-    lo = {lb, lg, lr};
-    hi = {hb, hg, hr};
 }
 
 } // namespace
@@ -740,8 +781,10 @@ void whiteBalanceAutoWhite(cv::Mat& image)
 {
     if (image.empty())
         return;
+    Planes planes;
+    splitPlanes(image, planes);
     Tables t{};
-    if (whiteBalanceTables(image, identityTables(), t))
+    if (whiteBalanceTables(planes, identityTables(), t))
         applyChannelTables(image, t);
 }
 
@@ -754,9 +797,13 @@ void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whiteP
 ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPasses, int whitePasses)
 {
     Tables chain = identityTables();
+    if (image.empty())
+        return chain;
+    thread_local Planes planes; // kept between frames: the same size every time
+    splitPlanes(image, planes);
     std::array<int, 3> lo{};
     std::array<int, 3> hi{};
-    channelRanges(image, lo, hi);
+    channelRanges(planes, lo, hi);
     for (int i = 0; i < gainPasses; ++i) {
         // The tables are non-decreasing, so the mapped extremes are the extremes of the mapped picture.
         std::array<int, 3> mlo{};
@@ -771,7 +818,7 @@ ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPas
     }
     for (int i = 0; i < whitePasses; ++i) {
         Tables w{};
-        if (whiteBalanceTables(image, chain, w))
+        if (whiteBalanceTables(planes, chain, w))
             chain = compose(chain, w);
     }
     return chain;

@@ -116,6 +116,30 @@ TEST(ImageOps, WhiteBalanceLimitsOnALongRow)
     EXPECT_EQ(m.at<cv::Vec3b>(0, 2500), cv::Vec3b(187, 184, 184)); // 187.18, 184.05
 }
 
+TEST(ImageOps, WhiteBalanceDarkestNearWhitePixel)
+{
+    // (157,201,201) is near white: 201 + 157 = 358 > 357 and 13·201 − 7·157 = 1514 < 1530; no pixel whose darkest
+    // channel is 156 is (156,201,201: 357 exactly; 156,202,202: 1534). Each sits alone among dark pixels.
+    cv::Mat m(1, 48, CV_8UC3, cv::Scalar(50, 50, 50));
+    m.at<cv::Vec3b>(0, 20) = {157, 201, 201};
+    m.at<cv::Vec3b>(0, 35) = {156, 201, 201};
+    m.at<cv::Vec3b>(0, 40) = {156, 202, 202};
+    ops::whiteBalanceAutoWhite(m);
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 20), cv::Vec3b(255, 255, 255));
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 35), cv::Vec3b(253, 255, 255)); // 156·255/157 = 253.4
+    EXPECT_EQ(m.at<cv::Vec3b>(0, 0), cv::Vec3b(81, 63, 63));     // 50·255/157 = 81.2, 50·255/201 = 63.4
+
+    // After a gain pass: range 0..200 is stretched by 255/200, so (123,158,158) becomes (157,201,201) and counts
+    // beside the (200,200,200) that becomes white: means B (157 + 255) / 2 = 206, G and R (201 + 255) / 2 = 228.
+    cv::Mat g(1, 48, CV_8UC3, cv::Scalar(0, 0, 0));
+    g.at<cv::Vec3b>(0, 16) = {200, 200, 200};
+    g.at<cv::Vec3b>(0, 40) = {123, 158, 158};
+    ops::adjustGainOffsetThenWhiteBalance(g, 1, 1);
+    EXPECT_EQ(g.at<cv::Vec3b>(0, 40), cv::Vec3b(194, 225, 225)); // 157·255/206 = 194.3, 201·255/228 = 224.8
+    EXPECT_EQ(g.at<cv::Vec3b>(0, 16), cv::Vec3b(255, 255, 255));
+    EXPECT_EQ(g.at<cv::Vec3b>(0, 0), cv::Vec3b(0, 0, 0));
+}
+
 TEST(ImageOps, ContrastAboutTheChannelMean)
 {
     cv::Mat m(1, 2, CV_8UC3);
