@@ -239,15 +239,24 @@ struct HoughBest
 };
 
 // Votes of the edge points for lines at angles first + a·step (a = 0 .. count−1), rho bins of binWidth pixels;
-// angle-major ascending scan with a strict ">", so the first cell wins a tie.
+// angle-major ascending scan with a strict ">", so the first cell wins a tie. Only the angle is given back, so each
+// angle needs only its largest bin. The bins are counted in four interleaved sets (points on one line fall into
+// the same bin one after the other, and one set would wait on each increment) and added up at the end.
 HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, int diag, double first, double step,
                     int count, float binWidth)
 {
+    constexpr int kSets = 4;
     const int bins = static_cast<int>(std::ceil(2.0f * static_cast<float>(diag) / binWidth)) + 2;
-    std::vector<int> acc(static_cast<size_t>(bins));
-    std::vector<int> idx(xs.size());
+    const size_t stride = (static_cast<size_t>(bins) + 3) & ~size_t(3);
+    thread_local std::vector<int> acc;
+    thread_local std::vector<int> idx;
+    acc.resize(stride * kSets);
+    idx.resize(xs.size());
     HoughBest best;
-    const size_t n = xs.size();
+    const int n = static_cast<int>(xs.size());
+    const float* px = xs.data();
+    const float* py = ys.data();
+    int* bin = idx.data();
     for (int a = 0; a < count; ++a) {
         const double angle = first + a * step;
         const double theta = angle * std::numbers::pi / 180.0;
@@ -255,16 +264,35 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
         const float s = static_cast<float>(std::sin(theta)) / binWidth;
         // rho = y·cos − x·sin, shifted positive so truncation rounds to the nearest bin
         const float shift = static_cast<float>(diag) / binWidth + 0.5f;
-        for (size_t i = 0; i < n; ++i)
-            idx[i] = static_cast<int>(ys[i] * c - xs[i] * s + shift);
+        int i = 0;
+#if CV_SIMD128
+        // The same single-precision products, difference and sum as the scalar expression, truncated alike.
+        const cv::v_float32x4 vc = cv::v_setall_f32(c), vs = cv::v_setall_f32(s), vshift = cv::v_setall_f32(shift);
+        for (; i + 4 <= n; i += 4)
+            cv::v_store(bin + i, cv::v_trunc((cv::v_load(py + i) * vc - cv::v_load(px + i) * vs) + vshift));
+#endif
+        for (; i < n; ++i)
+            bin[i] = static_cast<int>(py[i] * c - px[i] * s + shift);
         std::fill(acc.begin(), acc.end(), 0);
-        for (size_t i = 0; i < n; ++i)
-            ++acc[static_cast<size_t>(idx[i])];
-        for (int r = 0; r < bins; ++r) {
-            if (acc[static_cast<size_t>(r)] > best.votes) {
-                best.votes = acc[static_cast<size_t>(r)];
-                best.angle = angle;
-            }
+        int* const a0 = acc.data();
+        int* const a1 = a0 + stride;
+        int* const a2 = a1 + stride;
+        int* const a3 = a2 + stride;
+        i = 0;
+        for (; i + kSets <= n; i += kSets) {
+            ++a0[bin[i]];
+            ++a1[bin[i + 1]];
+            ++a2[bin[i + 2]];
+            ++a3[bin[i + 3]];
+        }
+        for (; i < n; ++i)
+            ++a0[bin[i]];
+        int largest = 0;
+        for (size_t r = 0; r < stride; ++r)
+            largest = std::max(largest, a0[r] + a1[r] + a2[r] + a3[r]);
+        if (largest > best.votes) {
+            best.votes = largest;
+            best.angle = angle;
         }
     }
     return best;
