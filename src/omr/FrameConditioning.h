@@ -17,10 +17,15 @@ cv::Mat normaliseFrame(const cv::Mat& bgr);
 /// print, pencil and lines, a blur smooths it (never lighter than the closing, so a dark desk keeps no light halo)
 /// and it is brought back to full size.
 cv::Mat paperLight(const cv::Mat& image);
+/// paperLight() into `background` (reused when its size stays).
+void paperLight(const cv::Mat& image, cv::Mat& background);
 
 /// Evens out uneven light and a dark desk around the sheet: the background is estimated by a morphological
 /// closing (which removes print, pencil and lines) and a blur, at quarter resolution, and every channel is
 /// divided by it. Paper ends near 245, print keeps its contrast to the paper around it.
 void flattenIllumination(cv::Mat& bgr);
+
+/// flattenIllumination() of `source` into `flattened` (a camera frame of the right size is read, not copied).
+void flattenIllumination(const cv::Mat& source, cv::Mat& flattened);
 
 } // namespace omr

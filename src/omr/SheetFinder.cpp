@@ -159,7 +159,7 @@ cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened)
 {
     // Darker than 60 % of the paper around it; the frame line's light outer part is not needed.
     constexpr double kShare = 0.6;
-    cv::Mat red;
+    thread_local cv::Mat red, light; // kept between frames
     cv::extractChannel(bgr, red, 2);
     cv::Mat mask;
     if (flattened) {
@@ -167,7 +167,8 @@ cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened)
         return mask;
     }
     cv::Mat threshold;
-    paperLight(red).convertTo(threshold, CV_8U, kShare);
+    paperLight(red, light);
+    light.convertTo(threshold, CV_8U, kShare);
     cv::compare(red, threshold, mask, cv::CMP_LT);
     return mask;
 }
@@ -261,17 +262,26 @@ cv::Rect sheetWindow(const cv::Mat& frame, const QuadLimits& limits)
     return window;
 }
 
-cv::Mat analysisPicture(const cv::Mat& frame, const cv::Rect& window)
+void analysisPicture(const cv::Mat& frame, const cv::Rect& window, cv::Mat& out)
 {
-    if (frame.empty())
-        return {};
+    if (frame.empty()) {
+        out.release();
+        return;
+    }
     const cv::Mat part = frame(window & cv::Rect(0, 0, frame.cols, frame.rows));
-    if (part.cols == kAnalysisWidth && part.rows == kAnalysisHeight)
-        return part.clone();
-    cv::Mat out;
+    if (part.cols == kAnalysisWidth && part.rows == kAnalysisHeight) {
+        part.copyTo(out);
+        return;
+    }
     const bool shrinking = part.cols > kAnalysisWidth;
     cv::resize(part, out, cv::Size(kAnalysisWidth, kAnalysisHeight), 0, 0,
                shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+}
+
+cv::Mat analysisPicture(const cv::Mat& frame, const cv::Rect& window)
+{
+    cv::Mat out;
+    analysisPicture(frame, window, out);
     return out;
 }
 
@@ -291,14 +301,19 @@ cv::Rect2f rectifiedFrameRect(double boxAspect, int cropMargin)
 
 cv::Mat rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspect, int cropMargin)
 {
+    cv::Mat out;
+    rectifiedPicture(bgr, quad, boxAspect, cropMargin, out);
+    return out;
+}
+
+void rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspect, int cropMargin, cv::Mat& out)
+{
     const cv::Rect2f r = rectifiedFrameRect(boxAspect, cropMargin);
     const std::array<cv::Point2f, 4> target{r.tl(), cv::Point2f(r.x + r.width, r.y), r.br(),
                                             cv::Point2f(r.x, r.y + r.height)};
     const cv::Mat h = cv::getPerspectiveTransform(quad.corners.data(), target.data());
-    cv::Mat out;
     cv::warpPerspective(bgr, out, h, cv::Size(kAnalysisWidth, kAnalysisHeight), cv::INTER_LINEAR,
                         cv::BORDER_CONSTANT, ops::kRotateBackground);
-    return out;
 }
 
 } // namespace omr

@@ -52,6 +52,8 @@ cv::Rect sheetWindow(const cv::Mat& frame, const QuadLimits& limits);
 
 /// The window of `frame` brought to 640 by 480 (INTER_AREA when shrinking). Never stretches a 4:3 window.
 cv::Mat analysisPicture(const cv::Mat& frame, const cv::Rect& window);
+/// analysisPicture() into `out` (reused when its size stays).
+void analysisPicture(const cv::Mat& frame, const cv::Rect& window, cv::Mat& out);
 
 /// Where rectification puts the inner edge of the frame line in the 640 by 480 picture: an upright rectangle,
 /// centred, whose crop box (the rectangle less `cropMargin` on every side) has the ratio `boxAspect`.
@@ -60,5 +62,7 @@ cv::Rect2f rectifiedFrameRect(double boxAspect, int cropMargin);
 /// Warps a 640 by 480 picture so that `quad` becomes rectifiedFrameRect(); uncovered parts take the light
 /// background of a rotated picture.
 cv::Mat rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspect, int cropMargin);
+/// rectifiedPicture() into `out` (reused when its size stays; not `bgr` itself).
+void rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspect, int cropMargin, cv::Mat& out);
 
 } // namespace omr

@@ -58,20 +58,33 @@ cv::Rect readingWindow(const cv::Mat& frame, const FramePipelineParameters& para
     return params.PlaceWindowOverSheet ? sheetWindow(frame, sheetQuadLimits(params)) : centredWindow(frame.size());
 }
 
-PreparedFrame prepareFrame(const cv::Mat& frame, const FramePipelineParameters& params)
+PreparedFrame prepareFrame(const cv::Mat& frame, const FramePipelineParameters& params, PreparationBuffers* buffers)
 {
     PreparedFrame prepared;
     prepared.window = readingWindow(frame, params);
-    prepared.picture = analysisPicture(frame, prepared.window);
-    if (prepared.picture.empty())
+    if (frame.empty())
         return prepared;
-    if (params.FlattenIllumination)
-        flattenIllumination(prepared.picture);
+    PreparationBuffers own;
+    PreparationBuffers& into = buffers ? *buffers : own;
+    const cv::Mat part = frame(prepared.window & cv::Rect(0, 0, frame.cols, frame.rows));
+    const bool rightSize = part.cols == kAnalysisWidth && part.rows == kAnalysisHeight;
+    if (rightSize && !params.FlattenIllumination) {
+        prepared.picture = part; // read where it is: every later step writes a picture of its own
+    } else if (rightSize) {
+        flattenIllumination(part, into.window); // the frame is read, not copied first
+        prepared.picture = into.window;
+    } else {
+        analysisPicture(frame, prepared.window, into.window);
+        if (params.FlattenIllumination)
+            flattenIllumination(into.window);
+        prepared.picture = into.window;
+    }
     if (params.RectifyPerspective) {
         prepared.quad = findFrameQuad(prepared.picture, sheetQuadLimits(params), params.FlattenIllumination);
         if (prepared.quad) {
             const double aspect = (params.SheetAspectLow + params.SheetAspectHigh) / 2;
-            prepared.picture = rectifiedPicture(prepared.picture, *prepared.quad, aspect, params.CropMargin);
+            rectifiedPicture(prepared.picture, *prepared.quad, aspect, params.CropMargin, into.rectified);
+            prepared.picture = into.rectified;
             prepared.rectified = true;
         }
     }
@@ -100,7 +113,8 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
     if (frame.isEmpty())
         return read;
 
-    const PreparedFrame prepared = prepareFrame(frame.mat(), params);
+    thread_local PreparationBuffers buffers; // kept between frames: no fresh memory per frame
+    const PreparedFrame prepared = prepareFrame(frame.mat(), params, &buffers);
     read.window = prepared.window;
     read.rectified = prepared.rectified;
 

@@ -73,7 +73,7 @@ struct SheetRead
 /// A camera frame made ready for the cycle: the 640 by 480 picture and how it was made.
 struct PreparedFrame
 {
-    cv::Mat picture;
+    cv::Mat picture; ///< may share the camera frame's pixels when no step had to change them
     cv::Rect window;                 ///< in the camera frame
     std::optional<FrameQuad> quad;   ///< the frame line's inner edge in the 640 by 480 picture, before the warp
     bool rectified = false;
@@ -86,9 +86,19 @@ QuadLimits sheetQuadLimits(const FramePipelineParameters& params);
 /// The part of `frame` the cycle reads: around the sheet when PlaceWindowOverSheet is on, else the centre.
 cv::Rect readingWindow(const cv::Mat& frame, const FramePipelineParameters& params);
 
+/// Pictures the preparation writes, kept by a caller that prepares one frame after another so that no frame needs
+/// fresh memory. A PreparedFrame made with them shares their pixels until the next frame.
+struct PreparationBuffers
+{
+    cv::Mat window;    ///< the reading window at 640 by 480, flattened
+    cv::Mat rectified; ///< the sheet warped upright
+};
+
 /// The preparation steps in order, each when its setting is on: the reading window brought to 640 by 480,
-/// flattening, rectification. With all off this is normaliseFrame().
-PreparedFrame prepareFrame(const cv::Mat& frame, const FramePipelineParameters& params);
+/// flattening, rectification. With all off this is normaliseFrame() (or a view of the frame when the window
+/// already has the picture's size). With `buffers` the pictures are written into them.
+PreparedFrame prepareFrame(const cv::Mat& frame, const FramePipelineParameters& params,
+                           PreparationBuffers* buffers = nullptr);
 
 /// The frame as the live preview shows it, with the part the cycle reads (readingWindow()) outlined in green.
 QImage previewWithReadArea(const Frame& frame, const FramePipelineParameters& params);
