@@ -1,5 +1,6 @@
 #include "omr/BubbleReaders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -90,16 +91,25 @@ int CountDarkPixels(const BubbleImages& images, int x, int y)
     const cv::Mat& work = images.work;
     cv::Mat* painted = images.painted;
     const bool canPaint = painted && !painted->empty() && painted->type() == CV_8UC3;
+    // Outside pixels read as white: only the part of the window inside the image is looked at.
+    const int left = std::max(x - 5, 0);
+    const int right = std::min(x + 5, work.cols - 1);
+    const int top = std::max(y - 5, 0);
+    const int bottom = std::min(y + 5, work.rows - 1);
     int count = 0;
-    for (int px = x - 5; px <= x + 5; ++px) {
-        for (int py = y - 5; py <= y + 5; ++py) {
-            if (px < 0 || py < 0 || px >= work.cols || py >= work.rows)
-                continue; // outside reads as white
-            const bool dark = work.at<cv::Vec3b>(py, px)[2] < 128; // BGR: red is index 2
-            if (dark)
-                ++count;
-            if (canPaint && px < painted->cols && py < painted->rows)
-                painted->at<cv::Vec3b>(py, px) = dark ? cv::Vec3b(0, 0, 255) : cv::Vec3b(0, 255, 255);
+    for (int py = top; py <= bottom; ++py) {
+        const uchar* row = work.ptr<uchar>(py);
+        uchar* out = canPaint && py < painted->rows ? painted->ptr<uchar>(py) : nullptr;
+        const int paintRight = out ? std::min(right, painted->cols - 1) : -1;
+        for (int px = left; px <= right; ++px) {
+            const bool dark = row[3 * px + 2] < 128; // BGR: red is index 2
+            count += dark ? 1 : 0;
+            if (px <= paintRight) {
+                uchar* q = out + 3 * px;
+                q[0] = 0;
+                q[1] = dark ? 0 : 255;
+                q[2] = 255;
+            }
         }
     }
     return count;

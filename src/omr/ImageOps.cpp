@@ -65,19 +65,43 @@ cv::Rect autoCropRect(const cv::Mat& image, double borderRate)
         return whole;
     std::vector<double> rowSums(static_cast<size_t>(image.rows), 0.0);
     std::vector<double> colSums(static_cast<size_t>(image.cols), 0.0);
-    std::vector<int64_t> colAcc(static_cast<size_t>(image.cols), 0);
+    // Whole sums of R+G+B: a column's stays below 2^31 for any picture under a million rows.
+    thread_local std::vector<int32_t> colAcc;
+    colAcc.assign(static_cast<size_t>(image.cols), 0);
+    int32_t* const cols = colAcc.data();
     for (int y = 0; y < image.rows; ++y) {
         const uchar* p = image.ptr<uchar>(y);
         int64_t rowAcc = 0;
-        for (int x = 0; x < image.cols; ++x, p += 3) {
-            const int sum = p[0] + p[1] + p[2];
+        int x = 0;
+#if CV_SIMD128
+        for (; x + 16 <= image.cols; x += 16) {
+            cv::v_uint8x16 b, g, r;
+            cv::v_load_deinterleave(p + 3 * x, b, g, r);
+            cv::v_uint16x8 b0, b1, g0, g1, r0, r1;
+            cv::v_expand(b, b0, b1);
+            cv::v_expand(g, g0, g1);
+            cv::v_expand(r, r0, r1);
+            const cv::v_uint16x8 s0 = b0 + g0 + r0; // at most 765
+            const cv::v_uint16x8 s1 = b1 + g1 + r1;
+            cv::v_uint32x4 q0, q1, q2, q3;
+            cv::v_expand(s0, q0, q1);
+            cv::v_expand(s1, q2, q3);
+            rowAcc += cv::v_reduce_sum(q0 + q1 + q2 + q3);
+            cv::v_store(cols + x, cv::v_load(cols + x) + cv::v_reinterpret_as_s32(q0));
+            cv::v_store(cols + x + 4, cv::v_load(cols + x + 4) + cv::v_reinterpret_as_s32(q1));
+            cv::v_store(cols + x + 8, cv::v_load(cols + x + 8) + cv::v_reinterpret_as_s32(q2));
+            cv::v_store(cols + x + 12, cv::v_load(cols + x + 12) + cv::v_reinterpret_as_s32(q3));
+        }
+#endif
+        for (const uchar* q = p + 3 * x; x < image.cols; ++x, q += 3) {
+            const int sum = q[0] + q[1] + q[2];
             rowAcc += sum;
-            colAcc[static_cast<size_t>(x)] += sum;
+            cols[x] += sum;
         }
         rowSums[static_cast<size_t>(y)] = static_cast<double>(rowAcc) / 3.0;
     }
     for (int x = 0; x < image.cols; ++x)
-        colSums[static_cast<size_t>(x)] = static_cast<double>(colAcc[static_cast<size_t>(x)]) / 3.0;
+        colSums[static_cast<size_t>(x)] = static_cast<double>(cols[x]) / 3.0;
 
     auto average = [](const std::vector<double>& v) {
         double s = 0;
@@ -165,8 +189,6 @@ struct IntensityMap
     void apply(uchar* p) const
     {
         const int add = inc[static_cast<size_t>((p[0] + p[1] + p[2]) / 3)];
-        if (add == 0)
-            return;
         p[0] = static_cast<uchar>(std::min(255, p[0] + add));
         p[1] = static_cast<uchar>(std::min(255, p[1] + add));
         p[2] = static_cast<uchar>(std::min(255, p[2] + add));
@@ -412,6 +434,25 @@ cv::Vec3b backgroundPixel(const cv::Scalar& background)
             cv::saturate_cast<uchar>(background[2])};
 }
 
+// The canvas columns [from, to) of row y whose source pixel lies inside a picture of `source` size. The source
+// position moves linearly along the row, so they are one run; the pixels outside it are uncovered corners.
+void coveredRun(const RotationMap& map, int y, cv::Size source, int& from, int& to)
+{
+    const int64_t sx = map.rowX(y);
+    const int64_t sy = map.rowY(y);
+    auto inside = [&](int x) {
+        const int ix = static_cast<int>((sx + x * map.stepX) >> 16);
+        const int iy = static_cast<int>((sy + x * map.stepY) >> 16);
+        return ix >= 0 && iy >= 0 && ix < source.width && iy < source.height;
+    };
+    from = 0;
+    while (from < map.width && !inside(from))
+        ++from;
+    to = map.width;
+    while (to > from && !inside(to - 1))
+        --to;
+}
+
 } // namespace
 
 void rotate(cv::Mat& image, double angle, const cv::Scalar& background)
@@ -452,38 +493,43 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
     const uchar* t0 = tables[0].data();
     const uchar* t1 = tables[1].data();
     const uchar* t2 = tables[2].data();
-    const int srcW = image.cols;
-    const int srcH = image.rows;
     uint64_t sumB = 0, sumG = 0, sumR = 0;
     for (int y = 0; y < map.height; ++y) {
-        int64_t sx = map.rowX(y);
-        int64_t sy = map.rowY(y);
+        int from = 0, to = 0;
+        coveredRun(map, y, image.size(), from, to);
         const bool boxRow = !out.empty() && y >= kept.y && y < kept.y + kept.height;
         uchar* dst = boxRow ? out.ptr<uchar>(y - kept.y) : nullptr;
-        uint32_t rowB = 0, rowG = 0, rowR = 0;
-        for (int x = 0; x < map.width; ++x, sx += map.stepX, sy += map.stepY) {
-            const int ix = static_cast<int>(sx >> 16);
-            const int iy = static_cast<int>(sy >> 16);
-            uchar b = bg[0], g = bg[1], r = bg[2];
-            if (ix >= 0 && iy >= 0 && ix < srcW && iy < srcH) {
-                const uchar* p = image.ptr<uchar>(iy) + 3 * ix;
-                b = t0[p[0]];
-                g = t1[p[1]];
-                r = t2[p[2]];
-            }
-            rowB += b;
-            rowG += g;
-            rowR += r;
-            if (dst && x >= kept.x && x < kept.x + kept.width) {
-                uchar* q = dst + 3 * (x - kept.x);
-                q[0] = b;
-                q[1] = g;
-                q[2] = r;
-            }
+        const int uncovered = map.width - (to - from);
+        uint32_t rowB = uint32_t(uncovered) * bg[0], rowG = uint32_t(uncovered) * bg[1], rowR = uint32_t(uncovered) * bg[2];
+        int64_t sx = map.rowX(y) + from * map.stepX;
+        int64_t sy = map.rowY(y) + from * map.stepY;
+        for (int x = from; x < to; ++x, sx += map.stepX, sy += map.stepY) {
+            const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
+            rowB += t0[p[0]];
+            rowG += t1[p[1]];
+            rowR += t2[p[2]];
         }
         sumB += rowB;
         sumG += rowG;
         sumR += rowR;
+        if (!dst)
+            continue;
+        // The box's pixels: the background where uncovered, else the mapped source pixel.
+        sx = map.rowX(y) + kept.x * map.stepX;
+        sy = map.rowY(y) + kept.x * map.stepY;
+        uchar* q = dst;
+        for (int x = kept.x; x < kept.x + kept.width; ++x, sx += map.stepX, sy += map.stepY, q += 3) {
+            if (x < from || x >= to) {
+                q[0] = bg[0];
+                q[1] = bg[1];
+                q[2] = bg[2];
+                continue;
+            }
+            const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
+            q[0] = t0[p[0]];
+            q[1] = t1[p[1]];
+            q[2] = t2[p[2]];
+        }
     }
     // As cv::mean gives them.
     const double scale = 1.0 / (static_cast<double>(map.width) * static_cast<double>(map.height));
@@ -552,20 +598,20 @@ void rotatedNegativeDensity(const cv::Mat& image, double angle, std::vector<int>
     const int uncovered = densityGrey(255 - bg[0], 255 - bg[1], 255 - bg[2]);
     std::vector<int64_t> rows(static_cast<size_t>(map.height), 0);
     std::vector<int64_t> cols(static_cast<size_t>(map.width), 0);
-    const int srcW = image.cols;
-    const int srcH = image.rows;
     for (int y = 0; y < map.height; ++y) {
-        int64_t sx = map.rowX(y);
-        int64_t sy = map.rowY(y);
+        int from = 0, to = 0;
+        coveredRun(map, y, image.size(), from, to);
         int64_t acc = 0;
-        for (int x = 0; x < map.width; ++x, sx += map.stepX, sy += map.stepY) {
-            const int ix = static_cast<int>(sx >> 16);
-            const int iy = static_cast<int>(sy >> 16);
-            int grey = uncovered;
-            if (ix >= 0 && iy >= 0 && ix < srcW && iy < srcH) {
-                const uchar* p = image.ptr<uchar>(iy) + 3 * ix;
-                grey = densityGrey(255 - p[0], 255 - p[1], 255 - p[2]);
-            }
+        for (int x = 0; x < from; ++x)
+            cols[static_cast<size_t>(x)] += uncovered;
+        for (int x = to; x < map.width; ++x)
+            cols[static_cast<size_t>(x)] += uncovered;
+        acc += int64_t(uncovered) * (map.width - (to - from));
+        int64_t sx = map.rowX(y) + from * map.stepX;
+        int64_t sy = map.rowY(y) + from * map.stepY;
+        for (int x = from; x < to; ++x, sx += map.stepX, sy += map.stepY) {
+            const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
+            const int grey = densityGrey(255 - p[0], 255 - p[1], 255 - p[2]);
             acc += grey;
             cols[static_cast<size_t>(x)] += grey;
         }
