@@ -1,12 +1,14 @@
-// Frames per second of the whole reading cycle, single-threaded: decode the camera's JPEG, place the reading
-// window over the sheet and bring it to 640 by 480, flatten the light, rectify the frame, run the cycle and score
-// the sheet (no database); and the same with every preparation step off (the cycle as first specified).
+// Frames per second of the whole reading cycle, single-threaded: decode the camera's JPEG (with the programmes'
+// decoder, into a buffer kept between frames), place the reading window over the sheet and bring it to 640 by 480,
+// flatten the light, rectify the frame, run the cycle and score the sheet (no database); and the same with every
+// preparation step off (the cycle as first specified).
 // Run: bench_omr --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 #include "core/LessonScoring.h"
 #include "brevana/scoring/LessonSheetScoring.h"
 #include "dorvika/scoring/PlacementScoring.h"
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
+#include "omr/PictureDecoding.h"
 #include "omr/SheetReader.h"
 #include "sheets/SheetGenerator.h"
 
@@ -77,8 +79,9 @@ void cycle(benchmark::State& state, const omr::FramePipelineParameters& params)
     const Input& in = photoOfSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const dorvika::ExamDefinition definition = exam();
     int accepted = 0;
+    cv::Mat frame; // kept between frames, as the camera source keeps it
     for (auto _ : state) {
-        const cv::Mat frame = cv::imdecode(in.jpeg, cv::IMREAD_COLOR);
+        omr::decodeJpeg(in.jpeg.data(), in.jpeg.size(), frame);
         const omr::SheetRead read = omr::readSheet(omr::Frame(frame), params, omr::FiveSubjectSheetLayout(), {25, 40});
         if (read.accepted) {
             ++accepted;
@@ -117,8 +120,9 @@ void bookCycle(benchmark::State& state)
     const omr::FramePipelineParameters params = omr::TelmarinPipelineParameters();
     const QString key = QStringLiteral("ABCDEABCDEABCDEABCDEABCDE");
     int accepted = 0;
+    cv::Mat frame;
     for (auto _ : state) {
-        const cv::Mat frame = cv::imdecode(jpeg, cv::IMREAD_COLOR);
+        omr::decodeJpeg(jpeg.data(), jpeg.size(), frame);
         const omr::SheetRead read = omr::readSheet(omr::Frame(frame), params, omr::BookSheetLayout());
         if (read.accepted) {
             ++accepted;
@@ -151,8 +155,9 @@ void lessonCycle(benchmark::State& state)
     exam.DY = 4;
     const omr::FramePipelineParameters params = omr::BrevanaPipelineParameters();
     int accepted = 0;
+    cv::Mat frame;
     for (auto _ : state) {
-        const cv::Mat frame = cv::imdecode(jpeg, cv::IMREAD_COLOR);
+        omr::decodeJpeg(jpeg.data(), jpeg.size(), frame);
         const omr::SheetRead read = omr::readSheet(omr::Frame(frame), params, omr::LessonSheetLayout(), {25, 40});
         if (read.accepted) {
             ++accepted;
@@ -176,8 +181,9 @@ BENCHMARK(wholeCycleWithoutPreparation)->Args({640, 480})->Args({1280, 720})->Un
 void stageDecode(benchmark::State& state)
 {
     const Input& in = photoOfSize(640, 480);
+    cv::Mat frame;
     for (auto _ : state)
-        benchmark::DoNotOptimize(cv::imdecode(in.jpeg, cv::IMREAD_COLOR));
+        benchmark::DoNotOptimize(omr::decodeJpeg(in.jpeg.data(), in.jpeg.size(), frame));
 }
 BENCHMARK(stageDecode)->Unit(benchmark::kMillisecond);
 
