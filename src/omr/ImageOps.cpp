@@ -674,7 +674,45 @@ struct WhiteSums
 void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, WhiteSums& sums)
 {
     int x = 0;
-#if CV_SIMD128
+#if CV_SSE2
+    // Lightness in bytes: mx + mn > 357 exactly when mx − 102 (saturating at 0) > 255 − mn. The sums of the taken
+    // bytes come from the sum of absolute differences against zero, the count from the mask's bits.
+    const cv::v_uint8x16 lightOffset = cv::v_setall_u8(102);
+    const cv::v_uint16x8 saturationLimit = cv::v_setall_u16(1530);
+    const cv::v_uint16x8 thirteen = cv::v_setall_u16(13);
+    const cv::v_uint16x8 seven = cv::v_setall_u16(7);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i accB = zero, accG = zero, accR = zero;
+    uint64_t count = 0;
+    for (; x + 16 <= n; x += 16) {
+        const cv::v_uint8x16 b = cv::v_load(bs + x);
+        const cv::v_uint8x16 g = cv::v_load(gs + x);
+        const cv::v_uint8x16 r = cv::v_load(rs + x);
+        const cv::v_uint8x16 mx = cv::v_max(b, cv::v_max(g, r));
+        const cv::v_uint8x16 mn = cv::v_min(b, cv::v_min(g, r));
+        const cv::v_uint8x16 light = (mx - lightOffset) > ~mn;
+        if (!cv::v_check_any(light))
+            continue;
+        const cv::v_uint8x16 grey = mx == mn;
+        cv::v_uint16x8 mxLo, mxHi, mnLo, mnHi;
+        cv::v_expand(mx, mxLo, mxHi);
+        cv::v_expand(mn, mnLo, mnHi);
+        const cv::v_uint16x8 paleLo = (mxLo * thirteen) < (mnLo * seven + saturationLimit);
+        const cv::v_uint16x8 paleHi = (mxHi * thirteen) < (mnHi * seven + saturationLimit);
+        const cv::v_uint8x16 take = light & (cv::v_pack(paleLo, paleHi) | grey);
+        accB = _mm_add_epi64(accB, _mm_sad_epu8((b & take).val, zero));
+        accG = _mm_add_epi64(accG, _mm_sad_epu8((g & take).val, zero));
+        accR = _mm_add_epi64(accR, _mm_sad_epu8((r & take).val, zero));
+        count += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(take.val))));
+    }
+    auto total = [](__m128i v) {
+        return static_cast<uint64_t>(_mm_cvtsi128_si64(v)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
+    };
+    sums.b += total(accB);
+    sums.g += total(accG);
+    sums.r += total(accR);
+    sums.count += count;
+#elif CV_SIMD128
     const cv::v_uint16x8 lightLimit = cv::v_setall_u16(357);
     const cv::v_uint16x8 saturationLimit = cv::v_setall_u16(1530);
     const cv::v_uint16x8 thirteen = cv::v_setall_u16(13);
