@@ -131,14 +131,17 @@ std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, co
     return open(dataDir, steps, discipline, report, {});
 }
 
-std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, const std::vector<OpenStep>& steps,
-                                                      OpenDiscipline discipline,
-                                                      const std::function<void(const QString&)>& report,
-                                                      const QString& databaseMessage)
+std::vector<DataModule::OpenFailure>
+DataModule::open(const QString& dataDir, const std::vector<OpenStep>& steps, OpenDiscipline discipline,
+                 const std::function<void(const QString&)>& report, const QString& databaseMessage)
 {
     std::vector<OpenFailure> failures;
+    bool databaseOpen = false;
+    // A component's own message says what failed; the error's text below it names the file and the reason.
+    // Tables of a database that did not open add nothing to what its message already said.
     const auto fail = [&](const QString& component, const QString& message, const QString& detail) {
-        const QString shown = message.isEmpty() ? detail : message;
+        const bool withDetail = !detail.isEmpty() && (component.isEmpty() || databaseOpen);
+        const QString shown = message.isEmpty() ? detail : withDetail ? message + u'\n' + detail : message;
         failures.push_back({component, shown, detail});
         if (report)
             report(shown);
@@ -159,6 +162,7 @@ std::vector<DataModule::OpenFailure> DataModule::open(const QString& dataDir, co
         defs.push_back(def);
     try {
         m_db.open(dataDir, m_fileName, defs, m_migrations);
+        databaseOpen = true;
     } catch (const core::Error& e) {
         fail({}, databaseMessage, e.message());
         if (discipline == OpenDiscipline::StopAtFirstFailure)

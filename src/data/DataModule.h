@@ -82,10 +82,12 @@ public:
     /// box) and returned. A failure of the database itself stops everything.
     std::vector<OpenFailure> open(const QString& dataDir, const QStringList& order, OpenDiscipline discipline,
                                   const std::function<void(const QString& message)>& report = {});
-    /// The same with a message of its own for each table and for the database. Under GuardEachTable a
-    /// database that fails to open is reported and then every table reports its own failure too.
+    /// The same with a message of its own for each table and for the database, each followed by the error's
+    /// text (file and reason). Under GuardEachTable a database that fails to open is reported and then every
+    /// table reports its own message too.
     std::vector<OpenFailure> open(const QString& dataDir, const std::vector<OpenStep>& steps,
-                                  OpenDiscipline discipline, const std::function<void(const QString& message)>& report,
+                                  OpenDiscipline discipline,
+                                  const std::function<void(const QString& message)>& report,
                                   const QString& databaseMessage);
     /// Closes every component and the database.
     void close();

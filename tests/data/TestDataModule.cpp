@@ -164,9 +164,10 @@ TEST(DataModule, EachTableWithAMessageOfItsOwn)
     QStringList shown;
     const auto f = dm->open(data, steps, db::DataModule::OpenDiscipline::GuardEachTable,
                             [&](const QString& m) { shown << m; }, u"veri yok"_s);
-    EXPECT_EQ(shown, QStringList{u"rapor bozuk"_s});
     ASSERT_EQ(f.size(), 1u);
     EXPECT_TRUE(f[0].detail.contains(u"FLAG"_s));
+    // The table's own message, then the error's text naming what is wrong.
+    EXPECT_EQ(shown, QStringList{u"rapor bozuk\n"_s + f[0].detail});
     EXPECT_TRUE(dm->dataset(u"TFrekans"_s)->isOpen());
 }
 

@@ -13,13 +13,16 @@
 using namespace Qt::StringLiterals;
 using telmarin::TDm;
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) { return os << s.toStdString(); }
+inline std::ostream& operator<<(std::ostream& os, const QString& s)
+{
+    return os << s.toStdString();
+}
 
 namespace {
 
-const QStringList AllTables = {u"TAyar"_s,      u"Togrenci"_s, u"TBrans"_s,  u"TKitapsetleri"_s,
-                               u"TGunhafta"_s,  u"TKitaplar"_s, u"TKitapSonuc"_s, u"Tilkod"_s,
-                               u"TRapor"_s,     u"TFrekans"_s, u"TBayi"_s};
+const QStringList AllTables = {u"TAyar"_s,     u"Togrenci"_s,  u"TBrans"_s,      u"TKitapsetleri"_s,
+                               u"TGunhafta"_s, u"TKitaplar"_s, u"TKitapSonuc"_s, u"Tilkod"_s,
+                               u"TRapor"_s,    u"TFrekans"_s,  u"TBayi"_s};
 
 // The messages in the order the tables are opened, as the programme shows them.
 const QStringList TableMessages = {u"Program Ayar Dosyasında Hata"_s,
@@ -128,9 +131,47 @@ TEST(TelmarinDataModule, uncreatableDataFolderReportsItThenEveryTableInOrder)
     QStringList shown;
     TDm dm;
     const auto failures = dm.DataModuleCreate(programDir.path(), [&](const QString& m) { shown << m; });
-    EXPECT_EQ(shown, QStringList{u"Data Klasörü Bulunamadı"_s} + TableMessages);
+    ASSERT_EQ(shown.size(), 12);
+    // The folder's message, then what went wrong with which path; the tables' messages as they are.
+    EXPECT_TRUE(shown[0].startsWith(u"Data Klasörü Bulunamadı\n"_s)) << shown[0];
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(programDir.filePath(u"Data"_s)))) << shown[0];
+    EXPECT_EQ(shown.mid(1), TableMessages);
     EXPECT_EQ(failures.size(), 12u);
     EXPECT_TRUE(openTables(dm).isEmpty());
+}
+
+TEST(TelmarinDataModule, damagedDatabaseFileIsNamedAndLeftAsItWas)
+{
+    QTemporaryDir programDir;
+    {
+        TDm dm;
+        dm.DataModuleCreate(programDir.path());
+        dm.database().execSql(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    }
+    const QString file = TDm::dataDir(programDir.path()) + u"/telmarin.sqlite"_s;
+    QByteArray bytes;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        bytes = f.readAll();
+        ASSERT_GT(bytes.size(), 8192);
+        // The first table pages scrambled, the header left: the file still says it is a database.
+        for (qsizetype i = 4096; i < qMin<qsizetype>(bytes.size(), 6 * 4096); ++i)
+            bytes[i] = char((uchar(bytes[i]) * 7 + 13) & 0xff);
+        f.seek(0);
+        f.write(bytes);
+    }
+    QStringList shown;
+    TDm dm;
+    dm.DataModuleCreate(programDir.path(), [&](const QString& m) { shown << m; });
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown[0].contains(QDir::toNativeSeparators(file))) << shown[0];
+    EXPECT_TRUE(shown[0].contains(u"bozuk"_s)) << shown[0];
+    EXPECT_TRUE(openTables(dm).isEmpty());
+    dm.close();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
 }
 
 TEST(TelmarinDataModule, aDamagedTableGivesOnlyItsOwnMessage)
@@ -150,9 +191,10 @@ TEST(TelmarinDataModule, aDamagedTableGivesOnlyItsOwnMessage)
     QStringList shown;
     TDm dm;
     const auto failures = dm.DataModuleCreate(programDir.path(), [&](const QString& m) { shown << m; });
-    EXPECT_EQ(shown, QStringList{u"Önemli Gün ve Haftalar Tanım Dosyasında Hata"_s});
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_TRUE(failures[0].detail.contains(u"Tarih2"_s)) << failures[0].detail;
+    // The table's own message, then the error's text.
+    EXPECT_EQ(shown, QStringList{u"Önemli Gün ve Haftalar Tanım Dosyasında Hata\n"_s + failures[0].detail});
     QStringList expectedOpen = AllTables;
     expectedOpen.removeOne(u"TGunhafta"_s);
     EXPECT_EQ(openTables(dm), expectedOpen);
@@ -170,8 +212,10 @@ TEST(TelmarinDataModule, valuesAreCutToTheFieldsThatWriteThem)
         int written, stored;
     };
     // The set name: 200 in the table, but written through a field of 100.
-    const Case cases[] = {{dm.TKitapsetleri, "ACK", 150, 100}, {dm.TKitaplar, "Urun_Kod", 40, 30},
-                          {dm.TKitaplar, "urun_Ad", 120, 100}, {dm.TBayi, "Tel", 20, 15},
+    const Case cases[] = {{dm.TKitapsetleri, "ACK", 150, 100},
+                          {dm.TKitaplar, "Urun_Kod", 40, 30},
+                          {dm.TKitaplar, "urun_Ad", 120, 100},
+                          {dm.TBayi, "Tel", 20, 15},
                           {dm.TKitapSonuc, "Kontrol", 110, 100}};
     for (const Case& c : cases) {
         c.table.append();
