@@ -71,8 +71,9 @@ private slots:
         // The four entries in their order; the settings follow behind a separator.
         QCOMPARE(items, (QStringList{u"Güncelleme"_s, u"Sınav Değerlendirme Formları"_s, u"Bayilerimiz"_s,
                                      u"İletişim"_s, u"Program Ayarları"_s}));
-        for (const char16_t* name : {u"BtnKapat", u"BtnHome", u"SpeedButton5", u"SpeedButton1", u"SpeedButton4",
-                                     u"BtnKitap", u"BtnSnv", u"BtnOGR", u"BtnRapor", u"QZWBTN", u"VRXBTN"})
+        for (const char16_t* name :
+             {u"BtnKapat", u"BtnHome", u"SpeedButton5", u"SpeedButton1", u"SpeedButton4", u"BtnKitap",
+              u"BtnSnv", u"BtnOGR", u"BtnRapor", u"QZWBTN", u"VRXBTN"})
             QVERIFY2(main.button(QString::fromUtf16(name)), qPrintable(QString::fromUtf16(name)));
         QCOMPARE(main.button(u"SpeedButton5"_s)->toolTip(), u"FORMU SİMGE DURUMDA KÜÇÜLT"_s);
         QCOMPARE(main.windowTitle(), u"TELMARIN BREVANA"_s);
@@ -111,6 +112,42 @@ private slots:
         main.BtnGuncelClick();
         QCOMPARE(MessageBox::shown().size(), 2);
         QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+    }
+
+    void windowsOnATableThatDidNotOpenAreRefusedNamingIt_data()
+    {
+        QTest::addColumn<QString>("component");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("students") << u"Togrenci"_s << u"Ogrenci"_s << windows::Ogr;
+        QTest::newRow("dealers") << u"TBayi"_s << u"Bayi"_s << windows::Bayi;
+        QTest::newRow("books") << u"TKitaplar"_s << u"kitaplar"_s << windows::Kitap;
+        QTest::newRow("reading") << u"TKitapSonuc"_s << u"KitapSonuc"_s << windows::Oku;
+    }
+
+    void windowsOnATableThatDidNotOpenAreRefusedNamingIt()
+    {
+        QFETCH(QString, component);
+        QFETCH(QString, table);
+        QFETCH(QString, window);
+        testsupport::TempTelmarin t;
+        // As after a start on a damaged file: the table stayed closed.
+        t.dm.tableRef(component).close();
+        MainFrm main;
+        telmarin::TRM rm(t.dm);
+        telmarin::wireMainWindow(main, t.dm, rm);
+        main.show();
+        if (window == windows::Oku)
+            main.BtnSnvClick();
+        else
+            main.openChild(window);
+        QVERIFY(!main.child(window));
+        QVERIFY(main.mdiArea()->subWindowList().isEmpty());
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const QString text = MessageBox::lastText();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(t.dir.filePath(u"Data/telmarin.sqlite"_s))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(table + u" tablosu"_s), qPrintable(text));
     }
 
     void homeClosesChildrenAndKeepsTheReadingWindow()
