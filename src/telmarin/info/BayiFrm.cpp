@@ -105,21 +105,27 @@ BayiFrm::BayiFrm(TDm& dm, QWidget* parent) : QWidget(parent), m_dm(dm)
     auto* group = new QGroupBox(this);
     group->setObjectName(u"RzGroupBox1"_s);
     auto* form = new QFormLayout(group);
-    auto addDetail = [&](const QString& field, const QString& caption) {
+    enum class Place
+    {
+        Across,
+        UnderValues
+    };
+    auto addDetail = [&](const QString& field, const QString& caption, Place place = Place::UnderValues) {
         auto* label = new QLabel(group);
         label->setObjectName(u"L"_s + field);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        if (caption.isEmpty())
+        if (place == Place::Across)
             form->addRow(label);
         else
             form->addRow(caption, label);
         return label;
     };
-    QLabel* firm = addDetail(u"FirmaAd"_s, {});
+    QLabel* firm = addDetail(u"FirmaAd"_s, {}, Place::Across);
     firm->setStyleSheet(u"font-size: 16px; font-weight: bold;"_s);
     firm->setWordWrap(true);
     addDetail(u"YetkiliAd"_s, u"Yetkli:"_s);
     addDetail(u"Adresi1"_s, u"Adres:"_s)->setWordWrap(true);
+    // The address's second line under its first.
     addDetail(u"Adres2"_s, QString())->setWordWrap(true);
     addDetail(u"ilce"_s, u"İlçe:"_s);
     addDetail(u"Tel"_s, u"Tel:"_s);

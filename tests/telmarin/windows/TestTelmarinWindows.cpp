@@ -329,6 +329,11 @@ private slots:
         again.provincePicker()->setCurrentText(QString());
         again.ilcomboCloseUp();
         QCOMPARE(f.dm.TBayi.recordCount(), 4);
+        // The address's second line stands under its first, beside the captions.
+        again.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&again));
+        QCOMPARE(again.detail(u"Adres2"_s)->x(), again.detail(u"Adresi1"_s)->x());
+        QVERIFY(again.detail(u"Adres2"_s)->x() > again.detail(u"FirmaAd"_s)->x());
     }
 
     void documentButtonsOpenTheirOwnFile()
