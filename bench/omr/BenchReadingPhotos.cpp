@@ -1,5 +1,6 @@
 // The reading cycle on what a user feeds it: 60 seeded webcam-like photos of filled-in sheets
-// (30 at 640x480, 30 at 1280x720; rotation, shift, uneven light, blur, noise, JPEG quality 70-92),
+// (30 at 640x480, 30 at 1280x720; the accuracy test's conditions: rotation up to 12°, keystone up to 6 %,
+// light, mid and dark desks, the sheet anywhere in view, uneven light, blur, noise, JPEG quality 60-90),
 // each decoded from its JPEG and read on one core. Reports per frame, for each size, the median
 // and the 95th percentile of decode + cycle, and the floor measured in the same run: decoding
 // alone. Goal: 5 ms median at 640x480.
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <random>
 
 namespace {
 
@@ -34,23 +36,16 @@ const std::vector<std::vector<uchar>>& photos(int width, int height)
     std::vector<std::vector<uchar>> files;
     for (int i = 0; i < kPhotosPerSize; ++i) {
         const uint32_t seed = uint32_t(1000 + i + width);
-        cv::RNG rng(seed);
+        std::mt19937 rng(seed);
         const sheets::SheetContent content = sheets::randomContent(seed, 0.1, 0.02);
-        sheets::PhotoConditions c;
-        c.viewWidth = width;
-        c.viewHeight = height;
-        c.sheetFraction = rng.uniform(0.8, 0.92);
-        c.rotation = rng.uniform(-4.0, 4.0);
-        c.shiftX = rng.uniform(-0.03, 0.03);
-        c.shiftY = rng.uniform(-0.02, 0.02);
-        c.gradient = rng.uniform(0.0, 0.35);
-        c.gradientAngle = rng.uniform(0.0, 360.0);
-        c.blur = rng.uniform(0.5, 1.2);
-        c.noise = rng.uniform(2.0, 5.0);
+        // The accuracy test's conditions, at this view size.
+        sheets::PhotoConditions c = sheets::webcamConditions(rng, nullptr, cv::Size(width, height));
+        const int quality = c.jpegQuality;
+        c.jpegQuality = 0;
         const cv::Mat photo =
             sheets::photograph(sheets::renderSheet(omr::FiveSubjectSheetLayout(), &content, 1400, seed), c, seed);
         std::vector<uchar> jpeg;
-        cv::imencode(".jpg", photo, jpeg, {cv::IMWRITE_JPEG_QUALITY, rng.uniform(70, 93)});
+        cv::imencode(".jpg", photo, jpeg, {cv::IMWRITE_JPEG_QUALITY, quality});
         files.push_back(std::move(jpeg));
     }
     return cache.emplace(width, std::move(files)).first->second;

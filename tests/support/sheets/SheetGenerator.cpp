@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <random>
@@ -647,6 +648,69 @@ std::vector<FrameWithoutSheet> framesWithoutSheet(const omr::SheetLayout& layout
         {"half_visible_sheet", [&layout] { return halfVisibleSheet(randomContent(layout, 3), layout); }},
         {"no_picture", [] { return cv::Mat(); }},
     };
+}
+
+PhotoConditions webcamConditions(std::mt19937& rng, std::string* text, cv::Size view)
+{
+    std::uniform_real_distribution<double> u(0, 1);
+    auto between = [&](double a, double b) { return a + (b - a) * u(rng); };
+    PhotoConditions c;
+    const bool wide = u(rng) < 0.3; // drawn also when the view is given, so the rest of the draws stay the same
+    if (!view.empty()) {
+        c.viewWidth = view.width;
+        c.viewHeight = view.height;
+    } else if (wide) {
+        c.viewWidth = 1280;
+        c.viewHeight = 720;
+    }
+    c.rotation = between(-12, 12);
+    c.keystone = between(-0.06, 0.06);
+    c.keystoneSide = between(-0.06, 0.06);
+    c.sheetFraction = between(0.62, 0.9);
+    const int desk = static_cast<int>(u(rng) * 3);
+    const double tint = between(-10, 10);
+    c.desk = desk == 0   ? cv::Scalar(195 + tint, 202 + tint, 210 + tint)
+             : desk == 1 ? cv::Scalar(90 + tint, 108 + tint, 125 + tint)
+                         : cv::Scalar(30 + tint / 2, 36 + tint / 2, 45 + tint / 2);
+    c.gradient = between(0, 0.4);
+    c.gradientAngle = between(0, 360);
+    c.vignette = between(0, 0.15);
+    c.cast = cv::Scalar(between(0.9, 1.05), between(0.97, 1.03), between(0.97, 1.08));
+    c.blur = between(0.6, 1.3);
+    c.noise = between(2, 7);
+    c.jpegQuality = static_cast<int>(between(60, 90));
+
+    // Shrink until the turned and keystoned paper fits, then place it anywhere in the view.
+    for (;;) {
+        const auto corners = sheets::paperCornersInPhoto(c, sheets::dorvikaSheet());
+        double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+        for (const cv::Point2d& p : corners) {
+            x0 = std::min(x0, p.x);
+            x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y);
+            y1 = std::max(y1, p.y);
+        }
+        const double slackX = c.viewWidth - 4 - (x1 - x0);
+        const double slackY = c.viewHeight - 4 - (y1 - y0);
+        if (slackX < 0 || slackY < 0) {
+            c.sheetFraction *= 0.97;
+            continue;
+        }
+        // Centre of the paper's bounding box moved to a random place where it still fits.
+        const double cx = 2 + (x1 - x0) / 2 + slackX * u(rng);
+        const double cy = 2 + (y1 - y0) / 2 + slackY * u(rng);
+        c.shiftX += (cx - (x0 + x1) / 2) / c.viewWidth;
+        c.shiftY += (cy - (y0 + y1) / 2) / c.viewHeight;
+        break;
+    }
+    char buffer[200];
+    std::snprintf(buffer, sizeof buffer,
+                  "%dx%d sheet %.2f rot %.1f key %.3f/%.3f shift %.2f/%.2f desk %d grad %.2f blur %.1f jpeg %d",
+                  c.viewWidth, c.viewHeight, c.sheetFraction, c.rotation, c.keystone, c.keystoneSide, c.shiftX,
+                  c.shiftY, desk, c.gradient, c.blur, c.jpegQuality);
+    if (text)
+        *text = buffer;
+    return c;
 }
 
 } // namespace sheets

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <functional>
 #include <ostream>
+#include <random>
+#include <string>
 #include <vector>
 
 /// Seeded generator of answer sheets and of webcam photos of them, driven by a SheetLayout.
@@ -131,6 +133,12 @@ struct PhotoConditions
 /// A photo of the paper picture under the given conditions (BGR, viewWidth by viewHeight).
 cv::Mat photograph(const cv::Mat& paper, const PhotoConditions& conditions, uint32_t seed,
                    const SheetGeometry& geometry = dorvikaSheet());
+
+/// Random but reproducible webcam conditions (`rng` seeded by the caller): 30 % of the views 1280x720 unless
+/// `view` is given, rotation up to 12°, keystone up to 6 % both ways, light, mid and dark desks, uneven light,
+/// vignette, colour cast, blur, noise and a JPEG quality of 60-90; the whole paper in view, placed anywhere.
+/// `text` (when given) gets the conditions in one line.
+PhotoConditions webcamConditions(std::mt19937& rng, std::string* text = nullptr, cv::Size view = {});
 
 /// Where the paper's corners land in the photo (top left, top right, bottom right, bottom left).
 std::array<cv::Point2d, 4> paperCornersInPhoto(const PhotoConditions& conditions, const SheetGeometry& geometry);
