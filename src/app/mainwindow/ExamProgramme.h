@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/SingleInstance.h"
+#include "app/modules/FeatureModule.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/updater/AppUpdate.h"
 #include "app/students/StudentList.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPixmap>
 #include <QString>
 
 #include <functional>
@@ -26,6 +28,19 @@ namespace app {
 /// The institution logo of the data module's settings row `TAyar`; null without a data module, with the
 /// table closed or empty. Throws core::Error when the stored bytes are no picture.
 QImage settingsLogo(const db::DataModule* dm);
+
+/// What sets one exam programme apart at its start.
+struct ExamProgrammeSetup
+{
+    QString instanceName; ///< tells the programmes apart that share a Data folder
+    UpdateTarget update;  ///< its local file is also the installed version's file
+    QString caption;
+    QPixmap banner;
+    bool stretchBanner = true;
+    std::function<void(QWidget* parent)> openExams, openReports;
+    modules::FeatureModule readingModule{};
+    const char* openReadingEntry = nullptr; ///< `void(QWidget* parent)` in the reading module
+};
 
 /// Everything a running exam programme holds, created in the order the parts need each other: the main
 /// window (its creation sets the programme folder and checks that it can be written), the data module `DM`
@@ -64,9 +79,25 @@ public:
         return config;
     }
 
-    /// Builds the programme in an application that exists and shows its main window; the message loop is the
-    /// caller's. `instanceName` tells the programmes apart that share a Data folder. Null when another copy
+    /// Builds the programme of `setup` in an application that exists and shows its main window; the message
+    /// loop is the caller's. `programDir` is the executable's folder unless given. Null when another copy
     /// already runs on the same Data folder (it was brought to the front).
+    static std::unique_ptr<ExamProgramme> start(const QString& programDir, const ExamProgrammeSetup& setup)
+    {
+        MainWindowConfig config = sharedConfig(programDir, setup.update);
+        config.caption = setup.caption;
+        config.localVersionFile = setup.update.localFileName;
+        config.banner = setup.banner;
+        config.stretchBanner = setup.stretchBanner;
+        config.openExams = setup.openExams;
+        config.openReading = modules::lazyEntry<void, QWidget*>(setup.readingModule, setup.openReadingEntry);
+        config.openReports = setup.openReports;
+        return start(std::move(config), setup.instanceName);
+    }
+
+private:
+    ExamProgramme() = default;
+
     static std::unique_ptr<ExamProgramme> start(MainWindowConfig config, const QString& instanceName)
     {
         std::unique_ptr<ExamProgramme> programme(new ExamProgramme);
@@ -88,9 +119,6 @@ public:
         main.show();
         return programme;
     }
-
-private:
-    ExamProgramme() = default;
 
     std::unique_ptr<TMain> m_main;
     std::unique_ptr<SingleInstance> m_instance;

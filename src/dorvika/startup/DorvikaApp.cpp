@@ -11,20 +11,23 @@ namespace dorvika {
 
 std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
 {
-    app::MainWindowConfig config = DorvikaProgramme::sharedConfig(programDir, app::UpdateTarget::dorvika());
-    config.caption = u"BREVANA QZW"_s;
-    config.localVersionFile = u"dorvika.xml"_s;
-    config.banner = bannerPixmap();
-    config.stretchBanner = true;
-    config.openExams = openExamList;
-    config.openReading = app::modules::lazyEntry<void, QWidget*>(readingModule, openReadingWindowEntry);
-    config.openReports = openReportMenu;
-    return DorvikaProgramme::start(std::move(config), u"dorvika"_s);
+    return DorvikaProgramme::start(programDir, {
+                                                   .instanceName = u"dorvika"_s,
+                                                   .update = app::UpdateTarget::dorvika(),
+                                                   .caption = u"BREVANA QZW"_s,
+                                                   .banner = bannerPixmap(),
+                                                   .stretchBanner = true,
+                                                   .openExams = openExamList,
+                                                   .openReports = openReportMenu,
+                                                   .readingModule = readingModule,
+                                                   .openReadingEntry = openReadingWindowEntry,
+                                               });
 }
 
 int runDorvika(int argc, char** argv)
 {
-    return app::runExamProgramme(argc, argv, u"Dorvika"_s, [] { return std::shared_ptr<void>(startDorvika()); });
+    return app::runExamProgramme(argc, argv, u"Dorvika"_s,
+                                 [] { return std::shared_ptr<void>(startDorvika()); });
 }
 
 } // namespace dorvika
