@@ -12,7 +12,8 @@ class QWidget;
 namespace app {
 
 /// One running copy of a programme per Data folder. The first copy holds a lock on a file in the
-/// folder (released by the system when the copy ends, however it ends) and listens on a local socket named after it; a second start on the same folder asks
+/// folder (released by the system when the copy ends, however it ends) and listens on a local
+/// socket named after it; a second start on the same folder asks
 /// the first to come to the front and ends, instead of opening a second connection whose writes
 /// would make the first one's saves fail.
 class SingleInstance final : public QObject

@@ -5,8 +5,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <QLibrary>
+
+#include <map>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -24,10 +26,11 @@ QString modulePath(const FeatureModule& module)
     return QDir(moduleFolder()).filePath(QString::fromUtf8(module.file) + suffix);
 }
 
-/// Loaded modules by path; never unloaded (their windows and objects may live to the end).
-QHash<QString, QLibrary*>& loadedModules()
+/// Loaded modules by path; never unloaded (their windows and objects may live to the end: a QLibrary's
+/// destruction at exit leaves its library loaded).
+std::map<QString, std::unique_ptr<QLibrary>>& loadedModules()
 {
-    static QHash<QString, QLibrary*> modules;
+    static std::map<QString, std::unique_ptr<QLibrary>> modules;
     return modules;
 }
 
@@ -55,20 +58,18 @@ QString moduleFolder()
 void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* parent)
 {
     const QString path = modulePath(module);
-    QLibrary* library = loadedModules().value(path);
-    if (!library) {
-        auto* candidate = new QLibrary(path);
+    auto loaded = loadedModules().find(path);
+    if (loaded == loadedModules().end()) {
+        auto candidate = std::make_unique<QLibrary>(path);
         // Global: a second module finds the objects the first one brought, as the programme does.
         candidate->setLoadHints(QLibrary::ExportExternalSymbolsHint | QLibrary::ResolveAllSymbolsHint);
         if (!candidate->load()) {
-            const QString reason = candidate->errorString();
-            delete candidate;
-            sayMissing(parent, module, path, reason);
+            sayMissing(parent, module, path, candidate->errorString());
             return nullptr;
         }
-        library = candidate;
-        loadedModules().insert(path, library);
+        loaded = loadedModules().emplace(path, std::move(candidate)).first;
     }
+    QLibrary* library = loaded->second.get();
     QFunctionPointer found = library->resolve(entry);
     if (!found)
         sayMissing(parent, module, path, library->errorString());
@@ -77,7 +78,7 @@ void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* pare
 
 bool isLoaded(const FeatureModule& module)
 {
-    return loadedModules().contains(modulePath(module));
+    return loadedModules().count(modulePath(module)) > 0;
 }
 
 } // namespace app::modules
