@@ -4,14 +4,17 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QLocalServer>
 #include <QFile>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +44,18 @@ LockResult tryLockFile(const QString& path, int& fd)
     return errno == EWOULDBLOCK ? LockResult::HeldByAnother : LockResult::CannotLock;
 }
 
+/// The address of the socket at `path`; false when the path does not fit the system's limit.
+bool socketAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
 } // namespace
 
 QString SingleInstance::serverName(const QString& dataDir, const QString& programme)
@@ -51,8 +66,13 @@ QString SingleInstance::serverName(const QString& dataDir, const QString& progra
     return programme.toLower() + u'-' + QString::fromLatin1(hash.toHex().left(24));
 }
 
+QString SingleInstance::socketPath(const QString& dataDir, const QString& programme)
+{
+    return QDir(QDir::tempPath()).filePath(serverName(dataDir, programme));
+}
+
 SingleInstance::SingleInstance(const QString& dataDir, const QString& programme, QObject* parent)
-    : QObject(parent), m_name(serverName(dataDir, programme))
+    : QObject(parent), m_path(socketPath(dataDir, programme))
 {
     QDir().mkpath(dataDir);
     // The file stays in the folder after the end: removing it could let two copies lock two files.
@@ -81,8 +101,10 @@ SingleInstance::SingleInstance(const QString& dataDir, const QString& programme,
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    if (m_socket >= 0) {
+        ::close(m_socket);
+        ::unlink(QFile::encodeName(m_path).constData()); // still ours: the lock is held until below
+    }
     if (m_lockFile >= 0)
         ::close(m_lockFile); // releases the lock
 }
@@ -98,33 +120,66 @@ void SingleInstance::bringToFrontOnRestart(QWidget* window)
 
 void SingleInstance::listen()
 {
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name)) {
-        // A socket left by a copy that crashed: ours now, since we hold the lock.
-        QLocalServer::removeServer(m_name);
-        m_server->listen(m_name);
+    sockaddr_un address;
+    if (!socketAddress(m_path, address))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return;
+    // A socket left by a copy that crashed: ours now, since we hold the lock.
+    ::unlink(address.sun_path);
+    const mode_t mask = ::umask(0077); // the user's own copies only
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::umask(mask);
+    if (!bound || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return;
     }
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().contains(ActivateRequest) && m_onActivate)
-                    m_onActivate();
-            });
-        }
-    });
+    m_socket = fd;
+    m_listening = new QSocketNotifier(qintptr(fd), QSocketNotifier::Read, this);
+    connect(m_listening, &QSocketNotifier::activated, this, &SingleInstance::acceptCopies);
+}
+
+void SingleInstance::acceptCopies()
+{
+    for (;;) {
+        const int client = ::accept4(m_socket, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        auto* reading = new QSocketNotifier(qintptr(client), QSocketNotifier::Read, this);
+        // The notifier owns the connection: it ends with it, or with this object.
+        connect(reading, &QObject::destroyed, [client] { ::close(client); });
+        auto received = std::make_shared<QByteArray>();
+        connect(reading, &QSocketNotifier::activated, this, [this, reading, received, client] {
+            char buffer[64];
+            ssize_t got;
+            while ((got = ::read(client, buffer, sizeof buffer)) > 0)
+                received->append(buffer, qsizetype(got));
+            if (got < 0 && (errno == EAGAIN || errno == EINTR))
+                return; // more to come
+            // The asking copy has closed its end: one request per connection.
+            reading->setEnabled(false);
+            reading->deleteLater();
+            if (received->contains(ActivateRequest) && m_onActivate)
+                m_onActivate();
+        });
+    }
 }
 
 bool SingleInstance::askRunningCopy() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(500))
+    sockaddr_un address;
+    if (!socketAddress(m_path, address))
         return false;
-    socket.write(ActivateRequest);
-    const bool sent = socket.waitForBytesWritten(500);
-    socket.disconnectFromServer();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    bool sent = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (sent) {
+        const ssize_t written = ::send(fd, ActivateRequest.constData(), size_t(ActivateRequest.size()), MSG_NOSIGNAL);
+        sent = written == ActivateRequest.size();
+    }
+    ::close(fd);
     return sent;
 }
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 namespace app {
@@ -15,7 +15,8 @@ namespace app {
 /// folder (released by the system when the copy ends, however it ends) and listens on a local
 /// socket named after it; a second start on the same folder asks
 /// the first to come to the front and ends, instead of opening a second connection whose writes
-/// would make the first one's saves fail.
+/// would make the first one's saves fail. The socket is the system's own (a Unix socket watched by the
+/// event loop), so the start loads no network library.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -35,14 +36,18 @@ public:
 
     /// The socket name for a folder and programme (the same for every copy, unique per folder).
     static QString serverName(const QString& dataDir, const QString& programme);
+    /// The socket's path: the name in the system's temporary folder.
+    static QString socketPath(const QString& dataDir, const QString& programme);
 
 private:
     void listen();
+    void acceptCopies();
     bool askRunningCopy() const;
 
-    QString m_name;
+    QString m_path;
     int m_lockFile = -1; ///< descriptor of the locked file, -1 when none is held
-    QLocalServer* m_server = nullptr;
+    int m_socket = -1;   ///< the listening socket, -1 when none
+    QSocketNotifier* m_listening = nullptr;
     std::function<void()> m_onActivate;
     bool m_first = true;
 };
