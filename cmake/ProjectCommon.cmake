@@ -31,36 +31,88 @@ if(SUITE_FUZZ)
 endif()
 
 # suite_library(<name> SOURCES ... LIBS ...): a static library of one src/ folder.
+# Each class's meta-object code is an object of its own (AUTOMOC puts a whole library's into one object, so a
+# programme that used one window of a library took every window of it, with the libraries they call).
 function(suite_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC suite_common ${ARG_LIBS})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  set(meta_headers)
+  foreach(source ${ARG_SOURCES})
+    if(source MATCHES "\\.h$")
+      get_filename_component(path ${source} ABSOLUTE)
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
+      file(STRINGS ${path} meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+      if(meta)
+        list(APPEND meta_headers ${path})
+      endif()
+    endif()
+  endforeach()
+  if(meta_headers)
+    qt_wrap_cpp(meta_sources ${meta_headers} TARGET ${name})
+    target_sources(${name} PRIVATE ${meta_sources})
+  endif()
+endfunction()
+
+# suite_programme_link(<target> <programme>): linked as programme <programme> is, so that its modules run in
+# it: only the shared libraries its own code calls are loaded (--as-needed; gcc drops it from its defaults in a
+# sanitizer build, so it is given here), its symbols are exported, and its soname is the programme's, the name
+# its modules ask for (suite_module).
+function(suite_programme_link target programme)
+  target_link_options(${target} PRIVATE -Wl,--as-needed -Wl,-soname,${programme})
+  set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
 
 # suite_programme(<name> SOURCES main.cpp LIBS ... MODULES ...): a programme's executable. It loads only the
-# shared libraries its own code calls (--as-needed): what only a module uses is loaded with the module. Its
-# symbols are exported, so a module (app/modules) binds to the running programme's objects, not to copies.
+# shared libraries its own code calls: what only a module uses is loaded with the module. Its exported symbols
+# are written as a stand-in library (cmake/host_stub.py) that its modules link against, so that they take from
+# the suite's libraries only what the programme lacks. <name>_modules builds the modules.
 function(suite_programme name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;MODULES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--as-needed)
-  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  suite_programme_link(${name} ${name})
+  suite_host_stub_path(stub ${name})
+  add_custom_command(OUTPUT ${stub}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/hosts
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/host_stub.py ${CMAKE_READELF} $<TARGET_FILE:${name}>
+            ${stub}.s
+    COMMAND ${CMAKE_CXX_COMPILER} -shared -nostdlib -o ${stub} ${stub}.s -Wl,-soname,${name}
+    DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/host_stub.py
+    COMMENT "Stand-in of ${name} for its modules"
+    VERBATIM)
+  add_custom_target(${name}_host DEPENDS ${stub})
+  add_custom_target(${name}_modules)
   if(ARG_MODULES)
-    add_dependencies(${name} ${ARG_MODULES}) # building the programme (scripts/run) builds its modules
+    add_dependencies(${name}_modules ${ARG_MODULES})
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION .)
 endfunction()
 
-# suite_module(<name> SOURCES ... LIBS ...): a part of a programme loaded on first use (app::modules), written
-# beside the executables as <name>.so, where the programme looks for it.
+# The stand-in library of programme <programme> (see suite_programme).
+function(suite_host_stub_path out programme)
+  set(${out} ${PROJECT_BINARY_DIR}/hosts/lib${programme}_host.so PARENT_SCOPE)
+endfunction()
+
+# suite_module(<name> HOST <programme> SOURCES ... LIBS ...): a part of <programme> loaded on first use
+# (app::modules), written beside the executables as <name>.so, where the programme looks for it. Linked
+# against the programme's stand-in first, it holds only the objects of LIBS that the programme lacks; the
+# rest it finds in the running programme. Its soname need of <programme> is met by the programme itself.
 function(suite_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "HOST" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_HOST)
+    message(FATAL_ERROR "suite_module(${name}): HOST <programme> is needed")
+  endif()
+  suite_host_stub_path(stub ${ARG_HOST})
   add_library(${name} MODULE ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE suite_common ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE suite_common ${stub} ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--as-needed)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  add_dependencies(${name} ${ARG_HOST}_host)
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    LINK_DEPENDS ${stub})
   install(TARGETS ${name} LIBRARY DESTINATION .)
 endfunction()
 
