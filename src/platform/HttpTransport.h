@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -71,6 +72,13 @@ public:
     /// https, or plain http to a loopback address; every other address is refused.
     static bool isAllowedUrl(const QUrl& url);
 };
+
+/// Where networkTransport() takes the real network's transport from: the programmes load it from a module
+/// on first use (app/modules/NetworkModule.h), so the start loads no network library. A source that gives
+/// null, or none set, gives a transport whose every transfer ends as a network failure.
+void setNetworkTransportSource(std::function<std::shared_ptr<HttpTransport>()> source);
+/// The transport for the real network, from the source set; never null.
+std::shared_ptr<HttpTransport> networkTransport();
 
 /// QNetworkAccessManager on the calling (main) thread: no proxy, no redirects followed, fixed
 /// headers, certificate checks left at Qt's defaults, every non-2xx status an error.

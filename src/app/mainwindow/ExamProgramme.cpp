@@ -1,6 +1,7 @@
 #include "app/mainwindow/ExamProgramme.h"
 
 #include "app/mainwindow/Startup.h"
+#include "app/modules/NetworkModule.h"
 #include "data/DataModule.h"
 #include "data/Field.h"
 #include "data/JpegBlob.h"
@@ -18,11 +19,12 @@ QImage settingsLogo(const db::DataModule* dm)
     return db::GetJpegImageFromBlobField(settings->field(u"logo")).image;
 }
 
-int runExamProgramme(int argc, char** argv, const QString& applicationName,
+int runExamProgramme(int argc, char** argv, const QString& applicationName, const modules::FeatureModule& networkModule,
                      const std::function<std::shared_ptr<void>()>& start)
 {
     QApplication application(argc, argv);
     prepareApplication(application, applicationName);
+    modules::useNetworkModule(networkModule);
     const std::shared_ptr<void> programme = start();
     if (!programme)
         return 0;

@@ -44,8 +44,8 @@ struct ExamProgrammeSetup
 
 /// Everything a running exam programme holds, created in the order the parts need each other: the main
 /// window (its creation sets the programme folder and checks that it can be written), the data module `DM`
-/// (it opens the database below that folder), the report module `RM` (its datasets bind to the data module's
-/// components by name). Destroyed in the opposite order.
+/// (it opens the database below that folder). Destroyed in the opposite order. The report module `RM` (its
+/// datasets bind to the data module's components by name) is made on first use and ends with the data module.
 template <class DM, class RM>
 class ExamProgramme final
 {
@@ -56,7 +56,9 @@ public:
     TMain& mainWindow() const { return *m_main; }
     /// Null when the start-up check failed and the programme is ending.
     DM* dataModule() const { return m_dm.get(); }
-    RM* reportModule() const { return m_rm.get(); }
+    /// Created on first use (the report windows are a module of their own, so the start holds none of the
+    /// report code).
+    RM* reportModule() const { return m_dm ? RM::instance() : nullptr; }
 
     /// The main window settings both exam programmes share: the programme folder (empty: the executable's),
     /// the update check for the programme's target, the logo, the student list and the settings.
@@ -115,7 +117,6 @@ private:
         programme->m_dm->DataModuleCreate(core::programDir(), [&main](const QString& message) {
             platform::MessageBox::critical(&main, message);
         });
-        programme->m_rm = std::make_unique<RM>(*programme->m_dm);
         main.show();
         return programme;
     }
@@ -123,12 +124,12 @@ private:
     std::unique_ptr<TMain> m_main;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<DM> m_dm;
-    std::unique_ptr<RM> m_rm;
 };
 
 /// The main block of an exam programme: the application named `applicationName` with Qt's Turkish texts,
-/// `start` (the running programme, kept until the loop ends; null: end at once), the message loop.
-int runExamProgramme(int argc, char** argv, const QString& applicationName,
+/// its transfers from `networkModule`, `start` (the running programme, kept until the loop ends; null: end at
+/// once), the message loop.
+int runExamProgramme(int argc, char** argv, const QString& applicationName, const modules::FeatureModule& networkModule,
                      const std::function<std::shared_ptr<void>()>& start);
 
 } // namespace app

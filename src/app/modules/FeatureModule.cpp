@@ -48,11 +48,22 @@ void sayMissing(QWidget* parent, const FeatureModule& module, const QString& pat
     platform::MessageBox::critical(parent, text);
 }
 
+QString& moduleFolderSet()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 QString moduleFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    return moduleFolderSet().isEmpty() ? QCoreApplication::applicationDirPath() : moduleFolderSet();
+}
+
+void setModuleFolder(const QString& folder)
+{
+    moduleFolderSet() = folder;
 }
 
 void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* parent)

@@ -14,9 +14,9 @@ namespace app::modules {
 
 /// A part of a programme built as a library of its own because it needs heavy libraries the start does not
 /// (the reading windows: image operations, camera and sound). The programme loads it the first time it is
-/// used, so the start loads none of those libraries. The module links the same libraries as the programme;
-/// the executable exports its symbols, so the running programme's objects (the data module, the test hooks)
-/// are the ones the module sees.
+/// used, so the start loads none of those libraries. The module holds only the code the programme lacks
+/// (suite_module): the rest, the running programme's objects (the data module, the test hooks) included, it
+/// finds in the executable, which exports its symbols.
 struct FeatureModule
 {
     const char* file;  ///< file name in the module folder without the platform's suffix (".so")
@@ -24,8 +24,10 @@ struct FeatureModule
 };
 
 /// The folder the modules are looked up in: the executable's folder (the build's bin folder and the installed
-/// programme folder alike).
+/// programme folder alike) unless a test has set another.
 QString moduleFolder();
+/// Test hook: modules are looked up in `folder` from now on; empty: the executable's folder again.
+void setModuleFolder(const QString& folder);
 
 /// The entry function `entry` of `module`, loaded on first use; the module stays loaded to the end of the run.
 /// Null when the module file is missing, does not load or lacks the entry: the user is told in Turkish over

@@ -7,6 +7,7 @@
 #include "report/TemplateCheck.h"
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -126,11 +127,15 @@ template <class Self, class DM>
 class ProgrammeReportModule : public ReportModule
 {
 public:
-    /// The running report module, created over DM::instance() on first use; null without a data module.
+    /// The running report module, created over DM::instance() on first use (and then ended with that data
+    /// module); null without a data module.
     static Self* instance()
     {
-        if (!s_running && DM::instance())
+        if (!s_running && DM::instance()) {
             s_owned = std::make_unique<Self>(*DM::instance());
+            // Bound to that data module's components: it ends with it.
+            QObject::connect(DM::instance(), &QObject::destroyed, [] { s_owned.reset(); });
+        }
         return static_cast<Self*>(s_running);
     }
 

@@ -70,7 +70,7 @@ UpdateEnvironment completed(UpdateEnvironment env)
     if (env.executablePath.isEmpty())
         env.executablePath = QCoreApplication::applicationFilePath();
     if (!env.transport)
-        env.transport = std::make_shared<platform::NetworkHttpTransport>();
+        env.transport = platform::networkTransport();
     if (!env.fileOperations)
         env.fileOperations = std::make_shared<platform::LocalFileOperations>();
     if (!env.launch)

@@ -1,8 +1,9 @@
 #include "brevana/startup/BrevanaApp.h"
 
+#include "app/modules/NetworkModule.h"
 #include "brevana/exams/ExamWindows.h"
 #include "brevana/reading/module/ReadingModule.h"
-#include "brevana/reports/TRaporlar.h"
+#include "brevana/reports/module/ReportsModule.h"
 #include "brevana/startup/Banner.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ std::unique_ptr<BrevanaProgramme> startBrevana(const QString& programDir)
                                                    .banner = bannerPixmap(),
                                                    .stretchBanner = false,
                                                    .openExams = openExamList,
-                                                   .openReports = openReportMenu,
+                                                   .openReports = app::modules::lazyEntry<void, QWidget*>(reportsModule, openReportMenuEntry),
                                                    .readingModule = readingModule,
                                                    .openReadingEntry = openReadingWindowEntry,
                                                });
@@ -26,7 +27,7 @@ std::unique_ptr<BrevanaProgramme> startBrevana(const QString& programDir)
 
 int runBrevana(int argc, char** argv)
 {
-    return app::runExamProgramme(argc, argv, u"Brevana"_s,
+    return app::runExamProgramme(argc, argv, u"Brevana"_s, app::modules::brevanaNetworkModule,
                                  [] { return std::shared_ptr<void>(startBrevana()); });
 }
 

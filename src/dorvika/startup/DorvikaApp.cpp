@@ -1,8 +1,9 @@
 #include "dorvika/startup/DorvikaApp.h"
 
+#include "app/modules/NetworkModule.h"
 #include "dorvika/exams/ExamList.h"
 #include "dorvika/reading/module/ReadingModule.h"
-#include "dorvika/reports/TRaporlar.h"
+#include "dorvika/reports/module/ReportsModule.h"
 #include "dorvika/startup/Banner.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +19,7 @@ std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
                                                    .banner = bannerPixmap(),
                                                    .stretchBanner = true,
                                                    .openExams = openExamList,
-                                                   .openReports = openReportMenu,
+                                                   .openReports = app::modules::lazyEntry<void, QWidget*>(reportsModule, openReportMenuEntry),
                                                    .readingModule = readingModule,
                                                    .openReadingEntry = openReadingWindowEntry,
                                                });
@@ -26,7 +27,7 @@ std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
 
 int runDorvika(int argc, char** argv)
 {
-    return app::runExamProgramme(argc, argv, u"Dorvika"_s,
+    return app::runExamProgramme(argc, argv, u"Dorvika"_s, app::modules::dorvikaNetworkModule,
                                  [] { return std::shared_ptr<void>(startDorvika()); });
 }
 

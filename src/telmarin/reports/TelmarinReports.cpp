@@ -1,6 +1,7 @@
 #include "telmarin/reports/TelmarinReports.h"
 
 #include "app/templates/ReportKinds.h"
+#include "data/DataModule.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +26,19 @@ TRM::TRM(db::DataModule& dm) : app::templates::ReportModule(dm, app::templates::
                                {u"Yeni DB"_s, u"DTKitaplar"_s}};
     addReportsOfKinds(builtInTemplate, [&bindings](const QString&) { return bindings; });
     setStudentLookup(u"ROgrTS"_s, u"Togrenci"_s, u"Query1"_s, u"Ogrenci Bilgileri"_s);
+}
+
+TRM& TRM::of(db::DataModule& dm)
+{
+    static std::unique_ptr<TRM> running;
+    if (!running || &running->dataModule() != &dm) {
+        running = std::make_unique<TRM>(dm);
+        QObject::connect(&dm, &QObject::destroyed, [bound = running.get()] {
+            if (running.get() == bound)
+                running.reset();
+        });
+    }
+    return *running;
 }
 
 } // namespace telmarin

@@ -20,6 +20,10 @@ class TRM final : public app::templates::ReportModule
 {
 public:
     explicit TRM(db::DataModule& dm);
+
+    /// The running report module over `dm`: made on first use (the report windows are a module of their own,
+    /// so the start holds none of the report code) and ended with that data module.
+    static TRM& of(db::DataModule& dm);
 };
 
 } // namespace telmarin

@@ -73,7 +73,7 @@ TGuncelleFrm* makeDownloadWindow(TDm& dm, const QString& programDir)
     environment.database = &dm.database();
     environment.programDir = programDir;
     environment.connection = loadRemoteConnection(programDir);
-    environment.transport = std::make_shared<platform::NetworkHttpTransport>();
+    environment.transport = platform::networkTransport();
     auto* window = new TGuncelleFrm(environment);
     const auto refresh = [window](const std::vector<db::Table*>& tables) {
         platform::guarded(window, [&] {

@@ -4,12 +4,12 @@
 #include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/Startup.h"
 #include "app/mainwindow/StartupProbe.h"
+#include "app/modules/NetworkModule.h"
 #include "core/FormatSettings.h"
 #include "core/ProgramInfo.h"
 #include "platform/MessageBox.h"
 #include "telmarin/TDm.h"
 #include "telmarin/mainwindow/MainFrm.h"
-#include "telmarin/reports/TelmarinReports.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
 #include <QApplication>
@@ -42,6 +42,7 @@ int runTelmarin(int argc, char** argv)
 {
     QApplication application(argc, argv);
     app::prepareApplication(application, u"Telmarin"_s);
+    app::modules::useNetworkModule(app::modules::telmarinNetworkModule);
     // The reading window is a top-level window of its own: the programme ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -59,9 +60,7 @@ int runTelmarin(int argc, char** argv)
     TDm dm;
     dm.DataModuleCreate(core::programDir(),
                         [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
-    // The report module's datasets bind to the data module's components by name.
-    TRM rm(dm);
-    wireMainWindow(main, dm, rm);
+    wireMainWindow(main, dm);
     main.show();
     // The start-up checks run once, not at every show (the window can be minimised and restored).
     QTimer::singleShot(0, &main, [&main] {

@@ -11,8 +11,7 @@
 #include "telmarin/info/BayiFrm.h"
 #include "telmarin/mainwindow/MainFrm.h"
 #include "telmarin/reading/module/ReadingModule.h"
-#include "telmarin/reports/TelmarinReports.h"
-#include "telmarin/reports/ui/TRaporlarFrm.h"
+#include "telmarin/reports/module/ReportsModule.h"
 #include "telmarin/startup/CatalogueUpdate.h"
 #include "telmarin/students/OgrFrm.h"
 
@@ -44,7 +43,7 @@ MainFrm::ChildFactory whenOpen(MainFrm& main, TDm& dm, const QStringList& compon
 
 } // namespace
 
-void wireMainWindow(MainFrm& main, TDm& dm, TRM& rm)
+void wireMainWindow(MainFrm& main, TDm& dm)
 {
     const QStringList catalogue = {u"TKitaplar"_s, u"TBrans"_s, u"TKitapsetleri"_s, u"TGunhafta"_s};
     main.setChildFactory(windows::Kitap, whenOpen(main, dm, catalogue, [&dm] {
@@ -53,7 +52,8 @@ void wireMainWindow(MainFrm& main, TDm& dm, TRM& rm)
                          }));
     main.setChildFactory(windows::Raporlar,
                          whenOpen(main, dm, {u"TRapor"_s, u"TKitapSonuc"_s, u"Togrenci"_s, u"TKitaplar"_s},
-                                  [&dm, &rm] { return new TRaporlarFrm(dm, rm); }));
+                                  [&dm, make = app::modules::lazyEntry<QWidget*, TDm&>(
+                                            reportsModule, makeReportsWindowEntry)] { return make(dm); }));
     main.setChildFactory(windows::Guncelle, whenOpen(main, dm, catalogue + QStringList{u"TBayi"_s}, [&dm] {
                              return makeDownloadWindow(dm, core::programDir());
                          }));

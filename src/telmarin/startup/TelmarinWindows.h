@@ -12,7 +12,6 @@ namespace telmarin {
 
 class MainFrm;
 class TDm;
-class TRM;
 
 /// Shown at start-up when the programme or its Data folder cannot be written; the programme goes on.
 inline const QString AdministratorMessage =
@@ -20,8 +19,9 @@ inline const QString AdministratorMessage =
                    "Lütfen Programınızı Yönetici Olarak Çalıştırınız.");
 
 /// Gives the main window its child windows, the reading window, the catalogue download entry and
-/// the sibling programmes' paths. The report menu prepares its reports through `rm`.
-void wireMainWindow(MainFrm& main, TDm& dm, TRM& rm);
+/// the sibling programmes' paths. The report menu and the reading window are modules loaded when they first
+/// open.
+void wireMainWindow(MainFrm& main, TDm& dm);
 
 /// The programme check, then the campaign check. A local version file that cannot be read shows
 /// its error and skips the checks after it; an installed new programme ends this one.

@@ -1,11 +1,17 @@
 // The loader of the programmes' modules, and what the built programmes load before their main window is up.
 #include "app/modules/FeatureModule.h"
+#include "app/modules/NetworkModule.h"
+#include "app/updater/AppUpdate.h"
+#include "platform/HttpTransport.h"
 #include "platform/MessageBox.h"
+#include "support/http/HttpTestServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -87,9 +93,68 @@ private slots:
         QVERIFY(loaded.filter(u"libQt6Widgets"_s).size() == 1); // the list is really the process's
         // What only the reading window needs: image operations (and their maths and threads), camera and sound.
         static const QRegularExpression heavy(u"libopencv_|libtbb|liblapack|libgfortran|libQt6Multimedia|libpulse|"
-                                              "libsndfile|_module\\.so"_s);
+                                              "libsndfile|libQt6Network|_module\\.so"_s);
         const QStringList unexpected = loaded.filter(heavy);
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
+    }
+
+    void aMissingNetworkModuleIsNamedAndItsTransfersFail()
+    {
+        app::modules::useNetworkModule({"deneme_ag_modulu", "Ağ bağlantısı"});
+        const std::shared_ptr<platform::HttpTransport> transport = platform::networkTransport();
+        platform::setNetworkTransportSource({});
+        QVERIFY(transport);
+        const QString path = QDir(app::modules::moduleFolder()).filePath(u"deneme_ag_modulu.so"_s);
+        QCOMPARE(MessageBox::lastText(), u"Ağ bağlantısı bölümü açılamadı: programın klasöründeki \""_s + path +
+                                             u"\" dosyası bulunamadı.\nLütfen programı yeniden kurunuz."_s);
+        // The transfer ends as an unreachable server would, after the caller has connected.
+        const std::unique_ptr<platform::HttpTransfer> transfer =
+            transport->get({.url = QUrl(u"https://guncelleme.brevana.example/update/dorvika.xml"_s)});
+        QCOMPARE(transfer->outcome(), platform::HttpTransfer::Outcome::Running);
+        QTRY_COMPARE(transfer->outcome(), platform::HttpTransfer::Outcome::NetworkError);
+    }
+
+    void programmesCheckForUpdatesThroughTheirNetworkModule_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("versionFile"); // the programme's version file on the update server
+        QTest::newRow("Dorvika") << QStringLiteral(DORVIKA_EXE) << QStringLiteral(DORVIKA_NETWORK_MODULE)
+                                 << u"/update/dorvika.xml"_s;
+        QTest::newRow("Brevana") << QStringLiteral(BREVANA_EXE) << QStringLiteral(BREVANA_NETWORK_MODULE)
+                                 << u"/update/brevanavrx.xml"_s;
+        QTest::newRow("Telmarin") << QStringLiteral(TELMARIN_EXE) << QStringLiteral(TELMARIN_NETWORK_MODULE)
+                                  << u"/telmarin/telmarin.xml"_s;
+    }
+
+    void programmesCheckForUpdatesThroughTheirNetworkModule()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, module);
+        QFETCH(QString, versionFile);
+        // The programme in a folder of its own, with only its network module beside it and the test's server.
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QFileInfo(executable).fileName());
+        QVERIFY(QFile::copy(executable, copy));
+        QVERIFY(QFile::copy(module, dir.filePath(QFileInfo(module).fileName())));
+        testsupport::HttpTestServer server;
+        QVERIFY(server.start());
+        QFile serverFile(dir.filePath(app::UpdateServerFileName));
+        QVERIFY(serverFile.open(QIODevice::WriteOnly));
+        serverFile.write(server.baseUrl().toUtf8());
+        serverFile.close();
+
+        QProcess programme;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        programme.setProcessEnvironment(environment);
+        programme.start(copy, {});
+        const auto stop = qScopeGuard([&] {
+            programme.kill();
+            programme.waitForFinished();
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return server.requests().contains(versionFile); }, 60000),
+                 qPrintable(server.requests().join(u' ') + QString::fromLocal8Bit(programme.readAllStandardError())));
     }
 };
 

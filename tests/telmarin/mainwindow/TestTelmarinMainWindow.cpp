@@ -9,7 +9,6 @@
 #include "platform/MessageBox.h"
 #include "support/http/HttpTestServer.h"
 #include "telmarin/mainwindow/MainFrm.h"
-#include "telmarin/reports/TelmarinReports.h"
 #include "telmarin/startup/TelmarinApp.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
@@ -134,8 +133,7 @@ private slots:
         // As after a start on a damaged file: the table stayed closed.
         t.dm.tableRef(component).close();
         MainFrm main;
-        telmarin::TRM rm(t.dm);
-        telmarin::wireMainWindow(main, t.dm, rm);
+        telmarin::wireMainWindow(main, t.dm);
         main.show();
         if (window == windows::Oku)
             main.BtnSnvClick();
@@ -270,8 +268,7 @@ private slots:
         t.dm.TAyar.field(u"VRX1"_s).setString(t.dir.filePath(u"yok/brevana"_s));
         t.dm.TAyar.post();
         MainFrm main;
-        telmarin::TRM rm(t.dm);
-        telmarin::wireMainWindow(main, t.dm, rm);
+        telmarin::wireMainWindow(main, t.dm);
         main.button(u"VRXBTN"_s)->click(); // missing: nothing at all
         QVERIFY(MessageBox::shown().isEmpty());
         main.button(u"QZWBTN"_s)->click();
