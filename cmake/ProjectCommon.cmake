@@ -107,7 +107,9 @@ function(suite_module name)
   endif()
   suite_host_stub_path(stub ${ARG_HOST})
   add_library(${name} MODULE ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE suite_common ${stub} ${ARG_LIBS})
+  # The stand-in is taken whether or not the objects before it call it (--as-needed would drop it, and with it
+  # the programme's symbols, before the libraries are searched).
+  target_link_libraries(${name} PRIVATE suite_common -Wl,--no-as-needed ${stub} -Wl,--as-needed ${ARG_LIBS})
   target_link_options(${name} PRIVATE -Wl,--as-needed)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   add_dependencies(${name} ${ARG_HOST}_host)

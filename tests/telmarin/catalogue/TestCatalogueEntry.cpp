@@ -6,15 +6,15 @@
 
 #include "MariaDbTestServer.h"
 #include "app/common/PictureBox.h"
+#include "app/modules/NetworkModule.h"
 #include "data/Field.h"
+#include "platform/HttpTransport.h"
 #include "platform/MessageBox.h"
 #include "support/http/HttpTestServer.h"
 #include "telmarin/catalogue/CatalogueSettings.h"
 #include "telmarin/catalogue/ui/TGuncelleFrm.h"
 #include "telmarin/catalogue/ui/TKitapFrm.h"
 #include "telmarin/mainwindow/MainFrm.h"
-#include "telmarin/reports/TelmarinReports.h"
-#include "telmarin/reports/ui/TRaporlarFrm.h"
 #include "telmarin/startup/CatalogueUpdate.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
@@ -56,7 +56,6 @@ private:
 
     MariaDbTestServer m_mariadb;
     std::unique_ptr<testsupport::TempTelmarin> m_t;
-    std::unique_ptr<telmarin::TRM> m_rm;
     std::unique_ptr<MainFrm> m_main;
     std::unique_ptr<testsupport::HttpTestServer> m_http;
 };
@@ -71,9 +70,10 @@ void TestCatalogueEntry::initTestCase()
 void TestCatalogueEntry::init()
 {
     m_t = std::make_unique<testsupport::TempTelmarin>();
-    m_rm = std::make_unique<telmarin::TRM>(m_t->dm);
     m_main = std::make_unique<MainFrm>();
-    telmarin::wireMainWindow(*m_main, m_t->dm, *m_rm);
+    telmarin::wireMainWindow(*m_main, m_t->dm);
+    // As the programme: the report menu and the transfers come from its modules.
+    app::modules::useNetworkModule(app::modules::telmarinNetworkModule);
     m_main->resize(1024, 768);
     m_main->show();
     m_http = std::make_unique<testsupport::HttpTestServer>();
@@ -86,7 +86,7 @@ void TestCatalogueEntry::init()
 void TestCatalogueEntry::cleanup()
 {
     m_main.reset();
-    m_rm.reset();
+    platform::setNetworkTransportSource({});
     m_http.reset();
     m_t.reset();
 }
@@ -120,7 +120,9 @@ void TestCatalogueEntry::bookWindowAndReportMenuOpenAsChildren()
     QVERIFY(books);
     QCOMPARE(books->countLabel()->text(), u"Süzülen Kitap Sayısı: 2 Adet"_s);
     m_main->BtnRaporClick();
-    QVERIFY(qobject_cast<telmarin::TRaporlarFrm*>(m_main->child(windows::Raporlar)));
+    QWidget* reports = m_main->child(windows::Raporlar); // made by the report menu's module
+    QVERIFY(reports);
+    QCOMPARE(QString::fromLatin1(reports->metaObject()->className()), u"telmarin::TRaporlarFrm"_s);
     QCOMPARE(m_main->mdiArea()->subWindowList().size(), 2);
     QVERIFY(m_main->mdiArea()->activeSubWindow()->isMaximized());
     // Pressed again, the book window comes back as it was: a filter set in it stays.
