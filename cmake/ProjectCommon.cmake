@@ -21,10 +21,12 @@ option(SUITE_FUZZ "Build the libFuzzer harnesses (clang)" OFF)
 if(SUITE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "SUITE_FUZZ needs clang: configure with CC=clang CXX=clang++")
 endif()
+# gcc's "undefined" leaves out float-cast-overflow (clang's has it), so a double too large for its integer
+# is named on its own, and must be named in -fno-sanitize-recover too for the finding to end the test.
 if(SUITE_SANITIZE OR SUITE_FUZZ)
-  target_compile_options(suite_common INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
-  target_link_options(suite_common INTERFACE -fsanitize=address,undefined)
+  target_compile_options(suite_common INTERFACE -fsanitize=address,undefined,float-cast-overflow
+    -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  target_link_options(suite_common INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(SUITE_FUZZ)
   target_compile_options(suite_common INTERFACE -fsanitize=fuzzer-no-link)
