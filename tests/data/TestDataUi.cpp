@@ -70,6 +70,7 @@ private slots:
     void lookupPickerPositionsTheDataset();
     void pictureBinderClearsOnEmptyBlob();
     void lookupPickerListShowsItsRowsUnderTheTitles();
+    void lookupPickerKeepsWhatItReadWhenRowsCannotBeRead();
 
 private:
     void add(int no, const QString& ad, const QString& sinif)
@@ -468,6 +469,20 @@ void TestDataUi::pictureBinderClearsOnEmptyBlob()
     m_table->field(u"Resim"_s).setBlob("bozuk");
     QVERIFY(label.pixmap().isNull());
     QCOMPARE(failed.count(), 1);
+}
+
+// The picker lists its rows from the dataset's signals: a read that fails there must not throw
+// through Qt either. The rows read so far stay and the window is told once.
+void TestDataUi::lookupPickerKeepsWhatItReadWhenRowsCannotBeRead()
+{
+    m_db->execSql(u"ALTER TABLE Ogr RENAME TO Ogr2"_s); // the rows can no longer be read
+    db::ui::LookupPicker picker;
+    QSignalSpy failed(&picker, &db::ui::LookupPicker::error);
+    picker.setDataset(m_table.get(), {u"OgrNo"_s, u"Ad"_s}, u"OgrNo"_s);
+    QVERIFY(picker.count() < 3);
+    QCOMPARE(failed.count(), 1);
+    const QString message = failed.at(0).at(0).toString();
+    QVERIFY2(message.contains(u"ui.sqlite"_s) && message.contains(u"okunurken"_s), qPrintable(message));
 }
 
 QTEST_MAIN(TestDataUi)

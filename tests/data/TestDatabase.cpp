@@ -325,7 +325,16 @@ INSTANTIATE_TEST_SUITE_P(
                         // The file may not grow: what a full disk does to the engine.
                         d.execSql(u"PRAGMA max_page_count = 1"_s);
                     },
-                    u"diskte yer kalmadı"_s, u"database or disk is full"_s}),
+                    u"diskte yer kalmadı"_s, u"database or disk is full"_s},
+        EngineFault{"cannot_open",
+                    [](db::Database& d, const QString& path) {
+                        // A folder where the file should be: the engine cannot open it at all.
+                        d.close();
+                        for (const QString& suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+                            QFile::remove(path + suffix);
+                        ASSERT_TRUE(QDir().mkdir(path));
+                    },
+                    u"veritabanı dosyası açılamıyor"_s, u"unable to open database file"_s}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Database, ReadingStepFieldsAreAddedToAnOlderSettingsTableAsOn)

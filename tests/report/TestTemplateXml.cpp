@@ -8,6 +8,7 @@
 
 using namespace report;
 using namespace report::test;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -110,59 +111,83 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("messageStart");
+        QTest::addColumn<QString>("reason"); // what the message must name besides; empty: nothing asked
         const QByteArray good = richReport().save();
-        QTest::newRow("empty") << QByteArray() << "Rapor şablonu boş";
-        QTest::newRow("blanks") << QByteArray("  \n ") << "Rapor şablonu boş";
-        QTest::newRow("garbage") << QByteArray("\x01\x02garbage") << "Rapor şablonu okunamadı";
-        QTest::newRow("truncated") << good.left(good.size() / 2) << "Rapor şablonu okunamadı";
-        QTest::newRow("other root") << QByteArray("<html/>") << "Rapor şablonu okunamadı";
-        QTest::newRow("newer version") << QByteArray("<report formatVersion=\"9\"><page/></report>") << "Bu rapor şablonu";
-        QTest::newRow("unknown band") << QByteArray("<report formatVersion=\"1\"><page><band kind=\"X\" height=\"1\"/></page></report>")
-                                      << "Rapor şablonu okunamadı";
-        QTest::newRow("bad rect") << QByteArray("<report formatVersion=\"1\"><page><band kind=\"MasterData\" height=\"1\">"
-                                                "<memo name=\"a\" rect=\"1 2 x\"/></band></page></report>")
-                                  << "Rapor şablonu okunamadı";
-        QTest::newRow("bad image") << QByteArray("<report formatVersion=\"1\"><resources><image id=\"a\" mime=\"image/png\">@@@"
-                                                 "</image></resources><page/></report>")
-                                   << "Rapor şablonu okunamadı";
-        QTest::newRow("no page") << QByteArray("<report formatVersion=\"1\"></report>") << "Rapor şablonu okunamadı";
-        QTest::newRow("trailing garbage") << QByteArray("<report formatVersion=\"1\"><page/></report><x>") << "Rapor şablonu okunamadı";
+        QTest::newRow("empty") << QByteArray() << "Rapor şablonu boş" << QString();
+        QTest::newRow("blanks") << QByteArray("  \n ") << "Rapor şablonu boş" << QString();
+        QTest::newRow("garbage") << QByteArray("\x01\x02garbage") << "Rapor şablonu okunamadı" << QString();
+        QTest::newRow("truncated") << good.left(good.size() / 2) << "Rapor şablonu okunamadı" << QString();
+        QTest::newRow("other root") << QByteArray("<html/>") << "Rapor şablonu okunamadı" << QString();
+        QTest::newRow("newer version")
+            << QByteArray("<report formatVersion=\"9\"><page/></report>") << "Bu rapor şablonu" << QString();
+        QTest::newRow("unknown band")
+            << QByteArray("<report formatVersion=\"1\"><page><band kind=\"X\" height=\"1\"/></page></report>")
+            << "Rapor şablonu okunamadı" << QString();
+        QTest::newRow("bad rect")
+            << QByteArray("<report formatVersion=\"1\"><page><band kind=\"MasterData\" height=\"1\">"
+                          "<memo name=\"a\" rect=\"1 2 x\"/></band></page></report>")
+            << "Rapor şablonu okunamadı" << QString();
+        QTest::newRow("bad image")
+            << QByteArray("<report formatVersion=\"1\"><resources><image id=\"a\" mime=\"image/png\">@@@"
+                          "</image></resources><page/></report>")
+            << "Rapor şablonu okunamadı" << QString();
+        QTest::newRow("no page") << QByteArray("<report formatVersion=\"1\"></report>")
+                                 << "Rapor şablonu okunamadı" << QString();
+        QTest::newRow("trailing garbage") << QByteArray("<report formatVersion=\"1\"><page/></report><x>")
+                                          << "Rapor şablonu okunamadı" << QString();
 
         // Numbers a damaged or hostile file may carry: each would cost gigabytes or overflow an int.
         const auto band = [](const QByteArray& attributes, const QByteArray& inner = {}) -> QByteArray {
-            return "<report formatVersion=\"1\"><page><band kind=\"MasterData\" height=\"5\" " + attributes + ">"
-                + inner + "</band></page></report>";
+            return "<report formatVersion=\"1\"><page><band kind=\"MasterData\" height=\"5\" " + attributes +
+                   ">" + inner + "</band></page></report>";
         };
         const auto memo = [&](const QByteArray& attributes) -> QByteArray {
             return band({}, "<memo name=\"a\" rect=\"0 0 10 5\" " + attributes + "/>");
         };
-        QTest::newRow("two billion rows") << band("rowCount=\"2000000000\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("rowCount 1e300") << band("rowCount=\"1e300\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("negative rowCount") << band("rowCount=\"-5\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("fractional rowCount") << band("rowCount=\"2.5\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("band height 1e300") << band("height=\"1e300\"").replace("height=\"5\" ", "") << "Rapor şablonu okunamadı";
-        QTest::newRow("band height inf") << band("height=\"inf\"").replace("height=\"5\" ", "") << "Rapor şablonu okunamadı";
-        QTest::newRow("huge rotation") << memo("rotation=\"1e300\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("rotation past int") << memo("rotation=\"4294967386\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("frame width 1e9") << memo("frameWidth=\"1e9\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("font size 1e300") << memo("font=\"Arial;1e300;-\"") << "Rapor şablonu okunamadı";
-        QTest::newRow("rect 1e300") << band({}, "<memo name=\"a\" rect=\"0 0 1e300 5\"/>") << "Rapor şablonu okunamadı";
-        QTest::newRow("rect nan") << band({}, "<memo name=\"a\" rect=\"0 0 nan 5\"/>") << "Rapor şablonu okunamadı";
+        QTest::newRow("two billion rows") << band("rowCount=\"2000000000\"") << "Rapor şablonu okunamadı"
+                                          << u"rowCount değeri 0 ile 10000 arasında olmalı"_s;
+        QTest::newRow("rowCount 1e300") << band("rowCount=\"1e300\"") << "Rapor şablonu okunamadı"
+                                        << u"rowCount değeri 0 ile 10000 arasında olmalı"_s;
+        QTest::newRow("negative rowCount") << band("rowCount=\"-5\"") << "Rapor şablonu okunamadı"
+                                           << u"rowCount değeri 0 ile 10000 arasında olmalı"_s;
+        QTest::newRow("fractional rowCount") << band("rowCount=\"2.5\"") << "Rapor şablonu okunamadı"
+                                             << u"tam sayı beklenen değer: rowCount"_s;
+        QTest::newRow("band height 1e300")
+            << band("height=\"1e300\"").replace("height=\"5\" ", "") << "Rapor şablonu okunamadı"
+            << u"height değeri 0 ile 10000 arasında olmalı"_s;
+        QTest::newRow("band height inf") << band("height=\"inf\"").replace("height=\"5\" ", "")
+                                         << "Rapor şablonu okunamadı" << u"sayı beklenen değer: height"_s;
+        QTest::newRow("huge rotation") << memo("rotation=\"1e300\"") << "Rapor şablonu okunamadı"
+                                       << u"rotation değeri -360 ile 360 arasında olmalı"_s;
+        QTest::newRow("rotation past int") << memo("rotation=\"4294967386\"") << "Rapor şablonu okunamadı"
+                                           << u"rotation değeri -360 ile 360 arasında olmalı"_s;
+        QTest::newRow("frame width 1e9")
+            << memo("frameWidth=\"1e9\"") << "Rapor şablonu okunamadı" << u"frameWidth değeri"_s;
+        QTest::newRow("font size 1e300")
+            << memo("font=\"Arial;1e300;-\"") << "Rapor şablonu okunamadı" << u"yazı tipi"_s;
+        QTest::newRow("rect 1e300") << band({}, "<memo name=\"a\" rect=\"0 0 1e300 5\"/>")
+                                    << "Rapor şablonu okunamadı" << u"ölçü"_s;
+        QTest::newRow("rect nan") << band({}, "<memo name=\"a\" rect=\"0 0 nan 5\"/>")
+                                  << "Rapor şablonu okunamadı" << u"hatalı ölçü"_s;
         QTest::newRow("margins 1e300")
-            << QByteArray("<report formatVersion=\"1\"><page margins=\"1e300 0 0 0\"/></report>") << "Rapor şablonu okunamadı";
+            << QByteArray("<report formatVersion=\"1\"><page margins=\"1e300 0 0 0\"/></report>")
+            << "Rapor şablonu okunamadı" << u"ölçü"_s;
         QTest::newRow("custom size 0")
-            << QByteArray("<report formatVersion=\"1\"><page paper=\"Custom\" size=\"0 0\"/></report>") << "Rapor şablonu okunamadı";
+            << QByteArray("<report formatVersion=\"1\"><page paper=\"Custom\" size=\"0 0\"/></report>")
+            << "Rapor şablonu okunamadı" << u"ölçü"_s;
 
         // Group bands nested thousands deep overflowed the stack of the recursive reader.
         QByteArray nested;
         for (int i = 0; i < 20000; ++i)
             nested += "<group><band kind=\"MasterData\" height=\"1\">";
-        QTest::newRow("thousands of nested groups") << band({}, nested) << "Rapor şablonu okunamadı";
+        QTest::newRow("thousands of nested groups")
+            << band({}, nested) << "Rapor şablonu okunamadı" << u"bantlar 32 düzeyden fazla iç içe"_s;
     }
     void badTemplateKeepsReport()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, messageStart);
+        QFETCH(QString, reason);
         Report r = richReport();
         const QByteArray before = r.save();
         try {
@@ -170,6 +195,7 @@ private slots:
             QFAIL("no error");
         } catch (const core::Error& e) {
             QVERIFY2(e.message().startsWith(messageStart), qPrintable(e.message()));
+            QVERIFY2(e.message().contains(reason), qPrintable(e.message()));
         }
         QCOMPARE(r.save(), before);
     }

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -87,6 +88,8 @@ private slots:
     void enterMovesToTheNextBox();
     void untouchedPhotoStoredAgainAsJpeg();
     void importButtonOpensTheImport();
+    void damagedPhotoPageShowsEmptyRowsAndTheListCloses();
+    void listOnATableThatDidNotOpenIsRefusedNamingTheFile();
 };
 
 void TestStudentWindows::newStudentUpperCasedWithoutPhoto()
@@ -352,6 +355,85 @@ void TestStudentWindows::importButtonOpensTheImport()
     });
     click(&list, u"RzBitBtn5"_s);
     QCOMPARE(title, u"Excelden Öğrenci Transferi"_s);
+}
+
+// One damaged page of a photo in Ogrenci: the table opens (its rows are listed from pages that
+// are whole), but the grid's read of that row fails inside the paint. It used to throw out of
+// the paint code, and closing the list then crashed. The row shows empty, the failure is said
+// once, and the list closes.
+void TestStudentWindows::damagedPhotoPageShowsEmptyRowsAndTheListCloses()
+{
+    Fixture f;
+    // Photos larger than a page go to overflow pages of their own; each student's is one letter.
+    for (int no = 1; no <= 12; ++no)
+        f.addStudent(no, u"AD%1"_s.arg(no), u"SOYAD"_s, QByteArray(10000, char('a' + no)));
+    f.dm.database().execSql(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    const QString file = f.dm.database().filePath();
+    f.dm.close();
+    {
+        // The first overflow page of student 8's photo: a 4-byte link, then 'i' all along.
+        QFile db(file);
+        QVERIFY(db.open(QIODevice::ReadWrite));
+        const QByteArray bytes = db.readAll();
+        const QByteArray photo8(200, char('a' + 8));
+        qint64 damaged = -1;
+        for (qint64 at = 4096; at + 4096 <= bytes.size() && damaged < 0; at += 4096) {
+            if (bytes.mid(at + 4, 200) == photo8)
+                damaged = at;
+        }
+        QVERIFY(damaged > 0);
+        db.seek(damaged);
+        db.write(QByteArray(4096, '\x5A'));
+    }
+    QVERIFY(f.dm.DataModuleCreate(f.dir.path()).empty());
+    QVERIFY(f.dm.Togrenci.isOpen());
+    QCOMPARE(f.dm.Togrenci.recordCount(), 12);
+
+    {
+        app::StudentList list(f.dm);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        (void)list.grid()->grab();
+        (void)list.grid()->grab();
+        QAbstractItemModel* model = list.grid()->model();
+        QCOMPARE(model->data(model->index(6, 3)).toString(), u"AD7"_s);
+        QCOMPARE(model->data(model->index(7, 3)), QVariant());
+        QCOMPARE(model->data(model->index(8, 3)).toString(), u"AD9"_s);
+        QTRY_COMPARE(MessageBox::shown().size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(MessageBox::shown().size(), 1);
+        const QString text = MessageBox::lastText();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(file)) && text.contains(u"veritabanı dosyası bozuk"_s),
+                 qPrintable(text));
+        // Picking the damaged row keeps the cursor where it was and says why.
+        list.grid()->selectRow(7);
+        QCOMPARE(f.dm.Togrenci.field(u"OgrNo").asInt(), 1);
+        QTRY_COMPARE(MessageBox::shown().size(), 2);
+        list.grid()->selectRow(8);
+        QCOMPARE(f.dm.Togrenci.field(u"OgrNo").asInt(), 9);
+        click(&list, u"RzBitBtn4"_s);
+        QVERIFY(!list.isVisible());
+    }
+    QCoreApplication::processEvents();
+}
+
+// A table that did not open (a damaged file at start) is refused before the list is built,
+// naming the file and the table.
+void TestStudentWindows::listOnATableThatDidNotOpenIsRefusedNamingTheFile()
+{
+    Fixture f;
+    f.dm.Togrenci.close();
+    bool opened = false;
+    testsupport::whenModalOpens([&](QDialog* d) {
+        opened = true;
+        d->reject();
+    });
+    app::openStudentList(nullptr, f.dm);
+    QVERIFY(!opened);
+    QCOMPARE(MessageBox::shown().size(), 1);
+    const QString text = MessageBox::lastText();
+    QVERIFY2(text.contains(QDir::toNativeSeparators(f.dm.database().filePath())), qPrintable(text));
+    QVERIFY2(text.contains(u"Ogrenci tablosu"_s), qPrintable(text));
 }
 
 QTEST_MAIN(TestStudentWindows)
