@@ -7,7 +7,6 @@
 #include "data/Field.h"
 #include "data/Query.h"
 #include "data/Table.h"
-#include "data/ui/LookupPicker.h"
 #include "dorvika/TDM.h"
 #include "dorvika/reading/module/ReadingModule.h"
 #include "dorvika/startup/DorvikaApp.h"
@@ -128,7 +127,11 @@ private slots:
             child<QPushButton>(reading, u"RzBitBtn2"_s)->click();
             auto* sinif = child<QComboBox>(reading, u"SinifCombo"_s);
             sinif->setCurrentIndex(sinif->findData(u"8"_s));
-            child<db::ui::LookupPicker>(reading, u"SinavCombo"_s)->setValue(u"D1"_s);
+            // Picked as the user picks it: D1 is class 8's only exam. The picker is not named by its type here:
+            // the module holds it, since the programme itself has no picker, and so must this test.
+            auto* exams = child<QComboBox>(reading, u"SinavCombo"_s);
+            QCOMPARE(exams->count(), 1);
+            emit exams->activated(0);
             child<QToolButton>(reading, u"Basla"_s)->click();
             read = QTest::qWaitFor([&] { return resultCount(dm) == 1; }, 30000);
             reading->reject();
