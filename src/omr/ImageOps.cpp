@@ -434,23 +434,48 @@ cv::Vec3b backgroundPixel(const cv::Scalar& background)
             cv::saturate_cast<uchar>(background[2])};
 }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+int64_t floorDiv(int64_t a, int64_t b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int64_t ceilDiv(int64_t a, int64_t b)
+{
+    return -floorDiv(-a, b);
+}
+
+// Narrows [lo, hi] to the x with 0 <= (start + x·step) >> 16 < limit.
+void narrowToInside(int64_t start, int64_t step, int limit, int64_t& lo, int64_t& hi)
+{
+    const int64_t last = (int64_t(limit) << 16) - 1; // the largest fixed-point value still inside
+    if (step == 0) {
+        if (start < 0 || start > last)
+            hi = lo - 1;
+    } else if (step > 0) {
+        lo = std::max(lo, ceilDiv(-start, step));
+        hi = std::min(hi, floorDiv(last - start, step));
+    } else {
+        lo = std::max(lo, ceilDiv(start - last, -step));
+        hi = std::min(hi, floorDiv(start, -step));
+    }
+}
+
 // The canvas columns [from, to) of row y whose source pixel lies inside a picture of `source` size. The source
-// position moves linearly along the row, so they are one run; the pixels outside it are uncovered corners.
+// position moves linearly along the row, so they are one run, solved from the four edges; the pixels outside it
+// are uncovered corners. No covered pixel gives from = to = the canvas width.
 void coveredRun(const RotationMap& map, int y, cv::Size source, int& from, int& to)
 {
-    const int64_t sx = map.rowX(y);
-    const int64_t sy = map.rowY(y);
-    auto inside = [&](int x) {
-        const int ix = static_cast<int>((sx + x * map.stepX) >> 16);
-        const int iy = static_cast<int>((sy + x * map.stepY) >> 16);
-        return ix >= 0 && iy >= 0 && ix < source.width && iy < source.height;
-    };
-    from = 0;
-    while (from < map.width && !inside(from))
-        ++from;
-    to = map.width;
-    while (to > from && !inside(to - 1))
-        --to;
+    int64_t lo = 0;
+    int64_t hi = map.width - 1;
+    narrowToInside(map.rowX(y), map.stepX, source.width, lo, hi);
+    narrowToInside(map.rowY(y), map.stepY, source.height, lo, hi);
+    if (lo > hi) {
+        from = to = map.width;
+        return;
+    }
+    from = static_cast<int>(lo);
+    to = static_cast<int>(hi) + 1;
 }
 
 } // namespace
@@ -497,39 +522,54 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
     for (int y = 0; y < map.height; ++y) {
         int from = 0, to = 0;
         coveredRun(map, y, image.size(), from, to);
-        const bool boxRow = !out.empty() && y >= kept.y && y < kept.y + kept.height;
-        uchar* dst = boxRow ? out.ptr<uchar>(y - kept.y) : nullptr;
         const int uncovered = map.width - (to - from);
         uint32_t rowB = uint32_t(uncovered) * bg[0], rowG = uint32_t(uncovered) * bg[1], rowR = uint32_t(uncovered) * bg[2];
-        int64_t sx = map.rowX(y) + from * map.stepX;
-        int64_t sy = map.rowY(y) + from * map.stepY;
-        for (int x = from; x < to; ++x, sx += map.stepX, sy += map.stepY) {
-            const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
-            rowB += t0[p[0]];
-            rowG += t1[p[1]];
-            rowR += t2[p[2]];
+        // Covered pixels of the row: summed only, or, inside the box, summed and written.
+        auto mapped = [&]<bool kWrite>(int start, int end, uchar* q) {
+            int64_t sx = map.rowX(y) + start * map.stepX;
+            int64_t sy = map.rowY(y) + start * map.stepY;
+            for (int x = start; x < end; ++x, sx += map.stepX, sy += map.stepY) {
+                const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
+                const uchar b = t0[p[0]];
+                const uchar g = t1[p[1]];
+                const uchar r = t2[p[2]];
+                rowB += b;
+                rowG += g;
+                rowR += r;
+                if constexpr (kWrite) {
+                    q[0] = b;
+                    q[1] = g;
+                    q[2] = r;
+                    q += 3;
+                }
+            }
+        };
+        const bool boxRow = !out.empty() && y >= kept.y && y < kept.y + kept.height;
+        if (!boxRow) {
+            mapped.template operator()<false>(from, to, nullptr);
+        } else {
+            const int boxEnd = kept.x + kept.width;
+            const int inFrom = std::clamp(from, kept.x, boxEnd); // the box's covered columns [inFrom, inTo)
+            const int inTo = std::clamp(to, inFrom, boxEnd);
+            uchar* dst = out.ptr<uchar>(y - kept.y);
+            // The box's uncovered pixels take the background.
+            for (int x = kept.x; x < boxEnd; ++x) {
+                if (x == inFrom)
+                    x = inTo;
+                if (x >= boxEnd)
+                    break;
+                uchar* q = dst + 3 * (x - kept.x);
+                q[0] = bg[0];
+                q[1] = bg[1];
+                q[2] = bg[2];
+            }
+            mapped.template operator()<false>(from, std::min(to, inFrom), nullptr);
+            mapped.template operator()<true>(inFrom, inTo, dst + 3 * (inFrom - kept.x));
+            mapped.template operator()<false>(std::max(from, inTo), to, nullptr);
         }
         sumB += rowB;
         sumG += rowG;
         sumR += rowR;
-        if (!dst)
-            continue;
-        // The box's pixels: the background where uncovered, else the mapped source pixel.
-        sx = map.rowX(y) + kept.x * map.stepX;
-        sy = map.rowY(y) + kept.x * map.stepY;
-        uchar* q = dst;
-        for (int x = kept.x; x < kept.x + kept.width; ++x, sx += map.stepX, sy += map.stepY, q += 3) {
-            if (x < from || x >= to) {
-                q[0] = bg[0];
-                q[1] = bg[1];
-                q[2] = bg[2];
-                continue;
-            }
-            const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
-            q[0] = t0[p[0]];
-            q[1] = t1[p[1]];
-            q[2] = t2[p[2]];
-        }
     }
     // As cv::mean gives them.
     const double scale = 1.0 / (static_cast<double>(map.width) * static_cast<double>(map.height));

@@ -358,3 +358,100 @@ TEST(ImageOps, FusedPassesEqualTheSeparateOnes)
 }
 
 } // namespace
+
+namespace {
+
+// Plain per-pixel references for the fused passes: every channel through its table, the density grey of the
+// negative summed per row and column, cv::mean's sums written out.
+cv::Mat mappedPlain(const cv::Mat& m, const ops::ChannelTables& t)
+{
+    cv::Mat out = m.clone();
+    for (int y = 0; y < out.rows; ++y)
+        for (int x = 0; x < out.cols; ++x)
+            for (int c = 0; c < 3; ++c)
+                out.at<cv::Vec3b>(y, x)[c] = t[size_t(c)][out.at<cv::Vec3b>(y, x)[c]];
+    return out;
+}
+
+std::vector<int> scaledPlain(const std::vector<long long>& sums, int norm)
+{
+    long long largest = 0;
+    for (long long s : sums)
+        largest = std::max(largest, s);
+    std::vector<int> out;
+    for (long long s : sums)
+        out.push_back(largest > 0 ? int(double(s) / double(largest) * norm) : 0);
+    return out;
+}
+
+struct TurnCase
+{
+    int cols, rows;
+    double angle;
+    cv::Rect box; // x, y, width, height in the turned canvas
+};
+
+class TurnedPasses : public ::testing::TestWithParam<TurnCase>
+{
+};
+
+TEST_P(TurnedPasses, EqualThePlainPerPixelOnes)
+{
+    const TurnCase c = GetParam();
+    cv::Mat m(c.rows, c.cols, CV_8UC3);
+    cv::RNG rng(uint64_t(c.cols * 1000 + c.rows));
+    rng.fill(m, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
+    m.at<cv::Vec3b>(0, 0) = {0, 0, 0}; // both ends of the byte range, in a corner
+    m.at<cv::Vec3b>(c.rows - 1, c.cols - 1) = {255, 255, 255};
+    ops::ChannelTables t{};
+    for (size_t ch = 0; ch < 3; ++ch)
+        for (size_t v = 0; v < 256; ++v)
+            t[ch][v] = uchar(ch == 0 ? v : ch == 1 ? 255 - v : (v * 7 + 3) % 256);
+
+    cv::Mat turned = mappedPlain(m, t);
+    ops::rotate(turned, c.angle);
+    double sums[3] = {0, 0, 0};
+    for (int y = 0; y < turned.rows; ++y)
+        for (int x = 0; x < turned.cols; ++x)
+            for (int ch = 0; ch < 3; ++ch)
+                sums[ch] += turned.at<cv::Vec3b>(y, x)[ch];
+    cv::Mat expected = turned.clone();
+    ops::crop(expected, c.box.x, c.box.y, c.box.x + c.box.width - 1, c.box.y + c.box.height - 1);
+
+    cv::Scalar means;
+    const cv::Mat got = ops::rotatedBox(m, t, c.angle, c.box.x, c.box.y, c.box.x + c.box.width - 1,
+                                        c.box.y + c.box.height - 1, means);
+    for (int ch = 0; ch < 3; ++ch)
+        EXPECT_DOUBLE_EQ(means[ch], sums[ch] / double(turned.total())) << ch;
+    ASSERT_EQ(got.size(), expected.size());
+    if (!got.empty()) {
+        EXPECT_EQ(cv::countNonZero(got.reshape(1) != expected.reshape(1)), 0);
+    }
+
+    cv::Mat negative = m.clone();
+    ops::rotate(negative, c.angle);
+    std::vector<long long> rows(size_t(negative.rows), 0), cols(size_t(negative.cols), 0);
+    for (int y = 0; y < negative.rows; ++y)
+        for (int x = 0; x < negative.cols; ++x) {
+            const cv::Vec3b p = negative.at<cv::Vec3b>(y, x);
+            const int g = (21 * (255 - p[2]) + 71 * (255 - p[1]) + 8 * (255 - p[0])) / 100;
+            rows[size_t(y)] += g;
+            cols[size_t(x)] += g;
+        }
+    std::vector<int> vertical, horizontal;
+    ops::rotatedNegativeDensity(m, c.angle, vertical, horizontal, 50, 40);
+    EXPECT_EQ(vertical, scaledPlain(rows, 50));
+    EXPECT_EQ(horizontal, scaledPlain(cols, 40));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SizesAnglesBoxes, TurnedPasses,
+    ::testing::Values(TurnCase{1, 1, 0.0, {0, 0, 1, 1}}, TurnCase{1, 1, 30.0, {-3, -3, 10, 10}},
+                      TurnCase{7, 5, 0.0, {1, 1, 5, 3}}, TurnCase{7, 5, 0.05, {-2, 1, 20, 2}},
+                      TurnCase{7, 5, -0.05, {3, -4, 2, 30}}, TurnCase{33, 17, 3.7, {2, 3, 25, 12}},
+                      TurnCase{33, 17, -11.2, {-5, -5, 60, 60}}, TurnCase{33, 17, 45.0, {10, 0, 1, 40}},
+                      TurnCase{64, 48, 90.0, {0, 0, 48, 64}}, TurnCase{64, 48, -90.0, {47, 63, 1, 1}},
+                      TurnCase{64, 48, 179.9, {20, 10, 30, 30}}, TurnCase{64, 48, 12.0, {900, 900, 5, 5}},
+                      TurnCase{65, 49, -6.3, {0, 20, 80, 1}}, TurnCase{640, 480, 4.1, {40, 30, 560, 420}}));
+
+} // namespace
