@@ -18,14 +18,19 @@ uchar clampByte(double v)
     return cv::saturate_cast<uchar>(v);
 }
 
+bool isIdentity(const ChannelTables& t)
+{
+    for (const auto& c : t)
+        for (int v = 0; v < 256; ++v)
+            if (c[static_cast<size_t>(v)] != v)
+                return false;
+    return true;
+}
+
 // Applies one 256-entry table per channel (B, G, R); identity tables are skipped.
 void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
 {
-    bool identity = true;
-    for (const auto& t : tables)
-        for (int v = 0; v < 256 && identity; ++v)
-            identity = t[static_cast<size_t>(v)] == v;
-    if (identity)
+    if (isIdentity(tables))
         return;
     const uchar* t0 = tables[0].data();
     const uchar* t1 = tables[1].data();
@@ -716,14 +721,14 @@ void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, Whit
     int x = 0;
 #if CV_SSE2
     // Lightness in bytes: mx + mn > 357 exactly when mx − 102 (saturating at 0) > 255 − mn. The sums of the taken
-    // bytes come from the sum of absolute differences against zero, the count from the mask's bits.
+    // bytes, and their count, come from sums of absolute differences against zero.
     const cv::v_uint8x16 lightOffset = cv::v_setall_u8(102);
     const cv::v_uint16x8 saturationLimit = cv::v_setall_u16(1530);
     const cv::v_uint16x8 thirteen = cv::v_setall_u16(13);
     const cv::v_uint16x8 seven = cv::v_setall_u16(7);
     const __m128i zero = _mm_setzero_si128();
-    __m128i accB = zero, accG = zero, accR = zero;
-    uint64_t count = 0;
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i accB = zero, accG = zero, accR = zero, accN = zero;
     for (; x + 16 <= n; x += 16) {
         const cv::v_uint8x16 b = cv::v_load(bs + x);
         const cv::v_uint8x16 g = cv::v_load(gs + x);
@@ -743,7 +748,7 @@ void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, Whit
         accB = _mm_add_epi64(accB, _mm_sad_epu8((b & take).val, zero));
         accG = _mm_add_epi64(accG, _mm_sad_epu8((g & take).val, zero));
         accR = _mm_add_epi64(accR, _mm_sad_epu8((r & take).val, zero));
-        count += static_cast<uint64_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(take.val))));
+        accN = _mm_add_epi64(accN, _mm_sad_epu8(_mm_and_si128(take.val, one), zero));
     }
     auto total = [](__m128i v) {
         return static_cast<uint64_t>(_mm_cvtsi128_si64(v)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
@@ -751,7 +756,7 @@ void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, Whit
     sums.b += total(accB);
     sums.g += total(accG);
     sums.r += total(accR);
-    sums.count += count;
+    sums.count += total(accN);
 #elif CV_SIMD128
     const cv::v_uint16x8 lightLimit = cv::v_setall_u16(357);
     const cv::v_uint16x8 saturationLimit = cv::v_setall_u16(1530);
@@ -827,6 +832,24 @@ void splitPlanes(const cv::Mat& image, Planes& planes)
     cv::split(image, planes.data()); // continuous planes of the image's size, reused when the size stays
 }
 
+// Pixels classified per call: the 32-bit lanes of the generic vector path stay far from overflowing.
+constexpr size_t kWhiteRun = 1 << 16;
+
+// The white-balance table from the near-white sums; false without a near-white pixel.
+bool whiteBalanceFromSums(const WhiteSums& sums, Tables& out)
+{
+    if (sums.count == 0)
+        return false;
+    const std::array<uint64_t, 3> channelSums{sums.b, sums.g, sums.r};
+    for (size_t c = 0; c < 3; ++c) {
+        const double mean = static_cast<double>(channelSums[c]) / static_cast<double>(sums.count);
+        const double factor = mean > 0 ? 255.0 / mean : 1.0;
+        for (int v = 0; v < 256; ++v)
+            out[c][static_cast<size_t>(v)] = clampByte(v * factor);
+    }
+    return true;
+}
+
 // White-balance table for the picture as `current` maps it; false when there is no near-white pixel. The means are
 // taken over every near-white pixel: a sample of them moves the white level enough to change bubble counts. The
 // pixels are mapped into three planes first, so that the classification runs in vector registers.
@@ -854,12 +877,18 @@ bool whiteBalanceTables(const Planes& planes, const Tables& current, Tables& out
     const uchar* g = planes[1].ptr<uchar>();
     const uchar* r = planes[2].ptr<uchar>();
     const size_t total = planes[0].total();
+    WhiteSums sums;
+    if (isIdentity(current)) {
+        // Nothing to map (no gain pass changed the picture): the planes are classified where they are.
+        for (size_t from = 0; from < total; from += kWhiteRun)
+            addNearWhite(b + from, g + from, r + from, static_cast<int>(std::min(kWhiteRun, total - from)), sums);
+        return whiteBalanceFromSums(sums, out);
+    }
     constexpr size_t kChunk = 4096;
     thread_local std::vector<uchar> mapped(3 * kChunk);
     uchar* bs = mapped.data();
     uchar* gs = bs + kChunk;
     uchar* rs = gs + kChunk;
-    WhiteSums sums;
     size_t used = 0;
     auto take = [&](size_t from, size_t count) {
         for (size_t i = 0; i < count; ++i, ++used) {
@@ -893,16 +922,7 @@ bool whiteBalanceTables(const Planes& planes, const Tables& current, Tables& out
             flush();
     }
     flush();
-    if (sums.count == 0)
-        return false;
-    const std::array<uint64_t, 3> channelSums{sums.b, sums.g, sums.r};
-    for (size_t c = 0; c < 3; ++c) {
-        const double mean = static_cast<double>(channelSums[c]) / static_cast<double>(sums.count);
-        const double factor = mean > 0 ? 255.0 / mean : 1.0;
-        for (int v = 0; v < 256; ++v)
-            out[c][static_cast<size_t>(v)] = clampByte(v * factor);
-    }
-    return true;
+    return whiteBalanceFromSums(sums, out);
 }
 
 // Gain/offset table for channel ranges [lo, hi]; false for a flat channel.

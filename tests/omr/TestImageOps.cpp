@@ -351,8 +351,9 @@ TEST(ImageOps, FusedPassesEqualTheSeparateOnes)
             for (int c = 0; c < 3; ++c)
                 EXPECT_EQ(means[c], wholeMeans[c]) << angle;
             ASSERT_EQ(got.size(), expected.size()) << angle;
-            if (!got.empty())
+            if (!got.empty()) {
                 EXPECT_EQ(cv::countNonZero(got.reshape(1) != expected.reshape(1)), 0) << angle;
+            }
         }
     }
 }
@@ -453,5 +454,104 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{64, 48, 90.0, {0, 0, 48, 64}}, TurnCase{64, 48, -90.0, {47, 63, 1, 1}},
                       TurnCase{64, 48, 179.9, {20, 10, 30, 30}}, TurnCase{64, 48, 12.0, {900, 900, 5, 5}},
                       TurnCase{65, 49, -6.3, {0, 20, 80, 1}}, TurnCase{640, 480, 4.1, {40, 30, 560, 420}}));
+
+} // namespace
+
+namespace {
+
+// The gain/offset and white-balance passes as first written, pixel by pixel: per channel [min, max] stretched to
+// [0, 255]; the mean of the near-white pixels (HSL lightness above 0.7, saturation below 0.3) brought to 255.
+void gainOffsetPlain(cv::Mat& m)
+{
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x)
+            for (int c = 0; c < 3; ++c) {
+                lo[c] = std::min(lo[c], int(m.at<cv::Vec3b>(y, x)[c]));
+                hi[c] = std::max(hi[c], int(m.at<cv::Vec3b>(y, x)[c]));
+            }
+    for (int c = 0; c < 3; ++c)
+        if (hi[c] <= lo[c])
+            return;
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x)
+            for (int c = 0; c < 3; ++c) {
+                uchar& v = m.at<cv::Vec3b>(y, x)[c];
+                v = cv::saturate_cast<uchar>((v - lo[c]) * 255.0 / (hi[c] - lo[c]));
+            }
+}
+
+void whiteBalancePlain(cv::Mat& m)
+{
+    double sums[3] = {0, 0, 0};
+    long long count = 0;
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x) {
+            const cv::Vec3b p = m.at<cv::Vec3b>(y, x);
+            const int mx = std::max({p[0], p[1], p[2]});
+            const int mn = std::min({p[0], p[1], p[2]});
+            // L = (mx + mn) / 510 > 0.7; above L = 0.5, S = (mx − mn) / (510 − mx − mn) < 0.3 (a grey has S = 0).
+            const bool light = 10 * (mx + mn) > 7 * 510;
+            const bool pale = mx == mn || 10 * (mx - mn) < 3 * (510 - mx - mn);
+            if (light && pale) {
+                for (int c = 0; c < 3; ++c)
+                    sums[c] += p[c];
+                ++count;
+            }
+        }
+    if (count == 0)
+        return;
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x)
+            for (int c = 0; c < 3; ++c) {
+                uchar& v = m.at<cv::Vec3b>(y, x)[c];
+                v = cv::saturate_cast<uchar>(v * (255.0 / (sums[c] / double(count))));
+            }
+}
+
+struct BalanceCase
+{
+    const char* name;
+    int cols, rows;
+    cv::Scalar low, high; // the random fill's range
+};
+
+class BalancePasses : public ::testing::TestWithParam<BalanceCase>
+{
+};
+
+TEST_P(BalancePasses, EqualThePlainPerPixelOnes)
+{
+    const BalanceCase c = GetParam();
+    cv::Mat m(c.rows, c.cols, CV_8UC3);
+    cv::RNG rng(uint64_t(c.cols * 31 + c.rows));
+    rng.fill(m, cv::RNG::UNIFORM, c.low, c.high);
+    // Pixels on both sides of the near-white limits: 178 + 179 = 357 is not light, 358 is; 13·206 − 7·164 = 1530 is
+    // not pale, 13·205 − 7·164 = 1517 is; saturated white and black.
+    const cv::Vec3b edges[] = {{178, 179, 179}, {179, 179, 179}, {164, 206, 190}, {164, 205, 190},
+                               {255, 255, 255}, {0, 0, 0},       {255, 0, 255},   {157, 201, 170}};
+    for (size_t i = 0; i < std::size(edges) && int(i) < m.cols * m.rows; ++i)
+        m.at<cv::Vec3b>(int(i) / m.cols, int(i) % m.cols) = edges[i];
+    for (const auto& [gain, white] : {std::pair{2, 3}, std::pair{1, 2}, std::pair{0, 3}, std::pair{1, 0}}) {
+        cv::Mat expected = m.clone();
+        for (int i = 0; i < gain; ++i)
+            gainOffsetPlain(expected);
+        for (int i = 0; i < white; ++i)
+            whiteBalancePlain(expected);
+        cv::Mat got = m.clone();
+        ops::adjustGainOffsetThenWhiteBalance(got, gain, white);
+        EXPECT_EQ(cv::countNonZero(expected.reshape(1) != got.reshape(1)), 0) << gain << " " << white;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, BalancePasses,
+    ::testing::Values(BalanceCase{"onePixel", 1, 1, cv::Scalar::all(200), cv::Scalar::all(201)},
+                      BalanceCase{"oddRow", 17, 3, cv::Scalar(150, 160, 170), cv::Scalar(256, 256, 256)},
+                      BalanceCase{"castPaper", 31, 29, cv::Scalar(140, 175, 200), cv::Scalar(220, 250, 256)},
+                      BalanceCase{"wholeRange", 67, 45, cv::Scalar::all(0), cv::Scalar::all(256)},
+                      BalanceCase{"darkOnly", 40, 8, cv::Scalar::all(0), cv::Scalar::all(150)},
+                      BalanceCase{"frame", 640, 480, cv::Scalar(120, 150, 160), cv::Scalar(240, 250, 256)}),
+    [](const ::testing::TestParamInfo<BalanceCase>& p) { return std::string(p.param.name); });
 
 } // namespace
