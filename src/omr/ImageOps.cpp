@@ -135,11 +135,14 @@ void autoCrop(cv::Mat& image, double borderRate)
 namespace {
 
 // Saturation about the pixel mean, brightness gain and contrast about 170 are one affine map:
-// out_c = diag·c + off·(the other two) + shift, from two fixed-point tables (1/1024) per input value.
+// out_c = diag·c + off·(the other two) + shift, from two fixed-point tables (1/1024) per input value: d for the
+// channel itself, o for each other one, clamped once. Kept as t = d − o and o, so that the three channels share the
+// sum of o; t carries a whole number of 1024ths more, so that the shifted sum indexes the clamping table directly.
 struct BrightnessMap
 {
-    std::array<int, 256> d{};
+    std::array<int, 256> t{};
     std::array<int, 256> o{};
+    std::vector<uchar> clamped; // clamped[(t + sum) >> 10]: the byte of (d + the other two o) >> 10
 
     BrightnessMap(double brightness, double contrast, double saturation)
     {
@@ -149,55 +152,81 @@ struct BrightnessMap
         const double diag = (s + (1.0 - s) / 3.0) * gain * k;
         const double off = ((1.0 - s) / 3.0) * gain * k;
         const double shift = 170.0 * (1.0 - k);
+        std::array<int, 256> d{};
         for (int v = 0; v < 256; ++v) {
             d[static_cast<size_t>(v)] = static_cast<int>(std::lround((diag * v + shift) * 1024.0)) + 512;
             o[static_cast<size_t>(v)] = static_cast<int>(std::lround(off * v * 1024.0));
         }
+        // Every d + o + o lies within these bounds; the table spans their shifted range.
+        const int low = (*std::min_element(d.begin(), d.end()) + 2 * *std::min_element(o.begin(), o.end())) >> 10;
+        const int high = (*std::max_element(d.begin(), d.end()) + 2 * *std::max_element(o.begin(), o.end())) >> 10;
+        for (size_t v = 0; v < 256; ++v)
+            t[v] = d[v] - o[v] - low * 1024;
+        clamped.resize(static_cast<size_t>(high - low + 1));
+        for (int i = low; i <= high; ++i)
+            clamped[static_cast<size_t>(i - low)] = static_cast<uchar>(std::clamp(i, 0, 255));
     }
 
-    static uchar clamp8(int v) { return static_cast<uchar>(std::clamp(v >> 10, 0, 255)); }
+    // The three new channels of pixel p.
+    void apply(const uchar* p, int& b, int& g, int& r) const
+    {
+        const int sum = o[p[0]] + o[p[1]] + o[p[2]];
+        const uchar* c = clamped.data();
+        b = c[(t[p[0]] + sum) >> 10];
+        g = c[(t[p[1]] + sum) >> 10];
+        r = c[(t[p[2]] + sum) >> 10];
+    }
 
     void apply(const uchar* p, uchar* q) const
     {
-        const int ob = o[p[0]];
-        const int og = o[p[1]];
-        const int orr = o[p[2]];
-        const uchar b = clamp8(d[p[0]] + og + orr);
-        const uchar g = clamp8(d[p[1]] + ob + orr);
-        const uchar r = clamp8(d[p[2]] + ob + og);
-        q[0] = b;
-        q[1] = g;
-        q[2] = r;
+        int b = 0, g = 0, r = 0;
+        apply(p, b, g, r);
+        q[0] = static_cast<uchar>(b);
+        q[1] = static_cast<uchar>(g);
+        q[2] = static_cast<uchar>(r);
     }
 };
 
-// The tent of intensity(): the increment for each mean (R+G+B)/3.
+// The tent of intensity(): the increment for each sum R+G+B (the mean (R+G+B)/3 looked up once per sum), kept
+// shifted by the smallest increment so that channel + increment indexes the table of the clamped results.
 struct IntensityMap
 {
-    std::array<int, 256> inc{};
+    std::array<int, 766> inc{};
+    std::vector<uchar> added; // added[c + inc]: the byte of min(255, c + the increment)
 
     IntensityMap(int low, int high, int change)
     {
-        if (high <= low)
-            return;
-        const int mid = static_cast<int>(std::lround((low + high) / 2.0));
-        for (int m = 0; m < 256; ++m) {
-            double v = 0;
-            if (m > low && m <= mid && mid > low)
-                v = change * double(m - low) / double(mid - low);
-            else if (m > mid && m < high)
-                v = change * double(high - m) / double(high - mid);
-            inc[static_cast<size_t>(m)] = static_cast<int>(std::lround(v));
+        if (high > low) {
+            const int mid = static_cast<int>(std::lround((low + high) / 2.0));
+            for (int sum = 0; sum < 766; ++sum) {
+                const int m = sum / 3;
+                double v = 0;
+                if (m > low && m <= mid && mid > low)
+                    v = change * double(m - low) / double(mid - low);
+                else if (m > mid && m < high)
+                    v = change * double(high - m) / double(high - mid);
+                inc[static_cast<size_t>(sum)] = static_cast<int>(std::lround(v));
+            }
         }
+        const int least = *std::min_element(inc.begin(), inc.end());
+        const int most = *std::max_element(inc.begin(), inc.end());
+        for (int& i : inc)
+            i -= least;
+        added.resize(static_cast<size_t>(255 + most - least + 1));
+        for (size_t i = 0; i < added.size(); ++i)
+            added[i] = static_cast<uchar>(std::min(255, static_cast<int>(i) + least));
     }
 
-    void apply(uchar* p) const
+    void apply(int b, int g, int r, uchar* q) const
     {
-        const int add = inc[static_cast<size_t>((p[0] + p[1] + p[2]) / 3)];
-        p[0] = static_cast<uchar>(std::min(255, p[0] + add));
-        p[1] = static_cast<uchar>(std::min(255, p[1] + add));
-        p[2] = static_cast<uchar>(std::min(255, p[2] + add));
+        const int add = inc[static_cast<size_t>(b + g + r)];
+        const uchar* a = added.data();
+        q[0] = a[b + add];
+        q[1] = a[g + add];
+        q[2] = a[r + add];
     }
+
+    void apply(uchar* p) const { apply(p[0], p[1], p[2], p); }
 };
 
 } // namespace
@@ -238,8 +267,9 @@ void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brig
         const uchar* p = source.ptr<uchar>(y);
         uchar* q = target.ptr<uchar>(y);
         for (int x = 0; x < source.cols; ++x, p += 3, q += 3) {
-            map.apply(p, q);
-            tent.apply(q);
+            int b = 0, g = 0, r = 0;
+            map.apply(p, b, g, r);
+            tent.apply(b, g, r, q);
         }
     }
 }

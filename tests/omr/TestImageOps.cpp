@@ -555,3 +555,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BalanceCase>& p) { return std::string(p.param.name); });
 
 } // namespace
+
+namespace {
+
+// Brightness/contrast/saturation and the intensity tent in the fixed point the reads were pinned on, pixel by
+// pixel: d and o in 1024ths (with half a unit in d for rounding), each channel clamp((d(c) + o(other) +
+// o(other)) >> 10), then the tent's increment by the mean (R+G+B)/3, each channel min(255, c + increment).
+cv::Mat brightnessThenIntensityPlain(const cv::Mat& m, double brightness, double contrast, double saturation,
+                                     int low, int high, int change)
+{
+    const double s = 1.0 + saturation / 100.0;
+    const double gain = 1.0 + brightness / 100.0;
+    const double k = 1.0 / std::cos(contrast * std::acos(-1.0) / 200.0);
+    const double diag = (s + (1.0 - s) / 3.0) * gain * k;
+    const double off = ((1.0 - s) / 3.0) * gain * k;
+    const double shift = 170.0 * (1.0 - k);
+    int d[256], o[256], inc[256];
+    const int mid = int(std::lround((low + high) / 2.0));
+    for (int v = 0; v < 256; ++v) {
+        d[v] = int(std::lround((diag * v + shift) * 1024.0)) + 512;
+        o[v] = int(std::lround(off * v * 1024.0));
+        double i = 0;
+        if (v > low && v <= mid && mid > low)
+            i = change * double(v - low) / double(mid - low);
+        else if (v > mid && v < high)
+            i = change * double(high - v) / double(high - mid);
+        inc[v] = int(std::lround(i));
+    }
+    cv::Mat out(m.size(), CV_8UC3);
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x) {
+            const cv::Vec3b p = m.at<cv::Vec3b>(y, x);
+            int c[3];
+            for (int ch = 0; ch < 3; ++ch)
+                c[ch] = std::clamp((d[p[ch]] + o[p[(ch + 1) % 3]] + o[p[(ch + 2) % 3]]) >> 10, 0, 255);
+            const int add = high > low ? inc[(c[0] + c[1] + c[2]) / 3] : 0;
+            for (int ch = 0; ch < 3; ++ch)
+                out.at<cv::Vec3b>(y, x)[ch] = uchar(std::min(255, c[ch] + add));
+        }
+    return out;
+}
+
+struct BrightnessCase
+{
+    double brightness, contrast, saturation;
+    int low, high, change;
+};
+
+class BrightnessPasses : public ::testing::TestWithParam<BrightnessCase>
+{
+};
+
+TEST_P(BrightnessPasses, EqualThePlainFixedPoint)
+{
+    const BrightnessCase c = GetParam();
+    // Every pair of values in two channels with sixteen values (both ends included) in the third, for each choice
+    // of the third channel: all clamping at 0 and 255 on both steps is met.
+    const int third[16] = {0, 1, 2, 17, 40, 80, 81, 124, 127, 128, 168, 169, 200, 212, 254, 255};
+    cv::Mat all(3 * 256, 16 * 256, CV_8UC3);
+    for (int ch = 0; ch < 3; ++ch)
+        for (int i = 0; i < 16 * 256 * 256; ++i) {
+            cv::Vec3b& p = all.at<cv::Vec3b>(ch * 256 + i / 4096, i % 4096);
+            p[ch] = uchar(third[i >> 16]);
+            p[(ch + 1) % 3] = uchar(i);
+            p[(ch + 2) % 3] = uchar(i >> 8);
+        }
+    const cv::Mat expected =
+        brightnessThenIntensityPlain(all, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change);
+    cv::Mat fused;
+    ops::brightnessThenIntensity(all, fused, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change);
+    EXPECT_EQ(cv::countNonZero(expected.reshape(1) != fused.reshape(1)), 0);
+    // The separate operations on an odd-sized part.
+    const cv::Rect part(5, 7, 33, 17);
+    cv::Mat separate = all(part).clone();
+    ops::adjustBrightnessContrastSaturation(separate, c.brightness, c.contrast, c.saturation);
+    ops::intensity(separate, c.low, c.high, c.change);
+    EXPECT_EQ(cv::countNonZero(expected(part).reshape(1) != separate.reshape(1)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BrightnessPasses,
+                         ::testing::Values(BrightnessCase{50, 10, 10, 80, 255, 100}, BrightnessCase{0, 0, 0, 0, 255, 0},
+                                           BrightnessCase{-40, 60, -30, 20, 120, -70},
+                                           BrightnessCase{100, -20, 80, 200, 100, 50}));
+
+} // namespace
