@@ -361,15 +361,28 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision, 
 {
     if (edges.empty() || precision <= 0 || range < 0)
         return 0.0;
-    std::vector<float> xs;
-    std::vector<float> ys;
+    thread_local std::vector<float> xs; // kept between frames
+    thread_local std::vector<float> ys;
+    xs.clear();
+    ys.clear();
     for (int y = 0; y < edges.rows; ++y) {
         const uchar* p = edges.ptr<uchar>(y);
-        for (int x = 0; x < edges.cols; ++x)
-            if (p[x]) {
-                xs.push_back(static_cast<float>(x));
-                ys.push_back(static_cast<float>(y));
-            }
+        auto take = [&](int from, int to) {
+            for (int x = from; x < to; ++x)
+                if (p[x]) {
+                    xs.push_back(static_cast<float>(x));
+                    ys.push_back(static_cast<float>(y));
+                }
+        };
+        int x = 0;
+#if CV_SIMD128
+        // Edge pixels are sparse: blocks of sixteen without one are passed over.
+        const cv::v_uint8x16 none = cv::v_setzero_u8();
+        for (; x + 16 <= edges.cols; x += 16)
+            if (cv::v_check_any(cv::v_load(p + x) != none))
+                take(x, x + 16);
+#endif
+        take(x, edges.cols);
     }
     if (xs.empty())
         return 0.0; // nothing to level: a blank frame must not be rotated

@@ -639,3 +639,87 @@ INSTANTIATE_TEST_SUITE_P(Settings, BrightnessPasses,
                                            BrightnessCase{100, -20, 80, 200, 100, 50}));
 
 } // namespace
+
+namespace {
+
+// The Hough search written plainly: every edge point votes in one array of rho bins per angle (rho = y·cos − x·sin
+// in single precision, shifted by the half diagonal and truncated), the largest bin of each angle found by a full
+// scan, angles taken in ascending order with a strict ">".
+double strongestAnglePlain(const cv::Mat& edges, double first, double step, int count, float binWidth, int* votes)
+{
+    const int diag = int(std::ceil(std::hypot(edges.cols, edges.rows))) + 1;
+    const int bins = int(std::ceil(2.0f * float(diag) / binWidth)) + 2;
+    int bestVotes = 0;
+    double bestAngle = 0;
+    for (int a = 0; a < count; ++a) {
+        const double angle = first + a * step;
+        const double theta = angle * std::acos(-1.0) / 180.0;
+        const float c = float(std::cos(theta)) / binWidth;
+        const float s = float(std::sin(theta)) / binWidth;
+        const float shift = float(diag) / binWidth + 0.5f;
+        std::vector<int> acc(size_t(bins), 0);
+        for (int y = 0; y < edges.rows; ++y)
+            for (int x = 0; x < edges.cols; ++x)
+                if (edges.at<uchar>(y, x))
+                    ++acc[size_t(int(float(y) * c - float(x) * s + shift))];
+        const int largest = *std::max_element(acc.begin(), acc.end());
+        if (largest > bestVotes) {
+            bestVotes = largest;
+            bestAngle = angle;
+        }
+    }
+    if (votes)
+        *votes = bestVotes;
+    return bestAngle;
+}
+
+struct HoughCase
+{
+    const char* name;
+    int cols, rows;
+    std::vector<cv::Vec4i> lines; // drawn one pixel wide
+    int dots;                     // scattered single edge pixels
+};
+
+class HoughSearch : public ::testing::TestWithParam<HoughCase>
+{
+};
+
+TEST_P(HoughSearch, EqualsThePlainSearch)
+{
+    const HoughCase c = GetParam();
+    cv::Mat edges = cv::Mat::zeros(c.rows, c.cols, CV_8UC1);
+    for (const cv::Vec4i& l : c.lines)
+        cv::line(edges, {l[0], l[1]}, {l[2], l[3]}, 255, 1, cv::LINE_8);
+    cv::RNG rng(uint64_t(c.cols + 7 * c.rows + c.dots));
+    for (int i = 0; i < c.dots; ++i)
+        edges.at<uchar>(rng.uniform(0, c.rows), rng.uniform(0, c.cols)) = 255;
+    const double range = 30, precision = 0.1, low = -15;
+    if (cv::countNonZero(edges) == 0) {
+        EXPECT_EQ(ops::strongestLineAngle(edges, range, precision, false), 0.0);
+        EXPECT_EQ(ops::strongestLineAngle(edges, range, precision, true), 0.0);
+        return;
+    }
+    // The whole grid.
+    const double whole = strongestAnglePlain(edges, low, precision, 301, 1.0f, nullptr);
+    EXPECT_NEAR(ops::strongestLineAngle(edges, range, precision, false), whole, 1e-9);
+    // Coarse to fine: steps of 0.5 degree with 2-pixel bins, then the grid within one degree of the winner.
+    const double coarse = strongestAnglePlain(edges, low, 0.5, 61, 2.0f, nullptr);
+    const int from = std::max(0, int(std::lround((coarse - low) / precision)) - 10);
+    const int to = std::min(300, from + 20);
+    const double fine = strongestAnglePlain(edges, low + from * precision, precision, to - from + 1, 1.0f, nullptr);
+    EXPECT_NEAR(ops::strongestLineAngle(edges, range, precision, true), std::round(fine / precision) * precision, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeMaps, HoughSearch,
+    ::testing::Values(HoughCase{"empty", 20, 10, {}, 0}, HoughCase{"onePixelPicture", 1, 1, {}, 1},
+                      HoughCase{"corners", 41, 23, {{0, 0, 0, 0}, {40, 22, 40, 22}, {0, 22, 0, 22}, {40, 0, 40, 0}}, 0},
+                      HoughCase{"tiltedLine", 160, 120, {{10, 70, 150, 52}}, 0},
+                      HoughCase{"twoLinesAndNoise", 161, 121, {{5, 20, 155, 31}, {0, 100, 160, 93}}, 60},
+                      HoughCase{"verticalLinesOnly", 90, 200, {{10, 0, 12, 199}, {70, 5, 70, 190}}, 0},
+                      HoughCase{"frameOfLines", 640, 480, {{20, 30, 620, 50}, {25, 440, 610, 455}, {20, 30, 25, 440}}, 400},
+                      HoughCase{"noiseOnly", 333, 97, {}, 900}),
+    [](const ::testing::TestParamInfo<HoughCase>& p) { return std::string(p.param.name); });
+
+} // namespace
