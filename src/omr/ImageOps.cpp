@@ -763,35 +763,41 @@ void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, Whit
 {
     int x = 0;
 #if CV_SSE2
-    // Lightness in bytes: mx + mn > 357 exactly when mx − 102 (saturating at 0) > 255 − mn. The sums of the taken
-    // bytes, and their count, come from sums of absolute differences against zero.
-    const cv::v_uint8x16 lightOffset = cv::v_setall_u8(102);
-    const cv::v_uint16x8 saturationLimit = cv::v_setall_u16(1530);
-    const cv::v_uint16x8 thirteen = cv::v_setall_u16(13);
-    const cv::v_uint16x8 seven = cv::v_setall_u16(7);
+    // Lightness in bytes: mx + mn > 357 exactly when mx − 102 (saturating at 0) > 255 − mn, compared as signed bytes
+    // after flipping the top bit. Saturation in 16-bit lanes: 13·mx and 7·mn + 1530 stay below 3316, so the plain
+    // (wrapping) products and a signed comparison are exact, and the lane masks pack to byte masks with signed
+    // saturation. The sums of the taken bytes, and their count, come from sums of absolute differences against zero.
+    const __m128i lightOffset = _mm_set1_epi8(102);
+    const __m128i topBit = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i saturationLimit = _mm_set1_epi16(1530);
+    const __m128i thirteen = _mm_set1_epi16(13);
+    const __m128i seven = _mm_set1_epi16(7);
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi8(1);
     __m128i accB = zero, accG = zero, accR = zero, accN = zero;
     for (; x + 16 <= n; x += 16) {
-        const cv::v_uint8x16 b = cv::v_load(bs + x);
-        const cv::v_uint8x16 g = cv::v_load(gs + x);
-        const cv::v_uint8x16 r = cv::v_load(rs + x);
-        const cv::v_uint8x16 mx = cv::v_max(b, cv::v_max(g, r));
-        const cv::v_uint8x16 mn = cv::v_min(b, cv::v_min(g, r));
-        const cv::v_uint8x16 light = (mx - lightOffset) > ~mn;
-        if (!cv::v_check_any(light))
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bs + x));
+        const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(gs + x));
+        const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rs + x));
+        const __m128i mx = _mm_max_epu8(b, _mm_max_epu8(g, r));
+        const __m128i mn = _mm_min_epu8(b, _mm_min_epu8(g, r));
+        // (mx − 102) > (255 − mn) unsigned, i.e. flipped: (mx − 102) ^ 0x80 > (255 − mn) ^ 0x80 = mn ^ 0x7f
+        const __m128i light = _mm_cmpgt_epi8(_mm_xor_si128(_mm_subs_epu8(mx, lightOffset), topBit),
+                                             _mm_xor_si128(mn, _mm_set1_epi8(0x7f)));
+        if (!_mm_movemask_epi8(light))
             continue;
-        const cv::v_uint8x16 grey = mx == mn;
-        cv::v_uint16x8 mxLo, mxHi, mnLo, mnHi;
-        cv::v_expand(mx, mxLo, mxHi);
-        cv::v_expand(mn, mnLo, mnHi);
-        const cv::v_uint16x8 paleLo = (mxLo * thirteen) < (mnLo * seven + saturationLimit);
-        const cv::v_uint16x8 paleHi = (mxHi * thirteen) < (mnHi * seven + saturationLimit);
-        const cv::v_uint8x16 take = light & (cv::v_pack(paleLo, paleHi) | grey);
-        accB = _mm_add_epi64(accB, _mm_sad_epu8((b & take).val, zero));
-        accG = _mm_add_epi64(accG, _mm_sad_epu8((g & take).val, zero));
-        accR = _mm_add_epi64(accR, _mm_sad_epu8((r & take).val, zero));
-        accN = _mm_add_epi64(accN, _mm_sad_epu8(_mm_and_si128(take.val, one), zero));
+        const __m128i grey = _mm_cmpeq_epi8(mx, mn);
+        auto pale = [&](__m128i mx16, __m128i mn16) {
+            return _mm_cmplt_epi16(_mm_mullo_epi16(mx16, thirteen),
+                                   _mm_add_epi16(_mm_mullo_epi16(mn16, seven), saturationLimit));
+        };
+        const __m128i paleLo = pale(_mm_unpacklo_epi8(mx, zero), _mm_unpacklo_epi8(mn, zero));
+        const __m128i paleHi = pale(_mm_unpackhi_epi8(mx, zero), _mm_unpackhi_epi8(mn, zero));
+        const __m128i take = _mm_and_si128(light, _mm_or_si128(_mm_packs_epi16(paleLo, paleHi), grey));
+        accB = _mm_add_epi64(accB, _mm_sad_epu8(_mm_and_si128(b, take), zero));
+        accG = _mm_add_epi64(accG, _mm_sad_epu8(_mm_and_si128(g, take), zero));
+        accR = _mm_add_epi64(accR, _mm_sad_epu8(_mm_and_si128(r, take), zero));
+        accN = _mm_add_epi64(accN, _mm_sad_epu8(_mm_and_si128(take, one), zero));
     }
     auto total = [](__m128i v) {
         return static_cast<uint64_t>(_mm_cvtsi128_si64(v)) + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(v, v)));
