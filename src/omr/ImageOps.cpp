@@ -70,41 +70,50 @@ cv::Rect autoCropRect(const cv::Mat& image, double borderRate)
         return whole;
     std::vector<double> rowSums(static_cast<size_t>(image.rows), 0.0);
     std::vector<double> colSums(static_cast<size_t>(image.cols), 0.0);
-    // Whole sums of R+G+B: a column's stays below 2^31 for any picture under a million rows.
-    thread_local std::vector<int32_t> colAcc;
-    colAcc.assign(static_cast<size_t>(image.cols), 0);
-    int32_t* const cols = colAcc.data();
+    // Whole sums of R+G+B. A row's is the sum of its bytes; a column's is gathered per byte of the row (each byte
+    // keeps its channel), in 16-bit lanes for up to 256 rows at a time and then in 32-bit ones (below 2^31 for any
+    // picture under a million rows), and its three bytes are added at the end.
+    const int bytes = image.cols * 3;
+    thread_local std::vector<uint16_t> recent;
+    thread_local std::vector<uint32_t> total;
+    recent.assign(static_cast<size_t>(bytes), 0);
+    total.assign(static_cast<size_t>(bytes), 0);
+    uint16_t* const acc = recent.data();
     for (int y = 0; y < image.rows; ++y) {
         const uchar* p = image.ptr<uchar>(y);
-        int64_t rowAcc = 0;
-        int x = 0;
-#if CV_SIMD128
-        for (; x + 16 <= image.cols; x += 16) {
-            cv::v_uint8x16 b, g, r;
-            cv::v_load_deinterleave(p + 3 * x, b, g, r);
-            cv::v_uint16x8 b0, b1, g0, g1, r0, r1;
-            cv::v_expand(b, b0, b1);
-            cv::v_expand(g, g0, g1);
-            cv::v_expand(r, r0, r1);
-            const cv::v_uint16x8 s0 = b0 + g0 + r0; // at most 765
-            const cv::v_uint16x8 s1 = b1 + g1 + r1;
-            cv::v_uint32x4 q0, q1, q2, q3;
-            cv::v_expand(s0, q0, q1);
-            cv::v_expand(s1, q2, q3);
-            rowAcc += cv::v_reduce_sum(q0 + q1 + q2 + q3);
-            cv::v_store(cols + x, cv::v_load(cols + x) + cv::v_reinterpret_as_s32(q0));
-            cv::v_store(cols + x + 4, cv::v_load(cols + x + 4) + cv::v_reinterpret_as_s32(q1));
-            cv::v_store(cols + x + 8, cv::v_load(cols + x + 8) + cv::v_reinterpret_as_s32(q2));
-            cv::v_store(cols + x + 12, cv::v_load(cols + x + 12) + cv::v_reinterpret_as_s32(q3));
+        uint64_t rowAcc = 0;
+        int i = 0;
+#if CV_SSE2
+        const __m128i zero = _mm_setzero_si128();
+        __m128i rowVec = zero;
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            rowVec = _mm_add_epi64(rowVec, _mm_sad_epu8(v, zero));
+            __m128i* lo = reinterpret_cast<__m128i*>(acc + i);
+            __m128i* hi = reinterpret_cast<__m128i*>(acc + i + 8);
+            _mm_storeu_si128(lo, _mm_add_epi16(_mm_loadu_si128(lo), _mm_unpacklo_epi8(v, zero)));
+            _mm_storeu_si128(hi, _mm_add_epi16(_mm_loadu_si128(hi), _mm_unpackhi_epi8(v, zero)));
         }
+        rowAcc = static_cast<uint64_t>(_mm_cvtsi128_si64(rowVec))
+            + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(rowVec, rowVec)));
 #endif
-        for (const uchar* q = p + 3 * x; x < image.cols; ++x, q += 3) {
-            const int sum = q[0] + q[1] + q[2];
-            rowAcc += sum;
-            cols[x] += sum;
+        for (; i < bytes; ++i) {
+            rowAcc += p[i];
+            acc[i] = static_cast<uint16_t>(acc[i] + p[i]);
         }
         rowSums[static_cast<size_t>(y)] = static_cast<double>(rowAcc) / 3.0;
+        if ((y + 1) % 256 == 0 || y + 1 == image.rows) {
+            for (int k = 0; k < bytes; ++k) {
+                total[static_cast<size_t>(k)] += acc[k];
+                acc[k] = 0;
+            }
+        }
     }
+    thread_local std::vector<int32_t> colAcc;
+    colAcc.resize(static_cast<size_t>(image.cols));
+    int32_t* const cols = colAcc.data();
+    for (int x = 0; x < image.cols; ++x)
+        cols[x] = static_cast<int32_t>(total[size_t(3 * x)] + total[size_t(3 * x + 1)] + total[size_t(3 * x + 2)]);
     for (int x = 0; x < image.cols; ++x)
         colSums[static_cast<size_t>(x)] = static_cast<double>(cols[x]) / 3.0;
 

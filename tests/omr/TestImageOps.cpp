@@ -723,3 +723,87 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HoughCase>& p) { return std::string(p.param.name); });
 
 } // namespace
+
+namespace {
+
+// The auto-crop written plainly: row and column sums of (R+G+B)/3 and their averages; from each edge inwards the
+// first line whose sum and whose inner neighbour's sum both lie within average / rate of the average; the whole
+// picture without such a line or with an inverted box.
+cv::Rect autoCropPlain(const cv::Mat& m)
+{
+    std::vector<double> rows(size_t(m.rows), 0), cols(size_t(m.cols), 0);
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x) {
+            const cv::Vec3b p = m.at<cv::Vec3b>(y, x);
+            const long long sum = p[0] + p[1] + p[2];
+            rows[size_t(y)] += double(sum);
+            cols[size_t(x)] += double(sum);
+        }
+    for (double& r : rows)
+        r /= 3.0;
+    for (double& c : cols)
+        c /= 3.0;
+    auto first = [](const std::vector<double>& v, bool fromEnd) {
+        double avg = 0;
+        for (double e : v)
+            avg += e;
+        avg /= double(v.size());
+        const double tol = avg / 6.0; // the rate the cycle uses
+        const int n = int(v.size());
+        for (int k = 0; k + 1 < n; ++k) {
+            const int i = fromEnd ? n - 1 - k : k;
+            const int inner = fromEnd ? i - 1 : i + 1;
+            if (std::fabs(v[size_t(i)] - avg) < tol && std::fabs(v[size_t(inner)] - avg) < tol)
+                return i;
+        }
+        return -1;
+    };
+    const int top = first(rows, false), bottom = first(rows, true), left = first(cols, false), right = first(cols, true);
+    if (top < 0 || bottom < 0 || left < 0 || right < 0 || top > bottom || left > right)
+        return {0, 0, m.cols, m.rows};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+struct CropCase
+{
+    const char* name;
+    int cols, rows;
+    int border;    // a dark border this wide on every side
+    int paper;     // the paper's grey, noise added
+    bool stripes = false; // no noise, every other column 25 darker: sums near the limits that only exact sums meet
+};
+
+class AutoCropSums : public ::testing::TestWithParam<CropCase>
+{
+};
+
+TEST_P(AutoCropSums, EqualThePlainSums)
+{
+    const CropCase c = GetParam();
+    cv::Mat m(c.rows, c.cols, CV_8UC3, cv::Scalar::all(c.paper));
+    cv::Mat noise(c.rows, c.cols, CV_8UC3);
+    cv::RNG rng(uint64_t(c.cols * 13 + c.rows));
+    rng.fill(noise, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(12));
+    if (c.paper >= 12 && !c.stripes)
+        m -= noise;
+    for (int x = 1; c.stripes && x < c.cols; x += 2)
+        m.col(x) -= cv::Scalar::all(25);
+    if (c.border > 0) {
+        m.rowRange(0, c.border).setTo(cv::Scalar(10, 20, 30));
+        m.rowRange(c.rows - c.border, c.rows).setTo(cv::Scalar(30, 20, 10));
+        m.colRange(0, c.border).setTo(cv::Scalar(0, 0, 0));
+        m.colRange(c.cols - c.border, c.cols).setTo(cv::Scalar(5, 5, 5));
+    }
+    EXPECT_EQ(ops::autoCropRect(m, 6.0), autoCropPlain(m));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, AutoCropSums,
+    ::testing::Values(CropCase{"twoByTwo", 2, 2, 0, 200}, CropCase{"oddWidth", 7, 9, 1, 230},
+                      CropCase{"oneRowTail", 21, 5, 1, 250}, CropCase{"saturatedTallPicture", 33, 700, 10, 255},
+                      CropCase{"stripedTallPicture", 100, 700, 4, 255, true},
+                      CropCase{"blackPicture", 40, 30, 0, 0}, CropCase{"frame", 640, 480, 25, 245},
+                      CropCase{"wideWhite", 1283, 300, 3, 255}),
+    [](const ::testing::TestParamInfo<CropCase>& p) { return std::string(p.param.name); });
+
+} // namespace
