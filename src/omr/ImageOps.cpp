@@ -27,6 +27,13 @@ bool isIdentity(const ChannelTables& t)
     return true;
 }
 
+// The density grey (21·R + 71·G + 8·B) div 100 of the negative of pixel (b, g, r); the negative's weighted sum is
+// 25500 less the pixel's.
+uchar negativeDensity(int b, int g, int r)
+{
+    return static_cast<uchar>((25500 - (21 * r + 71 * g + 8 * b)) / 100);
+}
+
 // Applies one 256-entry table per channel (B, G, R); identity tables are skipped.
 void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
 {
@@ -265,9 +272,11 @@ void intensity(cv::Mat& image, int low, int high, int change)
 }
 
 void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brightness, double contrast,
-                             double saturation, int low, int high, int change)
+                             double saturation, int low, int high, int change, cv::Mat* negativeGrey)
 {
     target.create(source.size(), CV_8UC3);
+    if (negativeGrey)
+        negativeGrey->create(source.size(), CV_8UC1);
     if (source.empty())
         return;
     const BrightnessMap map(brightness, contrast, saturation);
@@ -275,10 +284,20 @@ void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brig
     for (int y = 0; y < source.rows; ++y) {
         const uchar* p = source.ptr<uchar>(y);
         uchar* q = target.ptr<uchar>(y);
-        for (int x = 0; x < source.cols; ++x, p += 3, q += 3) {
-            int b = 0, g = 0, r = 0;
-            map.apply(p, b, g, r);
-            tent.apply(b, g, r, q);
+        if (negativeGrey) {
+            uchar* n = negativeGrey->ptr<uchar>(y);
+            for (int x = 0; x < source.cols; ++x, p += 3, q += 3) {
+                int b = 0, g = 0, r = 0;
+                map.apply(p, b, g, r);
+                tent.apply(b, g, r, q);
+                n[x] = negativeDensity(q[0], q[1], q[2]);
+            }
+        } else {
+            for (int x = 0; x < source.cols; ++x, p += 3, q += 3) {
+                int b = 0, g = 0, r = 0;
+                map.apply(p, b, g, r);
+                tent.apply(b, g, r, q);
+            }
         }
     }
 }
@@ -681,23 +700,46 @@ void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::ve
     horizontal = scaledDensity(cols, horizontalNorm);
 }
 
+void negativeDensityGrey(const cv::Mat& image, cv::Mat& grey)
+{
+    grey.create(image.size(), CV_8UC1);
+    for (int y = 0; y < image.rows; ++y) {
+        const uchar* p = image.ptr<uchar>(y);
+        uchar* n = grey.ptr<uchar>(y);
+        for (int x = 0; x < image.cols; ++x, p += 3)
+            n[x] = negativeDensity(p[0], p[1], p[2]);
+    }
+}
+
 void rotatedNegativeDensity(const cv::Mat& image, double angle, std::vector<int>& vertical,
                             std::vector<int>& horizontal, int verticalNorm, int horizontalNorm,
                             const cv::Scalar& background)
 {
-    if (image.empty()) {
+    cv::Mat grey;
+    negativeDensityGrey(image, grey);
+    rotatedDensityOfGrey(grey, angle, vertical, horizontal, verticalNorm, horizontalNorm, background);
+}
+
+void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& vertical, std::vector<int>& horizontal,
+                          int verticalNorm, int horizontalNorm, const cv::Scalar& background)
+{
+    if (grey.empty()) {
         vertical.clear();
         horizontal.clear();
         return;
     }
-    const RotationMap map = rotationMap(image.size(), angle);
+    const RotationMap map = rotationMap(grey.size(), angle);
     const cv::Vec3b bg = backgroundPixel(background);
-    const int uncovered = densityGrey(255 - bg[0], 255 - bg[1], 255 - bg[2]);
-    std::vector<int64_t> rows(static_cast<size_t>(map.height), 0);
-    std::vector<int64_t> cols(static_cast<size_t>(map.width), 0);
+    const int uncovered = negativeDensity(bg[0], bg[1], bg[2]);
+    thread_local std::vector<int64_t> rows;
+    thread_local std::vector<int64_t> cols;
+    rows.assign(static_cast<size_t>(map.height), 0);
+    cols.assign(static_cast<size_t>(map.width), 0);
+    const uchar* const data = grey.data;
+    const size_t step = grey.step;
     for (int y = 0; y < map.height; ++y) {
         int from = 0, to = 0;
-        coveredRun(map, y, image.size(), from, to);
+        coveredRun(map, y, grey.size(), from, to);
         int64_t acc = 0;
         for (int x = 0; x < from; ++x)
             cols[static_cast<size_t>(x)] += uncovered;
@@ -706,11 +748,11 @@ void rotatedNegativeDensity(const cv::Mat& image, double angle, std::vector<int>
         acc += int64_t(uncovered) * (map.width - (to - from));
         int64_t sx = map.rowX(y) + from * map.stepX;
         int64_t sy = map.rowY(y) + from * map.stepY;
+        int64_t* c = cols.data();
         for (int x = from; x < to; ++x, sx += map.stepX, sy += map.stepY) {
-            const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
-            const int grey = densityGrey(255 - p[0], 255 - p[1], 255 - p[2]);
-            acc += grey;
-            cols[static_cast<size_t>(x)] += grey;
+            const int g = data[static_cast<size_t>(sy >> 16) * step + static_cast<size_t>(sx >> 16)];
+            acc += g;
+            c[x] += g;
         }
         rows[static_cast<size_t>(y)] = acc;
     }

@@ -32,9 +32,10 @@ void adjustBrightnessContrastSaturation(cv::Mat& image, double brightness = 50, 
 /// 0 again at `high`; the same increment for all three channels, clamped to 255.
 void intensity(cv::Mat& image, int low = 80, int high = 255, int change = 100);
 
-/// adjustBrightnessContrastSaturation() and then intensity() from `source` into `target`, in one pass.
+/// adjustBrightnessContrastSaturation() and then intensity() from `source` into `target`, in one pass. With
+/// `negativeGrey`, the negativeDensityGrey() of `target` is written there in the same pass.
 void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brightness, double contrast,
-                             double saturation, int low, int high, int change);
+                             double saturation, int low, int high, int change, cv::Mat* negativeGrey = nullptr);
 
 /// Edge map used by the skew search: grey, light smoothing, Canny with hysteresis. 255 = edge.
 cv::Mat edgeMap(const cv::Mat& image);
@@ -69,6 +70,15 @@ void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::ve
 void rotatedNegativeDensity(const cv::Mat& image, double angle, std::vector<int>& vertical,
                             std::vector<int>& horizontal, int verticalNorm = 50, int horizontalNorm = 50,
                             const cv::Scalar& background = kRotateBackground);
+
+/// Per pixel the grey level densityHistograms() sums, of the negative: (21·(255−R) + 71·(255−G) + 8·(255−B)) div 100,
+/// as one 8-bit plane.
+void negativeDensityGrey(const cv::Mat& image, cv::Mat& grey);
+
+/// rotatedNegativeDensity() of the picture whose negativeDensityGrey() is `grey`.
+void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& vertical, std::vector<int>& horizontal,
+                          int verticalNorm = 50, int horizontalNorm = 50,
+                          const cv::Scalar& background = kRotateBackground);
 
 /// Keeps the rectangle with corners (x1, y1) and (x2, y2), both included, clipped to the image.
 /// A rectangle wholly outside leaves an empty image.

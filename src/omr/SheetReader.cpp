@@ -36,9 +36,10 @@ FrameGeometry analyseGeometry(const cv::Mat& conditioned, const FramePipelinePar
     if (autoCropped)
         *autoCropped = kept; // the reading image starts from the auto-cropped frame
     thread_local cv::Mat analysis; // kept between frames: the same size every time
-    ops::brightnessThenIntensity(kept, analysis, 50, 10, 10, 80, 255, 100);
+    thread_local cv::Mat negativeGrey; // what the density histograms sum of its negative, written in the same pass
+    ops::brightnessThenIntensity(kept, analysis, 50, 10, 10, 80, 255, 100, &negativeGrey);
     g.skewAngle = ops::detectSkew(analysis, params.SkewResampleWidth, params.SkewAngleRange, 0.1, params.SkewEdgeDetect);
-    ops::rotatedNegativeDensity(analysis, g.skewAngle, g.vertical, g.horizontal, 50, 50);
+    ops::rotatedDensityOfGrey(negativeGrey, g.skewAngle, g.vertical, g.horizontal, 50, 50);
     g.xPeaks = FindBorderPeaks(g.horizontal);
     g.yPeaks = FindBorderPeaks(g.vertical);
     g.box = cropBoxFromPeaks(g.xPeaks, g.yPeaks, params.CropMargin, kAnalysisWidth, kAnalysisHeight);

@@ -625,6 +625,18 @@ TEST_P(BrightnessPasses, EqualThePlainFixedPoint)
     cv::Mat fused;
     ops::brightnessThenIntensity(all, fused, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change);
     EXPECT_EQ(cv::countNonZero(expected.reshape(1) != fused.reshape(1)), 0);
+    // With the density grey of the negative written in the same pass.
+    cv::Mat again, negativeGrey;
+    ops::brightnessThenIntensity(all, again, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change,
+                                 &negativeGrey);
+    EXPECT_EQ(cv::countNonZero(expected.reshape(1) != again.reshape(1)), 0);
+    cv::Mat expectedGrey(all.size(), CV_8UC1);
+    for (int y = 0; y < all.rows; ++y)
+        for (int x = 0; x < all.cols; ++x) {
+            const cv::Vec3b p = expected.at<cv::Vec3b>(y, x);
+            expectedGrey.at<uchar>(y, x) = uchar((21 * (255 - p[2]) + 71 * (255 - p[1]) + 8 * (255 - p[0])) / 100);
+        }
+    EXPECT_EQ(cv::countNonZero(expectedGrey != negativeGrey), 0);
     // The separate operations on an odd-sized part.
     const cv::Rect part(5, 7, 33, 17);
     cv::Mat separate = all(part).clone();
