@@ -5,7 +5,11 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -312,8 +316,160 @@ void rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspec
     const std::array<cv::Point2f, 4> target{r.tl(), cv::Point2f(r.x + r.width, r.y), r.br(),
                                             cv::Point2f(r.x, r.y + r.height)};
     const cv::Mat h = cv::getPerspectiveTransform(quad.corners.data(), target.data());
-    cv::warpPerspective(bgr, out, h, cv::Size(kAnalysisWidth, kAnalysisHeight), cv::INTER_LINEAR,
-                        cv::BORDER_CONSTANT, ops::kRotateBackground);
+    warpPerspectiveLinear(bgr, h, cv::Size(kAnalysisWidth, kAnalysisHeight), ops::kRotateBackground, out);
+}
+
+void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv::Size size,
+                           const cv::Scalar& background, cv::Mat& out)
+{
+    CV_Assert(src.type() == CV_8UC3 && !src.empty() && src.data != out.data);
+    // Target to source, inverted as OpenCV's warp inverts it.
+    double m[9];
+    cv::Mat inverse(3, 3, CV_64F, m);
+    sourceToTarget.convertTo(inverse, CV_64F);
+    cv::invert(inverse, inverse);
+    out.create(size, CV_8UC3);
+    if (size.area() == 0)
+        return;
+    const uchar fill[3] = {cv::saturate_cast<uchar>(background[0]), cv::saturate_cast<uchar>(background[1]),
+                           cv::saturate_cast<uchar>(background[2])};
+    // OpenCV's blocks: the position of a pixel is summed from its block's first column, which decides the last bit.
+    const int blockRows = std::min(16, size.height);
+    const int blockCols = std::min(1024 / blockRows, size.width);
+    const int sw = src.cols;
+    const int sh = src.rows;
+    const size_t step = src.step;
+    const uchar* const base = src.data;
+    alignas(16) int fixedX[1026];
+    alignas(16) int fixedY[1026];
+    alignas(16) int offsets[1024];
+    alignas(16) int acrossWeights[1024];
+    alignas(16) int downWeights[1024];
+    // Offsets from word pairs need a row step and positions within 16 bits.
+    const bool wordStep = step < 32768 && sw < 32768 && sh < 32768;
+    const __m128i strides = _mm_set1_epi32(3 | int(wordStep ? step : 0) << 16);
+    const __m128i minusOne = _mm_set1_epi32(-1);
+    const __m128i limitX = _mm_set1_epi32(sw - 2);
+    const __m128i limitY = _mm_set1_epi32(sh - 1);
+    const __m128i fraction = _mm_set1_epi32(31);
+    const __m128i thirtyTwo = _mm_set1_epi32(32);
+    const __m128d intMax = _mm_set1_pd(double(INT_MAX));
+    const __m128d intMin = _mm_set1_pd(double(INT_MIN));
+    const __m128d tabSize = _mm_set1_pd(32.0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d two = _mm_set1_pd(2);
+    const __m128d m0 = _mm_set1_pd(m[0]);
+    const __m128d m3 = _mm_set1_pd(m[3]);
+    const __m128d m6 = _mm_set1_pd(m[6]);
+    const __m128i zeroi = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(512);
+    const unsigned innerX = unsigned(std::max(sw - 2, 0)); // the right neighbour's four bytes stay in the row
+    const unsigned innerY = unsigned(std::max(sh - 1, 0));
+    for (int y = 0; y < size.height; ++y) {
+        uchar* row = out.ptr<uchar>(y);
+        for (int x0 = 0; x0 < size.width; x0 += blockCols) {
+            const int bw = std::min(blockCols, size.width - x0);
+            const double bx = m[0] * x0 + m[1] * y + m[2];
+            const double by = m[3] * x0 + m[4] * y + m[5];
+            const double bz = m[6] * x0 + m[7] * y + m[8];
+            const __m128d vbx = _mm_set1_pd(bx);
+            const __m128d vby = _mm_set1_pd(by);
+            const __m128d vbz = _mm_set1_pd(bz);
+            // Two columns at a time with the same double operations as one at a time; rounded to nearest even.
+            __m128d col = _mm_set_pd(1, 0);
+            for (int i = 0; i < bw; i += 2, col = _mm_add_pd(col, two)) {
+                __m128d w = _mm_add_pd(vbz, _mm_mul_pd(m6, col));
+                w = _mm_andnot_pd(_mm_cmpeq_pd(w, zero), _mm_div_pd(tabSize, w));
+                const __m128d fx = _mm_max_pd(intMin, _mm_min_pd(intMax, _mm_mul_pd(_mm_add_pd(vbx, _mm_mul_pd(m0, col)), w)));
+                const __m128d fy = _mm_max_pd(intMin, _mm_min_pd(intMax, _mm_mul_pd(_mm_add_pd(vby, _mm_mul_pd(m3, col)), w)));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(fixedX + i), _mm_cvtpd_epi32(fx));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(fixedY + i), _mm_cvtpd_epi32(fy));
+            }
+            uchar* d = row + size_t(x0) * 3;
+            // Inside: the four neighbours in the picture, the right one's four bytes within its row.
+            auto inside = [&](int i) { return unsigned(fixedX[i] >> 5) < innerX && unsigned(fixedY[i] >> 5) < innerY; };
+            // Four bytes from each neighbour's first channel at `offset`: left and right neighbours interleaved
+            // and weighted across (32 − f and f in one word pair), then the two rows weighted down.
+            auto sampleInside = [&](int offset, __m128i across, __m128i down, uchar* to) {
+                const uchar* p = base + offset;
+                const uchar* q = p + step;
+                int a, b, c, e;
+                std::memcpy(&a, p, 4);
+                std::memcpy(&b, p + 3, 4);
+                std::memcpy(&c, q, 4);
+                std::memcpy(&e, q + 3, 4);
+                const __m128i top = _mm_madd_epi16(
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zeroi), across);
+                const __m128i bottom = _mm_madd_epi16(
+                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(c), _mm_cvtsi32_si128(e)), zeroi), across);
+                const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(top, top), _mm_packs_epi32(bottom, bottom));
+                __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, down), half), 10);
+                v = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+                const int bytes = _mm_cvtsi128_si32(v);
+                std::memcpy(to, &bytes, 3);
+            };
+            // Four pixels at a time: whole-pixel positions, offsets (x · 3 + y · step in word pairs), weights.
+            const int quads = wordStep ? bw / 4 : 0;
+            int notInside = 0;
+            for (int k = 0; k < quads; ++k) {
+                const __m128i X = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedX + 4 * k));
+                const __m128i Y = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedY + 4 * k));
+                const __m128i sx = _mm_srai_epi32(X, 5);
+                const __m128i sy = _mm_srai_epi32(Y, 5);
+                const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(sx, minusOne), _mm_cmplt_epi32(sx, limitX)),
+                                                 _mm_and_si128(_mm_cmpgt_epi32(sy, minusOne), _mm_cmplt_epi32(sy, limitY)));
+                notInside |= _mm_movemask_epi8(in) ^ 0xFFFF;
+                const __m128i fx = _mm_and_si128(X, fraction);
+                const __m128i fy = _mm_and_si128(Y, fraction);
+                _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4 * k),
+                                _mm_madd_epi16(_mm_unpacklo_epi16(_mm_packs_epi32(sx, sx), _mm_packs_epi32(sy, sy)), strides));
+                _mm_store_si128(reinterpret_cast<__m128i*>(acrossWeights + 4 * k),
+                                _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fx, 16), fx), thirtyTwo));
+                _mm_store_si128(reinterpret_cast<__m128i*>(downWeights + 4 * k),
+                                _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fy, 16), fy), thirtyTwo));
+            }
+            int done = 0;
+            if (notInside == 0) {
+                for (int i = 0; i < quads * 4; ++i, d += 3)
+                    sampleInside(offsets[i], _mm_set1_epi32(acrossWeights[i]), _mm_set1_epi32(downWeights[i]), d);
+                done = quads * 4;
+            }
+            for (int i = done; i < bw; ++i, d += 3) {
+                const int X = fixedX[i];
+                const int Y = fixedY[i];
+                if (inside(i)) {
+                    sampleInside(int((Y >> 5) * ptrdiff_t(step) + (X >> 5) * 3), _mm_set1_epi32(32 + (X & 31) * 65535),
+                                 _mm_set1_epi32(32 + (Y & 31) * 65535), d);
+                    continue;
+                }
+                const int bx1 = X & 31;
+                const int by1 = Y & 31;
+                const int sx = cv::saturate_cast<short>(X >> 5);
+                const int sy = cv::saturate_cast<short>(Y >> 5);
+                const int bx0 = 32 - bx1;
+                const int by0 = 32 - by1;
+                if (sx >= sw || sx + 1 < 0 || sy >= sh || sy + 1 < 0) {
+                    d[0] = fill[0];
+                    d[1] = fill[1];
+                    d[2] = fill[2];
+                    continue;
+                }
+                // On the picture's edge: a neighbour outside takes the background.
+                auto at = [&](int xx, int yy, int ch) -> int {
+                    return unsigned(xx) < unsigned(sw) && unsigned(yy) < unsigned(sh)
+                        ? base[size_t(yy) * step + size_t(xx) * 3 + size_t(ch)]
+                        : fill[ch];
+                };
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int v00 = at(sx, sy, ch);
+                    const int v01 = at(sx + 1, sy, ch);
+                    const int v10 = at(sx, sy + 1, ch);
+                    const int v11 = at(sx + 1, sy + 1, ch);
+                    d[ch] = static_cast<uchar>(((v00 * bx0 + v01 * bx1) * by0 + (v10 * bx0 + v11 * bx1) * by1 + 512) >> 10);
+                }
+            }
+        }
+    }
 }
 
 } // namespace omr

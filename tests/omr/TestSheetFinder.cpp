@@ -281,6 +281,83 @@ TEST(Rectification, AWideSheetIsNarrowedToFit)
     EXPECT_FLOAT_EQ(r.height, 277.f);
 }
 
+// The one-pass warp against OpenCV's warpPerspective (INTER_LINEAR, constant border), byte for byte: noisy pictures
+// of several sizes under homographies that shift by whole and by part pixels, turn, keystone, enlarge and shrink,
+// and reach past every edge of the source.
+struct WarpCase
+{
+    const char* name;
+    cv::Size source;
+    cv::Size target;
+    std::array<cv::Point2f, 4> to; ///< where the source's corners go
+};
+
+std::ostream& operator<<(std::ostream& os, const WarpCase& c)
+{
+    return os << c.name;
+}
+
+class OnePassWarp : public ::testing::TestWithParam<WarpCase>
+{
+};
+
+TEST_P(OnePassWarp, GivesOpenCVsBytes)
+{
+    const WarpCase& c = GetParam();
+    cv::Mat source(c.source, CV_8UC3);
+    cv::randu(source, 0, 256);
+    const float w = float(c.source.width - 1), h = float(c.source.height - 1);
+    const std::array<cv::Point2f, 4> from{cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h), cv::Point2f(0, h)};
+    const cv::Mat m = cv::getPerspectiveTransform(from.data(), c.to.data());
+    cv::Mat expected, actual;
+    cv::warpPerspective(source, expected, m, c.target, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(240, 230, 220));
+    warpPerspectiveLinear(source, m, c.target, cv::Scalar(240, 230, 220), actual);
+    ASSERT_EQ(actual.size(), c.target);
+    ASSERT_EQ(actual.type(), CV_8UC3);
+    EXPECT_EQ(cv::norm(expected, actual, cv::NORM_INF), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Homographies, OnePassWarp,
+    ::testing::Values(
+        WarpCase{"identity", {64, 48}, {64, 48}, {cv::Point2f(0, 0), {63, 0}, {63, 47}, {0, 47}}},
+        WarpCase{"whole_pixel_shift", {64, 48}, {70, 50}, {cv::Point2f(3, 2), {66, 2}, {66, 49}, {3, 49}}},
+        WarpCase{"part_pixel_shift", {64, 48}, {64, 48}, {cv::Point2f(0.3f, -0.6f), {63.3f, -0.6f}, {63.3f, 46.4f}, {0.3f, 46.4f}}},
+        WarpCase{"turned_and_keystoned_as_rectification", {640, 480}, {640, 480},
+                 {cv::Point2f(-40, 30), {610, -20}, {700, 500}, {-10, 470}}},
+        WarpCase{"shrunk_into_the_middle", {640, 480}, {640, 480}, {cv::Point2f(200, 150), {440, 160}, {430, 330}, {210, 320}}},
+        WarpCase{"enlarged_past_every_edge", {160, 120}, {640, 480}, {cv::Point2f(-300, -200), {900, -150}, {950, 700}, {-250, 650}}},
+        WarpCase{"odd_width_few_rows", {33, 7}, {37, 5}, {cv::Point2f(1.5f, 0.25f), {35, 0}, {36, 4.5f}, {0, 4}}},
+        WarpCase{"one_row_of_blocks_wider_than_64", {300, 10}, {301, 9}, {cv::Point2f(-2, 1), {299, -1}, {302, 9}, {0, 8}}}),
+    [](const ::testing::TestParamInfo<WarpCase>& c) { return std::string(c.param.name); });
+
+TEST(OnePassWarp, WeighsNeighboursInThirtySecondsAndTheBackgroundBeyondTheEdge)
+{
+    // A 2 by 2 source moved right by half a pixel: target (0, 0) samples x = -0.5, halfway between the background
+    // (200) and source (0, 0) (100): (200 · 16 + 100 · 16) · 32 / 1024 = 150, rounded from 150.0 + 0.5 / 1024.
+    // Target (1, 0) samples x = 0.5 between 100 and 60: 80. Target (2, 0) samples x = 1.5: (60 + 200) / 2 = 130.
+    cv::Mat source(2, 2, CV_8UC3, cv::Scalar::all(0));
+    source.at<cv::Vec3b>(0, 0) = {100, 100, 100};
+    source.at<cv::Vec3b>(0, 1) = {60, 60, 60};
+    source.at<cv::Vec3b>(1, 0) = {100, 100, 100};
+    source.at<cv::Vec3b>(1, 1) = {60, 60, 60};
+    const cv::Mat shift = (cv::Mat_<double>(3, 3) << 1, 0, 0.5, 0, 1, 0, 0, 0, 1);
+    cv::Mat out;
+    warpPerspectiveLinear(source, shift, {4, 2}, cv::Scalar::all(200), out);
+    EXPECT_EQ(out.at<cv::Vec3b>(0, 0)[0], 150);
+    EXPECT_EQ(out.at<cv::Vec3b>(0, 1)[0], 80);
+    EXPECT_EQ(out.at<cv::Vec3b>(0, 2)[1], 130);
+    // x = 2.5 lies wholly outside the source: the background.
+    EXPECT_EQ(out.at<cv::Vec3b>(0, 3)[2], 200);
+    // Moved down by a quarter pixel: target row 0 samples y = -0.25, three quarters source row 0 (100) and a
+    // quarter the background above it (200): (100 · 24 + 200 · 8) / 32 = 125; row 1 samples y = 0.75, between
+    // the two source rows, both 100 in column 0.
+    const cv::Mat down = (cv::Mat_<double>(3, 3) << 1, 0, 0, 0, 1, 0.25, 0, 0, 1);
+    warpPerspectiveLinear(source, down, {2, 2}, cv::Scalar::all(200), out);
+    EXPECT_EQ(out.at<cv::Vec3b>(0, 0)[0], 125);
+    EXPECT_EQ(out.at<cv::Vec3b>(1, 0)[0], 100);
+}
+
 } // namespace
 
 namespace {
