@@ -430,8 +430,37 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
             }
             int done = 0;
             if (notInside == 0) {
-                for (int i = 0; i < quads * 4; ++i, d += 3)
-                    sampleInside(offsets[i], _mm_set1_epi32(acrossWeights[i]), _mm_set1_epi32(downWeights[i]), d);
+                // Two pixels at a time: each one's rows weighted across on its own, both weighted down and packed
+                // together; the six bytes written at once except at the end of the row.
+                for (int i = 0; i < quads * 4; i += 2, d += 6) {
+                    auto rowPair = [](const uchar* at) {
+                        int left, right;
+                        std::memcpy(&left, at, 4);
+                        std::memcpy(&right, at + 3, 4);
+                        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(left), _mm_cvtsi32_si128(right));
+                    };
+                    const uchar* pa = base + offsets[i];
+                    const uchar* pb = base + offsets[i + 1];
+                    const __m128i top = _mm_unpacklo_epi64(rowPair(pa), rowPair(pb));
+                    const __m128i bottom = _mm_unpacklo_epi64(rowPair(pa + step), rowPair(pb + step));
+                    const __m128i across = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acrossWeights + i));
+                    const __m128i acrossA = _mm_shuffle_epi32(across, 0x00);
+                    const __m128i acrossB = _mm_shuffle_epi32(across, 0x55);
+                    const __m128i downs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(downWeights + i));
+                    const __m128i tops = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(top, zeroi), acrossA),
+                                                         _mm_madd_epi16(_mm_unpackhi_epi8(top, zeroi), acrossB));
+                    const __m128i bottoms = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(bottom, zeroi), acrossA),
+                                                            _mm_madd_epi16(_mm_unpackhi_epi8(bottom, zeroi), acrossB));
+                    const __m128i a = _mm_srai_epi32(
+                        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(tops, bottoms), _mm_shuffle_epi32(downs, 0x00)), half), 10);
+                    const __m128i b = _mm_srai_epi32(
+                        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(tops, bottoms), _mm_shuffle_epi32(downs, 0x55)), half), 10);
+                    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(a, b), zeroi);
+                    const int first = _mm_cvtsi128_si32(packed);
+                    const int second = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
+                    std::memcpy(d, &first, 3);
+                    std::memcpy(d + 3, &second, 3);
+                }
                 done = quads * 4;
             }
             for (int i = done; i < bw; ++i, d += 3) {
