@@ -16,6 +16,7 @@
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
 
 #include <QGuiApplication>
 
@@ -219,6 +220,42 @@ void stageRectification(benchmark::State& state)
     }
 }
 BENCHMARK(stageRectification)->Unit(benchmark::kMillisecond);
+
+// The warp of the rectification alone, and OpenCV's warp of the same picture beside it (the same bytes).
+void stageWarp(benchmark::State& state)
+{
+    cv::Mat m = omr::normaliseFrame(photoOfSize(640, 480).decoded);
+    omr::flattenIllumination(m);
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    const std::optional<omr::FrameQuad> quad = omr::findFrameQuad(m, omr::sheetQuadLimits(params), true);
+    cv::Mat out;
+    for (auto _ : state) {
+        if (quad)
+            omr::rectifiedPicture(m, *quad, 1.285, params.CropMargin, out);
+        benchmark::DoNotOptimize(out.data);
+    }
+    state.counters["rectified"] = quad ? 1 : 0;
+}
+BENCHMARK(stageWarp)->Unit(benchmark::kMillisecond);
+
+void stageWarpOpenCV(benchmark::State& state)
+{
+    cv::Mat m = omr::normaliseFrame(photoOfSize(640, 480).decoded);
+    omr::flattenIllumination(m);
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    const std::optional<omr::FrameQuad> quad = omr::findFrameQuad(m, omr::sheetQuadLimits(params), true);
+    const cv::Rect2f r = omr::rectifiedFrameRect(1.285, params.CropMargin);
+    const std::array<cv::Point2f, 4> target{r.tl(), cv::Point2f(r.x + r.width, r.y), r.br(), cv::Point2f(r.x, r.y + r.height)};
+    cv::Mat out;
+    for (auto _ : state) {
+        if (quad) {
+            const cv::Mat h = cv::getPerspectiveTransform(quad->corners.data(), target.data());
+            cv::warpPerspective(m, out, h, m.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, omr::ops::kRotateBackground);
+        }
+        benchmark::DoNotOptimize(out.data);
+    }
+}
+BENCHMARK(stageWarpOpenCV)->Unit(benchmark::kMillisecond);
 
 void stageGeometry(benchmark::State& state)
 {
