@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using platform::MessageBox;
@@ -423,12 +424,18 @@ void TestStudentWindows::listOnATableThatDidNotOpenIsRefusedNamingTheFile()
 {
     Fixture f;
     f.dm.Togrenci.close();
+    // A watcher of this test's own: one left waiting past the last test would outlive the programme.
     bool opened = false;
-    testsupport::whenModalOpens([&](QDialog* d) {
-        opened = true;
-        d->reject();
+    QTimer guard;
+    connect(&guard, &QTimer::timeout, this, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            d->reject();
+        }
     });
+    guard.start(10);
     app::openStudentList(nullptr, f.dm);
+    guard.stop();
     QVERIFY(!opened);
     QCOMPARE(MessageBox::shown().size(), 1);
     const QString text = MessageBox::lastText();
