@@ -11,24 +11,16 @@ TDM::TDM(QObject* parent)
     : db::ExamDataModule(
           u"brevana.sqlite"_s,
           {u"TAyar"_s, u"TDers"_s, u"Togrenci"_s, u"TSnvTanim"_s, u"TSnvSonuc"_s, u"TRapor"_s, u"TFrekans"_s}, parent),
-      Togrenci(addTable(u"Togrenci"_s, db::tables::ogrenci(), u"IDXRef"_s)),
       TSnvTanim(addTable(u"TSnvTanim"_s, tables::snvTanim(), u"IDXSinavKD"_s)),
-      TDers(addTable(u"TDers"_s, db::tables::dersler())),
       TSnvSonuc(addTable(u"TSnvSonuc"_s, tables::snvSonuc(), u"IDXRef"_s)),
-      TAyar(addTable(u"TAyar"_s, db::tables::ayar())),
       Query1(addQuery(u"Query1"_s, u"Select * from snvsonuc"_s)),
-      TRapor(addTable(u"TRapor"_s, db::tables::rapor())),
       TFrekans(addTable(u"TFrekans"_s, db::tables::frekans(u"Frekans"_s, false), u"IDXFr"_s)),
       QFrekans(addQuery(u"QFrekans"_s, u"select * from frekans"_s)),
       QSube(addQuery(u"QSube"_s, u"Select Distinct(Sinif),Sube From Ogrenci"_s, db::tables::branchQueryFields()))
 {
     setObjectName(u"DM"_s);
-    addSource(u"DTOgrenci"_s, u"Togrenci"_s);
     addSource(u"DTSnvTanim"_s, u"TSnvTanim"_s);
-    addSource(u"DTDers"_s, u"TDers"_s);
     addSource(u"DTSnvSonuc"_s, u"TSnvSonuc"_s);
-    addSource(u"DTAyar"_s, u"TAyar"_s);
-    addSource(u"DTRapor"_s, u"TRapor"_s);
     addSource(u"DTFrekans"_s, u"TFrekans"_s);
     addSource(u"DQSube"_s, u"QSube"_s);
 }

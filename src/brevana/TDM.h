@@ -17,13 +17,9 @@ public:
     explicit TDM(QObject* parent = nullptr);
     ~TDM() override;
 
-    db::Table& Togrenci;
     db::Table& TSnvTanim;
-    db::Table& TDers;
     db::Table& TSnvSonuc;
-    db::Table& TAyar;
     db::Query& Query1;
-    db::Table& TRapor;
     db::Table& TFrekans;
     db::Query& QFrekans;
     db::Query& QSube;

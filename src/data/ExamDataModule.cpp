@@ -4,11 +4,22 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 namespace db {
 
 ExamDataModule::ExamDataModule(const QString& fileName, QStringList openOrder, QObject* parent)
-    : DataModule(fileName, parent), m_openOrder(std::move(openOrder))
+    : DataModule(fileName, parent),
+      Togrenci(addTable(u"Togrenci"_s, tables::ogrenci(), u"IDXRef"_s)),
+      TDers(addTable(u"TDers"_s, tables::dersler())),
+      TAyar(addTable(u"TAyar"_s, tables::ayar())),
+      TRapor(addTable(u"TRapor"_s, tables::rapor())),
+      m_openOrder(std::move(openOrder))
 {
+    addSource(u"DTOgrenci"_s, u"Togrenci"_s);
+    addSource(u"DTDers"_s, u"TDers"_s);
+    addSource(u"DTAyar"_s, u"TAyar"_s);
+    addSource(u"DTRapor"_s, u"TRapor"_s);
     // The settings row of an older file gains the reading-step fields.
     setMigrations({tables::ayarReadingStepsMigration(1)});
 }

@@ -15,6 +15,13 @@ public:
     ExamDataModule(const QString& fileName, QStringList openOrder, QObject* parent = nullptr);
     ~ExamDataModule() override;
 
+    // The tables every exam programme keeps in the same layout, with their data sources DTOgrenci,
+    // DTDers, DTAyar and DTRapor.
+    Table& Togrenci;
+    Table& TDers;
+    Table& TAyar;
+    Table& TRapor;
+
     /// Closes everything, then opens the database in <programme folder>/Data and the tables in their fixed
     /// order; the first failure is reported through `report` and leaves the later tables closed.
     std::vector<OpenFailure> DataModuleCreate(const QString& programDir,

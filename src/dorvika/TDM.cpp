@@ -28,11 +28,7 @@ TDM::TDM(QObject* parent)
                          {u"TAyar"_s, u"TDers"_s, u"Togrenci"_s, u"TQzwSnv"_s, u"TQZWFormul"_s, u"TQZWSonuc"_s,
                           u"TRapor"_s, u"TFrekans"_s},
                          parent),
-      Togrenci(addTable(u"Togrenci"_s, db::tables::ogrenci(), u"IDXRef"_s)),
-      TDers(addTable(u"TDers"_s, db::tables::dersler())),
-      TAyar(addTable(u"TAyar"_s, db::tables::ayar())),
       Query1(addQuery(u"Query1"_s, u"Select * from QzwSonuc"_s)),
-      TRapor(addTable(u"TRapor"_s, db::tables::rapor())),
       TFrekans(addTable(u"TFrekans"_s, db::tables::frekans(u"QZWFrekans"_s, true), u"IDXFr"_s)),
       QFrekans(addQuery(u"QFrekans"_s, u"select * from QzwFrekans"_s)),
       TQzwSnv(addTable(u"TQzwSnv"_s, tables::qzwSnv())),
@@ -44,11 +40,7 @@ TDM::TDM(QObject* parent)
       QCompare(addQuery(u"QCompare"_s))
 {
     setObjectName(u"DM"_s);
-    addSource(u"DTOgrenci"_s, u"Togrenci"_s);
-    addSource(u"DTDers"_s, u"TDers"_s);
-    addSource(u"DTAyar"_s, u"TAyar"_s);
     addSource(u"DQuery1"_s, u"Query1"_s);
-    addSource(u"DTRapor"_s, u"TRapor"_s);
     addSource(u"DTFrekans"_s, u"TFrekans"_s);
     addSource(u"DQzwSnv"_s, u"TQzwSnv"_s);
     addSource(u"DTQZWSonuc"_s, u"TQZWSonuc"_s);

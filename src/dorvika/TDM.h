@@ -17,11 +17,7 @@ public:
     explicit TDM(QObject* parent = nullptr);
     ~TDM() override;
 
-    db::Table& Togrenci;
-    db::Table& TDers;
-    db::Table& TAyar;
     db::Query& Query1;
-    db::Table& TRapor;
     db::Table& TFrekans;
     db::Query& QFrekans;
     db::Table& TQzwSnv;
