@@ -577,7 +577,8 @@ void TUpdateFrm::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     // Checked again when shown, once the window is on screen; the sequence restarts from the
-    // fresh list, so none of it may begin before.
+    // fresh list, so none of it may begin before, and a failed check page is no broken download.
+    m_sequenceRunning = false;
     Timer1->stop();
     QTimer::singleShot(0, this, &TUpdateFrm::recheckOnShow);
 }

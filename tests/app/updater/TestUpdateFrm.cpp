@@ -87,6 +87,25 @@ void writeFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
+// The texts the window's message held each time its close button came up, in order: a poll sees
+// only the one on screen when it happens to run, and may miss a passing one.
+class CloseButtonTexts final : public QObject
+{
+public:
+    CloseButtonTexts() { qApp->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == u"btnCancel"_s) {
+            if (const auto* label = watched->parent()->findChild<QLabel*>(u"LDosya"_s))
+                texts.append(label->text());
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestUpdateFrm final : public QObject
@@ -686,9 +705,13 @@ void TestUpdateFrm::failedCheckOnShowLeavesClosableWindow()
         }
     });
     poll.start(20);
+    const CloseButtonTexts shownTexts;
     const Snapshot before = snapshot(m_dir->path());
     QVERIFY(app::checkForUpdates(nullptr, app::UpdateTarget::dorvika(), environment()));
     QVERIFY(shownText.startsWith(u"Web sitesine bağlanılamıyor!"_s));
+    // A failed check page is no broken download: the sequence's own refusal never comes up.
+    QCOMPARE(shownTexts.texts.size(), 1);
+    QVERIFY(shownTexts.texts.constFirst().startsWith(u"Web sitesine bağlanılamıyor!"_s));
     QCOMPARE(m_server->requests(), (QStringList{u"/update/dorvika.xml"_s, u"/update/dorvika.xml"_s}));
     QCOMPARE(snapshot(m_dir->path()), before);
 }
