@@ -2,12 +2,16 @@
 // with pencil: keystone both ways up to 6 %, rotation up to 12°, 4:3 and 16:9 frames with the sheet anywhere in
 // view, light, mid and dark desks, uneven light, blur, noise and JPEG; and frames without a sheet. The figures are
 // printed for the cycle with every preparation step on and with all of them off (the cycle as first specified).
+// Both runs are also pinned by a digest of every frame's outcome, geometry and annotated reading picture, so that
+// work on the cycle's speed changes no pixel of what is read; a change meant to alter reads updates them knowingly.
 #include "omr/SheetReader.h"
 #include "sheets/SheetGenerator.h"
 
 #include <opencv2/imgcodecs.hpp>
 
 #include <gtest/gtest.h>
+
+#include <QCryptographicHash>
 
 #include <cstdio>
 #include <random>
@@ -21,6 +25,29 @@ namespace {
 // The thresholds a school sets for this sheet (as in the other reading tests).
 const ReaderThresholds kThresholds{25, 40};
 constexpr int kSheetPhotos = 300;
+
+// What the cycle gave on the whole set, with every step on and with all of them off.
+constexpr char kDigestEveryStepOn[] = "97eda9bdca149fb10083f44b9a6ed3436b533f5569796a30c047b361dc1147c9";
+constexpr char kDigestAllStepsOff[] = "23e0da4e4e4a5b3f41b51759f69c0d3696d9ac5051c2a2f72923ef6533a908e2";
+
+// Everything the cycle hands on for one frame, with the annotated reading picture's bytes.
+void addToPin(QCryptographicHash& pin, const SheetRead& read)
+{
+    QString line = QString::asprintf("%d %d | %d %d %d %d | %d | %.9f | %d %d %d %d | %.9f |", read.accepted ? 1 : 0,
+                                     int(read.rejection), read.window.x, read.window.y, read.window.width,
+                                     read.window.height, read.rectified ? 1 : 0, read.skewAngle, read.box.x1,
+                                     read.box.y1, read.box.x2, read.box.y2, read.aspect);
+    line += read.OkunanOgrNo + u'|' + (read.numberReadable ? u'n' : u'-') + u'|' + read.OkunanKT;
+    for (const BlockText& b : read.blocks)
+        line += u'|' + b.text;
+    pin.addData(QByteArray(line.toUtf8() + '\n'));
+    const cv::Mat& m = read.annotated.mat();
+    if (!m.empty()) {
+        pin.addData(QByteArray(QByteArray::number(m.cols) + 'x' + QByteArray::number(m.rows)));
+        for (int y = 0; y < m.rows; ++y)
+            pin.addData(QByteArrayView(m.ptr<char>(y), qsizetype(m.cols) * qsizetype(m.elemSize())));
+    }
+}
 
 struct Photo
 {
@@ -105,11 +132,12 @@ struct Figures
     int emptyAccepted = 0;  ///< frames without a sheet that were read
 };
 
-Figures measure(const FramePipelineParameters& params, bool listFailures)
+Figures measure(const FramePipelineParameters& params, bool listFailures, QCryptographicHash& pin)
 {
     Figures f;
     for (const Photo& p : photoSet()) {
         const SheetRead read = readSheet(Frame(p.frame), params, FiveSubjectSheetLayout(), kThresholds, {});
+        addToPin(pin, read);
         if (!p.hasSheet) {
             ++f.emptyFrames;
             if (read.accepted) {
@@ -157,12 +185,14 @@ void print(const char* title, const Figures& f)
 
 TEST(ReadingAccuracy, EveryPreparationStepOn)
 {
-    const Figures f = measure(DorvikaPipelineParameters(), true);
+    QCryptographicHash pin(QCryptographicHash::Sha256);
+    const Figures f = measure(DorvikaPipelineParameters(), true, pin);
     print("every step on", f);
     ASSERT_EQ(f.sheets, kSheetPhotos);
     EXPECT_GE(f.exact, kSheetPhotos * 97 / 100);
     EXPECT_EQ(f.wrongNumber, 0);
     EXPECT_EQ(f.emptyAccepted, 0);
+    EXPECT_EQ(pin.result().toHex().toStdString(), std::string(kDigestEveryStepOn));
 }
 
 TEST(ReadingAccuracy, AllStepsOffForComparison)
@@ -171,9 +201,11 @@ TEST(ReadingAccuracy, AllStepsOffForComparison)
     p.FlattenIllumination = false;
     p.PlaceWindowOverSheet = false;
     p.RectifyPerspective = false;
-    const Figures f = measure(p, false);
+    QCryptographicHash pin(QCryptographicHash::Sha256);
+    const Figures f = measure(p, false, pin);
     print("all steps off", f);
     EXPECT_EQ(f.sheets, kSheetPhotos);
+    EXPECT_EQ(pin.result().toHex().toStdString(), std::string(kDigestAllStepsOff));
 }
 
 } // namespace
