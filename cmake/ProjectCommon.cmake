@@ -176,3 +176,14 @@ function(suite_glob_sources out)
   endforeach()
   set(${out} ${_kept} PARENT_SCOPE)
 endfunction()
+
+# suite_shared_library_soname(<var> <library file>): the soname of a shared library (what dlopen is given so
+# that it finds the same library the system loader would), read from its dynamic section.
+function(suite_shared_library_soname var library)
+  execute_process(COMMAND ${CMAKE_OBJDUMP} -p ${library} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+  string(REGEX MATCH "SONAME +([^\n ]+)" found "${dump}")
+  if(failed OR NOT found)
+    message(FATAL_ERROR "no soname found in ${library}")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+endfunction()

@@ -1,7 +1,10 @@
 // Start-up to the main window, measured from the moment the process is spawned until the
 // programme reports its main window shown (SUITE_STARTUP_PROBE), on the offscreen platform, for each of
 // the three programmes.
-// The floor is an empty Qt window started and reported the same way. Goal: 40 ms.
+// The floor is an empty Qt window started and reported the same way; the text floor the same window with one
+// line of text, which has to read the system's font configuration (fontconfig's XML files) and Qt's list of
+// fonts first. The programmes read those on a thread of their own beside the rest of their start
+// (app::StartupWarmup). Goal: 40 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -89,5 +92,6 @@ BENCHMARK_CAPTURE(startUp, dorvika, DORVIKA_EXE)->UseManualTime()->Unit(benchmar
 BENCHMARK_CAPTURE(startUp, brevana, BREVANA_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
 BENCHMARK_CAPTURE(startUp, telmarin, TELMARIN_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
 BENCHMARK_CAPTURE(startUp, emptyWindowFloor, FLOOR_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
+BENCHMARK_CAPTURE(startUp, textWindowFloor, TEXT_FLOOR_EXE)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15)->Repetitions(3);
 
 BENCHMARK_MAIN();

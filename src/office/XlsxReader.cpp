@@ -2,8 +2,7 @@
 
 #include "office/NumberFormat.h"
 #include "office/ReadErrors.h"
-
-#include <zip.h>
+#include "office/ZipLibrary.h"
 
 #include <QFile>
 #include <QHash>
@@ -85,7 +84,7 @@ bool attrIsTrue(QStringView v)
 
 struct ZipCloser
 {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { zipLibrary().discard(z); }
 };
 
 class Package final
@@ -94,22 +93,22 @@ public:
     Package(const QString& path, const ReadLimits& limits) : m_path(path), m_limits(limits)
     {
         int err = 0;
-        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+        zip_t* z = zipLibrary().open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
         if (!z) {
             zip_error_t ze;
-            zip_error_init_with_code(&ze, err);
-            const QString detail = QString::fromUtf8(zip_error_strerror(&ze));
-            zip_error_fini(&ze);
+            zipLibrary().error_init_with_code(&ze, err);
+            const QString detail = QString::fromUtf8(zipLibrary().error_strerror(&ze));
+            zipLibrary().error_fini(&ze);
             if (err == ZIP_ER_OPEN || err == ZIP_ER_READ)
                 throw fileOpenError(path, detail);
             throw corruptWorkbookError(path, u"zip arşivi: "_s + detail);
         }
         m_zip.reset(z);
-        const zip_int64_t n = zip_get_num_entries(z, 0);
+        const zip_int64_t n = zipLibrary().get_num_entries(z, 0);
         if (n < 0 || n > m_limits.maxEntries)
             throw tooLargeWorkbookError(path, u"%1 parça"_s.arg(n));
         for (zip_int64_t i = 0; i < n; ++i) {
-            const char* name = zip_get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+            const char* name = zipLibrary().get_name(z, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
             if (name)
                 m_index.insert(normalisedPartName(QString::fromUtf8(name)), i);
         }
@@ -127,33 +126,33 @@ public:
             return QByteArray();
         }
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat_index(m_zip.get(), zip_uint64_t(*it), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+        zipLibrary().stat_init(&st);
+        if (zipLibrary().stat_index(m_zip.get(), zip_uint64_t(*it), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
             st.size > zip_uint64_t(m_limits.maxPartSize))
             throw tooLargeWorkbookError(m_path, part);
-        zip_file_t* f = zip_fopen_index(m_zip.get(), zip_uint64_t(*it), 0);
+        zip_file_t* f = zipLibrary().fopen_index(m_zip.get(), zip_uint64_t(*it), 0);
         if (!f)
-            throw corruptWorkbookError(m_path, QString::fromUtf8(zip_strerror(m_zip.get())));
+            throw corruptWorkbookError(m_path, QString::fromUtf8(zipLibrary().strerror(m_zip.get())));
         // The declared size is not trusted: read in chunks and stop at the cap.
         QByteArray data;
         char buf[65536];
         for (;;) {
-            const zip_int64_t got = zip_fread(f, buf, sizeof buf);
+            const zip_int64_t got = zipLibrary().fread(f, buf, sizeof buf);
             if (got < 0) {
-                const QString detail = QString::fromUtf8(zip_file_strerror(f));
-                zip_fclose(f);
+                const QString detail = QString::fromUtf8(zipLibrary().file_strerror(f));
+                zipLibrary().fclose(f);
                 throw corruptWorkbookError(m_path, part + u": "_s + detail);
             }
             if (got == 0)
                 break;
             m_total += got;
             if (data.size() + got > m_limits.maxPartSize || m_total > m_limits.maxTotalPartSize) {
-                zip_fclose(f);
+                zipLibrary().fclose(f);
                 throw tooLargeWorkbookError(m_path, part);
             }
             data.append(buf, qsizetype(got));
         }
-        zip_fclose(f);
+        zipLibrary().fclose(f);
         return data;
     }
 

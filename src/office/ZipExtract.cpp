@@ -2,13 +2,13 @@
 
 #include "core/Cp857.h"
 #include "core/Error.h"
+#include "office/ZipLibrary.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <zip.h>
 
 #include <sys/stat.h>
 
@@ -22,11 +22,11 @@ namespace {
 
 struct ZipCloser
 {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { zipLibrary().discard(z); }
 };
 struct ZipFileCloser
 {
-    void operator()(zip_file_t* f) const { zip_fclose(f); }
+    void operator()(zip_file_t* f) const { zipLibrary().fclose(f); }
 };
 
 /// The entry's path below the extraction folder, or empty when it must not be written.
@@ -54,7 +54,7 @@ bool isLink(zip_t* z, zip_uint64_t index)
 {
     zip_uint8_t opsys = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0)
+    if (zipLibrary().file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0)
         return false;
     return opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
 }
@@ -73,10 +73,10 @@ QStringList extractZipSafely(const QString& archivePath, const QString& targetDi
     const QString shownArchive = QDir::toNativeSeparators(archivePath);
     int error = 0;
     std::unique_ptr<zip_t, ZipCloser> z(
-        zip_open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+        zipLibrary().open(QFile::encodeName(archivePath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
     if (!z)
         throw core::Error(u"Kitap arşivi açılamadı (bozuk ya da ZIP değil): "_s + shownArchive);
-    const zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    const zip_int64_t count = zipLibrary().get_num_entries(z.get(), 0);
     if (count == 0) // an empty folder would stand for the book's documents from then on
         throw core::Error(u"Kitap arşivi boş: "_s + shownArchive);
     if (count < 0 || count > limits.maxEntries)
@@ -96,16 +96,16 @@ QStringList extractZipSafely(const QString& archivePath, const QString& targetDi
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = zip_uint64_t(i);
-        const char* stored = zip_get_name(z.get(), index, ZIP_FL_ENC_RAW);
+        const char* stored = zipLibrary().get_name(z.get(), index, ZIP_FL_ENC_RAW);
         if (!stored)
             throw core::Error(u"Kitap arşivi okunamadı: "_s + shownArchive);
         const QByteArray storedName(stored);
-        const char* strict = zip_get_name(z.get(), index, ZIP_FL_ENC_STRICT);
+        const char* strict = zipLibrary().get_name(z.get(), index, ZIP_FL_ENC_STRICT);
         const QString name = zipEntryName(storedName, strict ? QByteArray(strict) : QByteArray());
         const QString relative = safeRelativePath(name);
         zip_stat_t st;
-        zip_stat_init(&st);
-        if (relative.isEmpty() || isLink(z.get(), index) || zip_stat_index(z.get(), index, 0, &st) != 0 ||
+        zipLibrary().stat_init(&st);
+        if (relative.isEmpty() || isLink(z.get(), index) || zipLibrary().stat_index(z.get(), index, 0, &st) != 0 ||
             ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)) {
             skipped << name;
             continue;
@@ -119,14 +119,14 @@ QStringList extractZipSafely(const QString& archivePath, const QString& targetDi
         }
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
             throw core::Error(u"Klasör oluşturulamadı: "_s + QDir::toNativeSeparators(path));
-        std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(z.get(), index, 0));
+        std::unique_ptr<zip_file_t, ZipFileCloser> in(zipLibrary().fopen_index(z.get(), index, 0));
         if (!in)
             throw core::Error(u"Kitap arşivindeki dosya açılamadı: "_s + name);
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw core::Error(u"Dosya yazılamadı: "_s + QDir::toNativeSeparators(path));
         for (;;) {
-            const zip_int64_t n = zip_fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
+            const zip_int64_t n = zipLibrary().fread(in.get(), buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) // a CRC error surfaces here, at the entry's end
                 throw core::Error(u"Kitap arşivi bozuk ("_s + name + u"): "_s + shownArchive);
             if (n == 0)

@@ -1,6 +1,7 @@
 #include "app/mainwindow/ExamProgramme.h"
 
 #include "app/mainwindow/Startup.h"
+#include "app/mainwindow/StartupWarmup.h"
 #include "app/modules/NetworkModule.h"
 #include "data/DataModule.h"
 #include "data/Field.h"
@@ -8,6 +9,7 @@
 #include "data/Table.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace app {
 
@@ -22,10 +24,14 @@ QImage settingsLogo(const db::DataModule* dm)
 int runExamProgramme(int argc, char** argv, const QString& applicationName, const modules::FeatureModule& networkModule,
                      const std::function<std::shared_ptr<void>()>& start)
 {
+    StartupWarmup warmup;
     QApplication application(argc, argv);
+    warmup.applicationReady();
+    const auto beforeTheApplicationEnds = qScopeGuard([] { StartupWarmup::finish(); });
     prepareApplication(application, applicationName);
     modules::useNetworkModule(networkModule);
     const std::shared_ptr<void> programme = start();
+    StartupWarmup::finish();
     if (!programme)
         return 0;
     return QApplication::exec();

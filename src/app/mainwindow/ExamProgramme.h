@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/SingleInstance.h"
+#include "app/mainwindow/StartupWarmup.h"
 #include "app/modules/FeatureModule.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/updater/AppUpdate.h"
@@ -15,6 +16,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class QApplication;
@@ -35,7 +37,8 @@ struct ExamProgrammeSetup
     QString instanceName; ///< tells the programmes apart that share a Data folder
     UpdateTarget update;  ///< its local file is also the installed version's file
     QString caption;
-    QPixmap banner;
+    /// Paints the banner; run on the start-up's warm-up thread while the database opens.
+    std::function<QImage()> drawBanner;
     bool stretchBanner = true;
     std::function<void(QWidget* parent)> openExams, openReports;
     modules::FeatureModule readingModule{};
@@ -89,24 +92,33 @@ public:
         MainWindowConfig config = sharedConfig(programDir, setup.update);
         config.caption = setup.caption;
         config.localVersionFile = setup.update.localFileName;
-        config.banner = setup.banner;
         config.stretchBanner = setup.stretchBanner;
         config.openExams = setup.openExams;
         config.openReading = modules::lazyEntry<void, QWidget*>(setup.readingModule, setup.openReadingEntry);
         config.openReports = setup.openReports;
-        return start(std::move(config), setup.instanceName);
+        std::future<QImage> banner;
+        if (setup.drawBanner)
+            banner = StartupWarmup::draw(setup.drawBanner);
+        return start(std::move(config), setup.instanceName, std::move(banner));
     }
 
 private:
     ExamProgramme() = default;
 
-    static std::unique_ptr<ExamProgramme> start(MainWindowConfig config, const QString& instanceName)
+    static std::unique_ptr<ExamProgramme> start(MainWindowConfig config, const QString& instanceName,
+                                                std::future<QImage> banner)
     {
         std::unique_ptr<ExamProgramme> programme(new ExamProgramme);
         programme->m_main = std::make_unique<TMain>(std::move(config));
         TMain& main = *programme->m_main;
-        if (!main.isStarting())
+        const auto showBanner = [&] {
+            if (banner.valid())
+                main.setBanner(QPixmap::fromImage(banner.get()));
+        };
+        if (!main.isStarting()) {
+            showBanner();
             return programme; // the check has queued the end; the loop runs only to close the window
+        }
         // A second start on the same Data folder brings this copy to the front and ends.
         programme->m_instance =
             std::make_unique<SingleInstance>(QDir(core::programDir()).filePath(QStringLiteral("Data")), instanceName);
@@ -117,7 +129,9 @@ private:
         programme->m_dm->DataModuleCreate(core::programDir(), [&main](const QString& message) {
             platform::MessageBox::critical(&main, message);
         });
+        StartupWarmup::waitForFonts(); // read: the layout reads nothing twice
         main.show();
+        showBanner(); // drawn meanwhile on the warm-up thread; the first paint comes from the loop
         return programme;
     }
 

@@ -213,6 +213,11 @@ void TMain::AppUpdate()
         m_config.appUpdate(this, m_installedVersion);
 }
 
+void TMain::setBanner(const QPixmap& banner)
+{
+    m_image1->setPixmap(banner);
+}
+
 void TMain::setLogo(const QImage& logo)
 {
     if (logo.isNull())

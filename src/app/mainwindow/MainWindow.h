@@ -48,6 +48,8 @@ public:
     bool isStarting() const { return !m_terminating; }
     int InstalledVersion() const { return m_installedVersion; }
 
+    /// Shows the banner at the top (the programme paints it while the database opens).
+    void setBanner(const QPixmap& banner);
     /// Shows the logo (the settings window refreshes it when it closes); a null image clears it.
     void setLogo(const QImage& logo);
     const QLabel* Image2() const { return m_image2; }

@@ -16,7 +16,7 @@ std::unique_ptr<BrevanaProgramme> startBrevana(const QString& programDir)
                                                    .instanceName = u"brevana"_s,
                                                    .update = app::UpdateTarget::brevana(),
                                                    .caption = u"BREVANA VRX"_s,
-                                                   .banner = bannerPixmap(),
+                                                   .drawBanner = [] { return bannerImage(); },
                                                    .stretchBanner = false,
                                                    .openExams = openExamList,
                                                    .openReports = app::modules::lazyEntry<void, QWidget*>(reportsModule, openReportMenuEntry),

@@ -5,9 +5,9 @@
 
 namespace dorvika {
 
-QPixmap bannerPixmap(const QSize& size)
+QImage bannerImage(const QSize& size)
 {
-    QPixmap pm(size);
+    QImage pm(size, QImage::Format_RGB32);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient bg(0, 0, 0, size.height());

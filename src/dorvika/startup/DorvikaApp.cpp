@@ -16,7 +16,7 @@ std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
                                                    .instanceName = u"dorvika"_s,
                                                    .update = app::UpdateTarget::dorvika(),
                                                    .caption = u"BREVANA QZW"_s,
-                                                   .banner = bannerPixmap(),
+                                                   .drawBanner = [] { return bannerImage(); },
                                                    .stretchBanner = true,
                                                    .openExams = openExamList,
                                                    .openReports = app::modules::lazyEntry<void, QWidget*>(reportsModule, openReportMenuEntry),

@@ -4,6 +4,7 @@
 #include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/Startup.h"
 #include "app/mainwindow/StartupProbe.h"
+#include "app/mainwindow/StartupWarmup.h"
 #include "app/modules/NetworkModule.h"
 #include "core/FormatSettings.h"
 #include "core/ProgramInfo.h"
@@ -13,6 +14,7 @@
 #include "telmarin/startup/TelmarinWindows.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -40,7 +42,10 @@ void comeForwardOnSecondStart(app::SingleInstance& instance, QWidget& main)
 
 int runTelmarin(int argc, char** argv)
 {
+    app::StartupWarmup warmup;
     QApplication application(argc, argv);
+    warmup.applicationReady();
+    const auto beforeTheApplicationEnds = qScopeGuard([] { app::StartupWarmup::finish(); });
     app::prepareApplication(application, u"Telmarin"_s);
     app::modules::useNetworkModule(app::modules::telmarinNetworkModule);
     // The reading window is a top-level window of its own: the programme ends with the main window.
@@ -61,6 +66,7 @@ int runTelmarin(int argc, char** argv)
     dm.DataModuleCreate(core::programDir(),
                         [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
     wireMainWindow(main, dm);
+    app::StartupWarmup::finish(); // the fonts are read: the layout reads nothing twice
     main.show();
     // The start-up checks run once, not at every show (the window can be minimised and restored).
     QTimer::singleShot(0, &main, [&main] {

@@ -96,6 +96,10 @@ private slots:
                                               "libsndfile|libQt6Network|_module\\.so"_s);
         const QStringList unexpected = loaded.filter(heavy);
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u'\n')));
+        // What only reading a workbook or an archive needs: the zip library, its compression and encryption.
+        static const QRegularExpression zipped(u"libzip|libbz2|libcrypto"_s);
+        const QStringList zipLibraries = loaded.filter(zipped);
+        QVERIFY2(zipLibraries.isEmpty(), qPrintable(zipLibraries.join(u'\n')));
     }
 
     void aMissingNetworkModuleIsNamedAndItsTransfersFail()

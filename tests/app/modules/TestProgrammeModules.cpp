@@ -4,6 +4,7 @@
 
 #include "app/modules/FeatureModule.h"
 #include "platform/MessageBox.h"
+#include "support/MappedLibraries.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QDir>
@@ -27,15 +28,10 @@ constexpr char reportMenuClass[] = "brevana::reports::TRaporlar";
 #endif
 
 using namespace Qt::StringLiterals;
+using testsupport::mapped;
 using platform::MessageBox;
 
 namespace {
-
-bool mapped(const QByteArray& library)
-{
-    QFile maps(u"/proc/self/maps"_s);
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 /// The programme in a folder of its own, its update check failing at once.
 auto startInFolder(const QTemporaryDir& dir)

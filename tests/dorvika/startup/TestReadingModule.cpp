@@ -12,6 +12,7 @@
 #include "dorvika/startup/DorvikaApp.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
+#include "support/MappedLibraries.h"
 #include "support/widgets/ModalDriver.h"
 
 #include <QComboBox>
@@ -26,14 +27,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using testsupport::mapped;
 
 namespace {
-
-bool mapped(const QByteArray& library)
-{
-    QFile maps(u"/proc/self/maps"_s);
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
 
 int resultCount(dorvika::TDM& dm)
 {

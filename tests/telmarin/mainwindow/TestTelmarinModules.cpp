@@ -4,6 +4,7 @@
 
 #include "app/modules/FeatureModule.h"
 #include "platform/MessageBox.h"
+#include "support/MappedLibraries.h"
 #include "telmarin/mainwindow/MainFrm.h"
 #include "telmarin/reports/module/ReportsModule.h"
 #include "telmarin/TempTelmarin.h"
@@ -15,18 +16,9 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+using testsupport::mapped;
 using platform::MessageBox;
 namespace windows = telmarin::windows;
-
-namespace {
-
-bool mapped(const QByteArray& library)
-{
-    QFile maps(u"/proc/self/maps"_s);
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
-
-} // namespace
 
 class TestTelmarinModules final : public QObject
 {
