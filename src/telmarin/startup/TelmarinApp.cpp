@@ -66,6 +66,7 @@ int runTelmarin(int argc, char** argv)
     dm.DataModuleCreate(core::programDir(),
                         [&main](const QString& message) { platform::MessageBox::critical(&main, message); });
     wireMainWindow(main, dm);
+    main.ensurePolished(); // the style sheets apply while the fonts are still being read
     app::StartupWarmup::finish(); // the fonts are read: the layout reads nothing twice
     main.show();
     // The start-up checks run once, not at every show (the window can be minimised and restored).
