@@ -67,22 +67,34 @@ function(suite_programme_link target programme)
   set_target_properties(${target} PROPERTIES ENABLE_EXPORTS ON)
 endfunction()
 
-# suite_programme(<name> SOURCES main.cpp LIBS ... MODULES ...): a programme's executable. It loads only the
-# shared libraries its own code calls: what only a module uses is loaded with the module. Its exported symbols
-# are written as a stand-in library (cmake/host_stub.py) that its modules link against, so that they take from
-# the suite's libraries only what the programme lacks. <name>_modules builds the modules.
+# suite_programme(<name> SOURCES main.cpp LIBS ... MODULES ...): a programme. Its code (main.cpp alone with
+# LIBS) is the shared library <name>_programme.so; the executable <name> is the launcher (src/launcher), which
+# reads the font configuration while it loads that library and then runs its main. The library loads only the
+# shared libraries its own code calls: what only a module uses is loaded with the module. Its soname is the
+# programme's name, and its exported symbols are written as a stand-in library (cmake/host_stub.py) that its
+# modules link against, so that they take from the suite's libraries only what the programme lacks.
+# <name>_modules builds the modules.
 function(suite_programme name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;MODULES" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  suite_programme_link(${name} ${name})
+  set(library ${name}_programme)
+  add_library(${library} SHARED ${ARG_SOURCES})
+  target_link_libraries(${library} PRIVATE ${ARG_LIBS})
+  # Its own calls stay inside it (no look-up through the symbol table at every call).
+  target_link_options(${library} PRIVATE -Wl,--as-needed -Wl,-soname,${name} -Wl,-Bsymbolic-functions)
+  set_target_properties(${library} PROPERTIES PREFIX "" NO_SONAME ON LIBRARY_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  add_executable(${name} $<TARGET_OBJECTS:programme_launcher>)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  target_link_libraries(${name} PRIVATE suite_common PkgConfig::FONTCONFIG ${CMAKE_DL_LIBS} Threads::Threads)
+  # The programme's start-up finds the launcher's wait for the font configuration by name.
+  target_link_options(${name} PRIVATE -Wl,--export-dynamic-symbol=suite_wait_for_font_configuration)
+  add_dependencies(${name} ${library})
   suite_host_stub_path(stub ${name})
   add_custom_command(OUTPUT ${stub}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/hosts
-    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/host_stub.py ${CMAKE_READELF} $<TARGET_FILE:${name}>
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/host_stub.py ${CMAKE_READELF} $<TARGET_FILE:${library}>
             ${stub}.s
     COMMAND ${CMAKE_CXX_COMPILER} -shared -nostdlib -o ${stub} ${stub}.s -Wl,-soname,${name}
-    DEPENDS ${name} ${PROJECT_SOURCE_DIR}/cmake/host_stub.py
+    DEPENDS ${library} ${PROJECT_SOURCE_DIR}/cmake/host_stub.py
     COMMENT "Stand-in of ${name} for its modules"
     VERBATIM)
   add_custom_target(${name}_host DEPENDS ${stub})
@@ -91,6 +103,7 @@ function(suite_programme name)
     add_dependencies(${name}_modules ${ARG_MODULES})
   endif()
   install(TARGETS ${name} RUNTIME DESTINATION .)
+  install(TARGETS ${library} LIBRARY DESTINATION .)
 endfunction()
 
 # The stand-in library of programme <programme> (see suite_programme).

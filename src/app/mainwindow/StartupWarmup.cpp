@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <atomic>
+#include <dlfcn.h>
 
 namespace app {
 
@@ -27,8 +28,13 @@ StartupWarmup::~StartupWarmup()
 
 void StartupWarmup::run()
 {
-    // Read once per process: a second reader meanwhile would read it again and drop one copy.
-    FcInit();
+    // Read once per process: a second reader meanwhile would read it again and drop one copy. A programme's
+    // launcher (src/launcher) has started reading it before it loaded the programme.
+    using Wait = void (*)();
+    if (const auto launcherRead = reinterpret_cast<Wait>(::dlsym(RTLD_DEFAULT, "suite_wait_for_font_configuration")))
+        launcherRead();
+    else
+        FcInit();
     for (;;) {
         std::function<void()> job;
         {

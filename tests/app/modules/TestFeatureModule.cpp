@@ -136,10 +136,12 @@ private slots:
         QFETCH(QString, executable);
         QFETCH(QString, module);
         QFETCH(QString, versionFile);
-        // The programme in a folder of its own, with only its network module beside it and the test's server.
+        // The programme (its executable and its library) in a folder of its own, with only its network module
+        // beside it and the test's server.
         QTemporaryDir dir;
         const QString copy = dir.filePath(QFileInfo(executable).fileName());
         QVERIFY(QFile::copy(executable, copy));
+        QVERIFY(QFile::copy(executable + u"_programme.so"_s, copy + u"_programme.so"_s));
         QVERIFY(QFile::copy(module, dir.filePath(QFileInfo(module).fileName())));
         testsupport::HttpTestServer server;
         QVERIFY(server.start());
