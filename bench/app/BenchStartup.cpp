@@ -3,8 +3,9 @@
 // the three programmes.
 // The floor is an empty Qt window started and reported the same way; the text floor the same window with one
 // line of text, which has to read the system's font configuration (fontconfig's XML files) and Qt's list of
-// fonts first. The programmes read those on a thread of their own beside the rest of their start
-// (app::StartupWarmup). Goal: 40 ms.
+// fonts first. The programmes read the configuration beside the loading of their libraries (the executable
+// is a launcher, src/launcher) and Qt's font list beside the rest of their start (app::StartupWarmup).
+// Goal: 40 ms.
 
 #include <benchmark/benchmark.h>
 
