@@ -1,10 +1,15 @@
 #include "omr/FrameConditioning.h"
 
+#include "omr/Resampling.h"
 #include "omr/SheetFinder.h"
 
 #include <opencv2/imgproc.hpp>
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace omr {
 
@@ -13,18 +18,106 @@ cv::Mat normaliseFrame(const cv::Mat& bgr)
     return analysisPicture(bgr, centredWindow(bgr.size()));
 }
 
-void paperLight(const cv::Mat& image, cv::Mat& background)
+namespace {
+
+// The light at quarter resolution: a 9 px closing there is a 36 px closing at full size, wider than any bubble
+// mark, so pencil, print and the frame line vanish from the background while the light field and a desk stay.
+const cv::Mat& quarterLight(const cv::Mat& image)
 {
-    // Quarter resolution: a 9 px closing there is a 36 px closing at full size, wider than any bubble mark,
-    // so pencil, print and the frame line vanish from the background while the light field and a desk stay.
     const cv::Size small(std::max(2, image.cols / 4), std::max(2, image.rows / 4));
     thread_local cv::Mat reduced, closed, blurred; // kept between frames
-    cv::resize(image, reduced, small, 0, 0, cv::INTER_AREA);
+    shrinkArea(image, small, reduced);
     cv::morphologyEx(reduced, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
     cv::GaussianBlur(closed, blurred, cv::Size(0, 0), 2.0);
     // The darker of the two keeps a dark desk from getting a dark halo next to the paper's edge.
     cv::min(blurred, closed, blurred);
-    cv::resize(blurred, background, image.size(), 0, 0, cv::INTER_LINEAR);
+    return blurred;
+}
+
+// The quarter-resolution light brought up to `size` as cv::resize's INTER_LINEAR brings it, a row at a time:
+// `row(y, pixels)` is called for every target row in order with the row's bytes, which stay valid until the next
+// call. Each source row is weighted across once.
+template<typename RowFn>
+void enlargedRows(const cv::Mat& small, cv::Size size, RowFn row)
+{
+    thread_local LinearTables tables;
+    thread_local cv::Size tablesFrom, tablesTo;
+    thread_local int tablesChannels = 0;
+    if (tablesFrom != small.size() || tablesTo != size || tablesChannels != small.channels()) {
+        tables.build(small.size(), size, small.channels());
+        tablesFrom = small.size();
+        tablesTo = size;
+        tablesChannels = small.channels();
+    }
+    const int length = size.width * small.channels();
+    thread_local std::vector<short> across[2];
+    thread_local std::vector<uchar> pixels;
+    int held[2] = {-1, -1};
+    for (std::vector<short>& a : across)
+        a.resize(size_t(length));
+    pixels.resize(size_t(length));
+    auto weighed = [&](int sy) -> const short* {
+        for (int i = 0; i < 2; ++i)
+            if (held[i] == sy)
+                return across[i].data();
+        // Rows only move down: the lower-numbered row held is the one no later target row needs.
+        const int i = held[0] < held[1] ? 0 : 1;
+        linearAcross(small.ptr<uchar>(sy), tables, across[i].data());
+        held[i] = sy;
+        return across[i].data();
+    };
+    for (int y = 0; y < size.height; ++y) {
+        const int top = tables.rowTop[size_t(y)];
+        const int bottom = tables.rowBottom[size_t(y)];
+        const short* t = weighed(top);
+        const short* b = weighed(bottom);
+        linearDown(t, b, tables.rowTopWeight[size_t(y)], tables.rowBottomWeight[size_t(y)], length, pixels.data());
+        row(y, pixels.data());
+    }
+}
+
+bool enlarges(const cv::Mat& small, cv::Size size)
+{
+    return small.depth() == CV_8U && size.width >= small.cols && size.height >= small.rows;
+}
+
+} // namespace
+
+void divideByLight(const uchar* source, const uchar* light, int length, uchar* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i floor = _mm_set1_epi8(char(24));
+    const __m128 scale = _mm_set1_ps(245.f);
+    auto quotients = [&](__m128i a16, __m128i b16) {
+        const __m128 qa = _mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a16, zero)), scale),
+                                     _mm_cvtepi32_ps(_mm_unpacklo_epi16(b16, zero)));
+        const __m128 qb = _mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(a16, zero)), scale),
+                                     _mm_cvtepi32_ps(_mm_unpackhi_epi16(b16, zero)));
+        return _mm_packs_epi32(_mm_cvtps_epi32(qa), _mm_cvtps_epi32(qb));
+    };
+    int i = 0;
+    for (; i + 16 <= length; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        const __m128i b = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(light + i)), floor);
+        const __m128i lo = quotients(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        const __m128i hi = quotients(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+    }
+    for (; i < length; ++i)
+        out[i] = cv::saturate_cast<uchar>(float(source[i]) * 245.f / float(std::max<uchar>(light[i], 24)));
+}
+
+
+void paperLight(const cv::Mat& image, cv::Mat& background)
+{
+    const cv::Mat& small = quarterLight(image);
+    if (!enlarges(small, image.size()) || background.data == image.data) {
+        cv::resize(small, background, image.size(), 0, 0, cv::INTER_LINEAR);
+        return;
+    }
+    background.create(image.size(), small.type());
+    const size_t bytes = size_t(image.cols) * small.elemSize();
+    enlargedRows(small, image.size(), [&](int y, const uchar* pixels) { std::memcpy(background.ptr<uchar>(y), pixels, bytes); });
 }
 
 cv::Mat paperLight(const cv::Mat& image)
@@ -41,12 +134,22 @@ void flattenIllumination(const cv::Mat& source, cv::Mat& flattened)
             source.copyTo(flattened);
         return;
     }
-    thread_local cv::Mat background; // kept between frames
-    paperLight(source, background);
     // A floor of about a tenth of paper white: a covered camera's noise is not stretched into structure that the
     // peak search could take for frame lines; a dark desk still comes out light.
-    cv::max(background, cv::Scalar::all(24), background);
-    cv::divide(source, background, flattened, 245.0);
+    const cv::Mat& small = quarterLight(source);
+    if (source.depth() != CV_8U || !enlarges(small, source.size())) {
+        thread_local cv::Mat background; // kept between frames
+        cv::resize(small, background, source.size(), 0, 0, cv::INTER_LINEAR);
+        cv::max(background, cv::Scalar::all(24), background);
+        cv::divide(source, background, flattened, 245.0);
+        return;
+    }
+    // The light is brought to full size a row at a time and each row divided at once: no full-size light picture.
+    flattened.create(source.size(), source.type());
+    const int length = source.cols * source.channels();
+    enlargedRows(small, source.size(), [&](int y, const uchar* light) {
+        divideByLight(source.ptr<uchar>(y), light, length, flattened.ptr<uchar>(y));
+    });
 }
 
 void flattenIllumination(cv::Mat& bgr)

@@ -20,6 +20,10 @@ cv::Mat paperLight(const cv::Mat& image);
 /// paperLight() into `background` (reused when its size stays).
 void paperLight(const cv::Mat& image, cv::Mat& background);
 
+/// One row of the flattening's division, cv::divide(source, max(light, 24), out, 245.0) on 8-bit bytes: the
+/// quotient in single precision, rounded to nearest even and saturated, as OpenCV divides with a scale.
+void divideByLight(const uchar* source, const uchar* light, int length, uchar* out);
+
 /// Evens out uneven light and a dark desk around the sheet: the background is estimated by a morphological
 /// closing (which removes print, pencil and lines) and a blur, at quarter resolution, and every channel is
 /// divided by it. Paper ends near 245, print keeps its contrast to the paper around it.

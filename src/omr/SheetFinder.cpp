@@ -2,6 +2,7 @@
 
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
+#include "omr/Resampling.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -243,11 +244,14 @@ cv::Rect sheetWindow(const cv::Mat& frame, const QuadLimits& limits)
         return centred;
     // Search at about 320 pixels across: enough for a frame line, cheap on a 1280 by 720 frame.
     const double scale = std::min(1.0, 320.0 / std::max(frame.cols, frame.rows));
-    cv::Mat reduced;
-    if (scale < 1.0)
-        cv::resize(frame, reduced, cv::Size(), scale, scale, cv::INTER_AREA);
-    else
-        reduced = frame;
+    thread_local cv::Mat shrunk; // kept between frames
+    cv::Mat reduced = frame;
+    if (scale < 1.0) {
+        // The size cv::resize takes from a factor.
+        const cv::Size size(cv::saturate_cast<int>(frame.cols * scale), cv::saturate_cast<int>(frame.rows * scale));
+        shrinkArea(frame, size, scale, scale, shrunk);
+        reduced = shrunk;
+    }
     QuadLimits searchLimits = limits;
     searchLimits.minAreaFraction = limits.minAreaFraction * 0.5; // the whole view is larger than the 4:3 window
     const std::optional<FrameQuad> found = findFrameQuad(reduced, searchLimits);
@@ -278,8 +282,11 @@ void analysisPicture(const cv::Mat& frame, const cv::Rect& window, cv::Mat& out)
         return;
     }
     const bool shrinking = part.cols > kAnalysisWidth;
-    cv::resize(part, out, cv::Size(kAnalysisWidth, kAnalysisHeight), 0, 0,
-               shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
+    if (shrinking && part.data != out.data)
+        shrinkArea(part, cv::Size(kAnalysisWidth, kAnalysisHeight), out);
+    else
+        cv::resize(part, out, cv::Size(kAnalysisWidth, kAnalysisHeight), 0, 0,
+                   shrinking ? cv::INTER_AREA : cv::INTER_LINEAR);
 }
 
 cv::Mat analysisPicture(const cv::Mat& frame, const cv::Rect& window)

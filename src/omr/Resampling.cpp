@@ -1,0 +1,327 @@
+#include "omr/Resampling.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace omr {
+namespace {
+
+constexpr float kWeightOne = 2048; // linear weights in 1/2048, as cv::resize keeps them for 8-bit pictures
+
+// A whole-number shrink by `k` across and down: the cells' column sums in 16 bits, summed across for every
+// byte of the row at once (eight lanes a time), rounded as OpenCV rounds that factor, and every k-th pixel kept.
+void shrinkWhole(const cv::Mat& src, int k, cv::Mat& out)
+{
+    const int cn = src.channels();
+    const int rowBytes = out.cols * k * cn; // the source bytes the target row covers
+    const int lanes = (rowBytes + 7) & ~7;
+    thread_local std::vector<short> columns;
+    thread_local std::vector<uchar> rounded;
+    columns.assign(size_t(lanes + (k - 1) * cn + 8), 0);
+    rounded.resize(size_t(lanes + 4));
+    const int area = k * k;
+    const float scale = 1.f / float(area);
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < out.rows; ++y) {
+        short* col = columns.data();
+        for (int r = 0; r < k; ++r) {
+            const uchar* s = src.ptr<uchar>(y * k + r);
+            int i = 0;
+            for (; i + 16 <= rowBytes; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+                __m128i lo = _mm_unpacklo_epi8(v, zero);
+                __m128i hi = _mm_unpackhi_epi8(v, zero);
+                if (r > 0) {
+                    lo = _mm_add_epi16(lo, _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + i)));
+                    hi = _mm_add_epi16(hi, _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + i + 8)));
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(col + i), lo);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(col + i + 8), hi);
+            }
+            for (; i < rowBytes; ++i)
+                col[i] = short((r > 0 ? col[i] : 0) + s[i]);
+        }
+        // Cell sums at every byte (only each cell's first pixel is kept), then rounded.
+        uchar* to = rounded.data();
+        for (int i = 0; i < lanes; i += 8) {
+            __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + i));
+            for (int j = 1; j < k; ++j)
+                sum = _mm_add_epi16(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + i + j * cn)));
+            __m128i v;
+            if (k == 2) {
+                v = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2); // OpenCV's (sum + 2) >> 2
+            } else {
+                // sum · (1/area) in single precision, rounded to nearest even, as saturate_cast does.
+                const __m128 f = _mm_set1_ps(scale);
+                const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), f));
+                const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(sum, zero)), f));
+                v = _mm_packs_epi32(a, b);
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
+        }
+        uchar* d = out.ptr<uchar>(y);
+        const int step = k * cn;
+        if (cn == 3) {
+            int x = 0;
+            for (; x + 1 < out.cols; ++x) {
+                uint32_t v;
+                std::memcpy(&v, to + x * step, 4); // the fourth byte is written over by the next pixel
+                std::memcpy(d + x * 3, &v, 4);
+            }
+            std::memcpy(d + x * 3, to + x * step, 3);
+        } else {
+            for (int x = 0; x < out.cols * cn; x += cn)
+                for (int c = 0; c < cn; ++c)
+                    d[x + c] = to[x * k + c];
+        }
+    }
+}
+
+struct Weight
+{
+    int source; // first source index (times channels for columns)
+    int target; // target index (times channels for columns)
+    float alpha;
+};
+
+// OpenCV's table of the source cells each target cell covers, in the same double arithmetic.
+std::vector<Weight> areaTable(int sourceSize, int targetSize, int cn, double scale)
+{
+    std::vector<Weight> tab;
+    tab.reserve(size_t(sourceSize) * 2);
+    for (int dx = 0; dx < targetSize; ++dx) {
+        const double fsx1 = dx * scale;
+        const double fsx2 = fsx1 + scale;
+        const double cellWidth = std::min(scale, sourceSize - fsx1);
+        int sx1 = cvCeil(fsx1);
+        int sx2 = cvFloor(fsx2);
+        sx2 = std::min(sx2, sourceSize - 1);
+        sx1 = std::min(sx1, sx2);
+        if (sx1 - fsx1 > 1e-3)
+            tab.push_back({(sx1 - 1) * cn, dx * cn, float((sx1 - fsx1) / cellWidth)});
+        for (int sx = sx1; sx < sx2; ++sx)
+            tab.push_back({sx * cn, dx * cn, float(1.0 / cellWidth)});
+        if (fsx2 - sx2 > 1e-3)
+            tab.push_back({sx2 * cn, dx * cn, float(std::min(std::min(fsx2 - sx2, 1.), cellWidth) / cellWidth)});
+    }
+    return tab;
+}
+
+// Whether every target index 0 .. count-1 has weights, in rising order.
+bool coversEveryTarget(const std::vector<Weight>& tab, int count, int cn)
+{
+    int next = 0;
+    for (const Weight& w : tab) {
+        if (w.target == next * cn)
+            ++next;
+        else if (w.target != (next - 1) * cn)
+            return false;
+    }
+    return next == count;
+}
+
+// A shrink by another factor, three channels: each source row weighted across once into `across` (the three
+// channels of a target pixel in one vector, summed in the table's order from zero), the rows weighted down into
+// `sum` in the order of the row table, each finished row rounded as saturate_cast rounds.
+void shrinkFraction(const cv::Mat& src, double scaleX, double scaleY, cv::Mat& out)
+{
+    const std::vector<Weight> xtab = areaTable(src.cols, out.cols, 3, scaleX);
+    const std::vector<Weight> ytab = areaTable(src.rows, out.rows, 1, scaleY);
+    const int width = out.cols * 3;
+    thread_local std::vector<float> across, sum;
+    thread_local std::vector<uchar> row;
+    across.assign(size_t(width + 4), 0.f);
+    sum.assign(size_t(width + 4), 0.f);
+    row.assign(size_t(src.cols * 3 + 4), 0);
+    const __m128i zero = _mm_setzero_si128();
+    auto weighAcross = [&](int sy) {
+        std::memcpy(row.data(), src.ptr<uchar>(sy), size_t(src.cols) * 3); // four bytes readable at the last pixel
+        const uchar* s = row.data();
+        float* buf = across.data();
+        __m128 acc = _mm_setzero_ps();
+        int target = xtab.front().target;
+        for (const Weight& w : xtab) {
+            if (w.target != target) {
+                _mm_storeu_ps(buf + target, acc); // the fourth lane is written over by the next pixel
+                acc = _mm_setzero_ps();
+                target = w.target;
+            }
+            int bytes;
+            std::memcpy(&bytes, s + w.source, 4);
+            const __m128 v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), zero));
+            acc = _mm_add_ps(acc, _mm_mul_ps(v, _mm_set1_ps(w.alpha)));
+        }
+        _mm_storeu_ps(buf + target, acc);
+    };
+    auto finish = [&](int dy) {
+        uchar* d = out.ptr<uchar>(dy);
+        int i = 0;
+        for (; i + 8 <= width; i += 8) {
+            const __m128i a = _mm_cvtps_epi32(_mm_loadu_ps(sum.data() + i));
+            const __m128i b = _mm_cvtps_epi32(_mm_loadu_ps(sum.data() + i + 4));
+            const __m128i v = _mm_packs_epi32(a, b);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+        }
+        for (; i < width; ++i)
+            d[i] = cv::saturate_cast<uchar>(sum[size_t(i)]);
+    };
+    int computed = -1;
+    int previous = ytab.front().target;
+    for (const Weight& w : ytab) {
+        if (w.source != computed) {
+            weighAcross(w.source);
+            computed = w.source;
+        }
+        const __m128 beta = _mm_set1_ps(w.alpha);
+        const bool starts = w.target != previous;
+        if (starts) {
+            finish(previous);
+            previous = w.target;
+        }
+        int i = 0;
+        for (; i + 4 <= width; i += 4) {
+            const __m128 b = _mm_mul_ps(beta, _mm_loadu_ps(across.data() + i));
+            _mm_storeu_ps(sum.data() + i, starts ? b : _mm_add_ps(_mm_loadu_ps(sum.data() + i), b));
+        }
+        for (; i < width; ++i)
+            sum[size_t(i)] = starts ? w.alpha * across[size_t(i)] : sum[size_t(i)] + w.alpha * across[size_t(i)];
+    }
+    finish(previous);
+}
+
+} // namespace
+
+void shrinkArea(const cv::Mat& src, cv::Size size, double invScaleX, double invScaleY, cv::Mat& out)
+{
+    CV_Assert(src.data != out.data || src.empty());
+    const int cn = src.channels();
+    const double scaleX = 1. / invScaleX;
+    const double scaleY = 1. / invScaleY;
+    const int wholeX = cv::saturate_cast<int>(scaleX);
+    const int wholeY = cv::saturate_cast<int>(scaleY);
+    const bool whole = std::abs(scaleX - wholeX) < DBL_EPSILON && std::abs(scaleY - wholeY) < DBL_EPSILON;
+    const bool ours = src.depth() == CV_8U && (cn == 1 || cn == 3) && !size.empty() && size != src.size()
+                      && scaleX >= 1 && scaleY >= 1;
+    // Whole factors: the cells must lie inside the picture (OpenCV averages partial cells otherwise), the
+    // sums within 16 bits.
+    if (ours && whole && wholeX == wholeY && wholeX >= 2 && wholeX <= 16 && size.width == src.cols / wholeX
+        && size.height <= src.rows / wholeY) {
+        out.create(size, src.type());
+        shrinkWhole(src, wholeX, out);
+        return;
+    }
+    if (ours && !whole && cn == 3) {
+        // The tables must give every target pixel a weight in rising order, as they do for any shrink.
+        const std::vector<Weight> xtab = areaTable(src.cols, size.width, 3, scaleX);
+        const std::vector<Weight> ytab = areaTable(src.rows, size.height, 1, scaleY);
+        if (coversEveryTarget(xtab, size.width, 3) && coversEveryTarget(ytab, size.height, 1)) {
+            out.create(size, src.type());
+            shrinkFraction(src, scaleX, scaleY, out);
+            return;
+        }
+    }
+    cv::resize(src, out, size, invScaleX, invScaleY, cv::INTER_AREA);
+}
+
+void shrinkArea(const cv::Mat& src, cv::Size size, cv::Mat& out)
+{
+    shrinkArea(src, size, double(size.width) / src.cols, double(size.height) / src.rows, out);
+}
+
+void LinearTables::build(cv::Size source, cv::Size target, int channels)
+{
+    const double scaleX = 1. / (double(target.width) / source.width);
+    const double scaleY = 1. / (double(target.height) / source.height);
+    const int cn = channels;
+    pixelStep = cn;
+    columnOffset.resize(size_t(target.width) * cn);
+    columnLeft.resize(columnOffset.size());
+    columnRight.resize(columnOffset.size());
+    for (int dx = 0; dx < target.width; ++dx) {
+        float fx = float((dx + 0.5) * scaleX - 0.5);
+        int sx = cvFloor(fx);
+        fx -= float(sx);
+        if (sx < 0) {
+            fx = 0;
+            sx = 0;
+        }
+        if (sx >= source.width - 1) {
+            fx = 0;
+            sx = source.width - 1;
+        }
+        const short left = cv::saturate_cast<short>((1.f - fx) * kWeightOne);
+        const short right = cv::saturate_cast<short>(fx * kWeightOne);
+        for (int c = 0; c < cn; ++c) {
+            const size_t i = size_t(dx) * cn + c;
+            columnOffset[i] = sx * cn + c;
+            columnLeft[i] = left;
+            // At the right edge OpenCV takes the pixel alone (weight 2048, no right neighbour read).
+            columnRight[i] = sx + 1 < source.width ? right : 0;
+        }
+    }
+    rowTop.resize(size_t(target.height));
+    rowBottom.resize(rowTop.size());
+    rowTopWeight.resize(rowTop.size());
+    rowBottomWeight.resize(rowTop.size());
+    auto clip = [&](int y) { return y >= 0 ? (y < source.height ? y : source.height - 1) : 0; };
+    for (int dy = 0; dy < target.height; ++dy) {
+        // Rows are clamped but, unlike columns, keep their weights.
+        float fy = float((dy + 0.5) * scaleY - 0.5);
+        const int sy = cvFloor(fy);
+        fy -= float(sy);
+        rowTop[size_t(dy)] = clip(sy);
+        rowBottom[size_t(dy)] = clip(sy + 1);
+        rowTopWeight[size_t(dy)] = cv::saturate_cast<short>((1.f - fy) * kWeightOne);
+        rowBottomWeight[size_t(dy)] = cv::saturate_cast<short>(fy * kWeightOne);
+    }
+}
+
+void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out)
+{
+    const size_t n = tables.columnOffset.size();
+    const int* offset = tables.columnOffset.data();
+    const short* left = tables.columnLeft.data();
+    const short* right = tables.columnRight.data();
+    const int step = tables.pixelStep;
+    for (size_t i = 0; i < n; ++i) {
+        const int o = offset[i];
+        const int r = right[i];
+        // The right neighbour is one pixel on: the channel count is the offset step of a pixel.
+        const int v = sourceRow[o] * left[i] + (r ? sourceRow[o + step] * r : 0);
+        out[i] = short(v >> 4);
+    }
+}
+
+void linearDown(const short* top, const short* bottom, short topWeight, short bottomWeight, int length, uchar* out)
+{
+    const __m128i b0 = _mm_set1_epi16(topWeight);
+    const __m128i b1 = _mm_set1_epi16(bottomWeight);
+    const __m128i two = _mm_set1_epi16(2);
+    int i = 0;
+    for (; i + 16 <= length; i += 16) {
+        // (b · s) >> 16 of the 16-bit lanes, as OpenCV's vector step takes it.
+        const __m128i a = _mm_srai_epi16(
+            _mm_add_epi16(_mm_add_epi16(_mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)), b0),
+                                        _mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)), b1)),
+                          two),
+            2);
+        const __m128i b = _mm_srai_epi16(
+            _mm_add_epi16(
+                _mm_add_epi16(_mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i + 8)), b0),
+                              _mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i + 8)), b1)),
+                two),
+            2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
+    }
+    for (; i < length; ++i)
+        out[i] = uchar((((topWeight * top[i]) >> 16) + ((bottomWeight * bottom[i]) >> 16) + 2) >> 2);
+}
+
+} // namespace omr
