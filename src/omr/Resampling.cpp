@@ -15,20 +15,26 @@ namespace {
 
 constexpr float kWeightOne = 2048; // linear weights in 1/2048, as cv::resize keeps them for 8-bit pictures
 
-// A whole-number shrink by `k` across and down: the cells' column sums in 16 bits, summed across for every
-// byte of the row at once (eight lanes a time), rounded as OpenCV rounds that factor, and every k-th pixel kept.
-void shrinkWhole(const cv::Mat& src, int k, cv::Mat& out)
+// A whole-number shrink by `k` across and down: the cells' column sums in 16 bits, then each target value's
+// cell summed across, rounded as OpenCV rounds sum · (1/k²) (single precision, nearest even). Three channels
+// take a target pixel in one vector (its cell's columns k·3 bytes apart); one channel sums every lane.
+template<int K>
+void shrinkWhole(const cv::Mat& src, int runtimeK, cv::Mat& out)
 {
+    const int k = K > 0 ? K : runtimeK;
     const int cn = src.channels();
     const int rowBytes = out.cols * k * cn; // the source bytes the target row covers
     const int lanes = (rowBytes + 7) & ~7;
     thread_local std::vector<short> columns;
     thread_local std::vector<uchar> rounded;
     columns.assign(size_t(lanes + (k - 1) * cn + 8), 0);
-    rounded.resize(size_t(lanes + 4));
-    const int area = k * k;
-    const float scale = 1.f / float(area);
+    rounded.resize(size_t(lanes + 8));
+    const __m128 scale = _mm_set1_ps(1.f / float(k * k));
     const __m128i zero = _mm_setzero_si128();
+    auto roundLow = [&](__m128i sum) { // the low four lanes as bytes
+        const __m128i q = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), scale));
+        return _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), zero));
+    };
     for (int y = 0; y < out.rows; ++y) {
         short* col = columns.data();
         for (int r = 0; r < k; ++r) {
@@ -48,39 +54,28 @@ void shrinkWhole(const cv::Mat& src, int k, cv::Mat& out)
             for (; i < rowBytes; ++i)
                 col[i] = short((r > 0 ? col[i] : 0) + s[i]);
         }
-        // Cell sums at every byte (only each cell's first pixel is kept), then rounded.
-        uchar* to = rounded.data();
-        for (int i = 0; i < lanes; i += 8) {
-            __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + i));
-            for (int j = 1; j < k; ++j)
-                sum = _mm_add_epi16(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + i + j * cn)));
-            __m128i v;
-            if (k == 2) {
-                v = _mm_srli_epi16(_mm_add_epi16(sum, _mm_set1_epi16(2)), 2); // OpenCV's (sum + 2) >> 2
-            } else {
-                // sum · (1/area) in single precision, rounded to nearest even, as saturate_cast does.
-                const __m128 f = _mm_set1_ps(scale);
-                const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), f));
-                const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(sum, zero)), f));
-                v = _mm_packs_epi32(a, b);
-            }
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(v, v));
-        }
         uchar* d = out.ptr<uchar>(y);
-        const int step = k * cn;
         if (cn == 3) {
-            int x = 0;
-            for (; x + 1 < out.cols; ++x) {
-                uint32_t v;
-                std::memcpy(&v, to + x * step, 4); // the fourth byte is written over by the next pixel
-                std::memcpy(d + x * 3, &v, 4);
+            for (int x = 0; x < out.cols; ++x) {
+                const short* c = col + x * k * 3;
+                __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+                for (int j = 1; j < k; ++j)
+                    sum = _mm_add_epi16(sum, _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + j * 3)));
+                const int bytes = roundLow(sum);
+                std::memcpy(d + x * 3, &bytes, x + 1 < out.cols ? 4 : 3); // the fourth byte: the next pixel's
             }
-            std::memcpy(d + x * 3, to + x * step, 3);
-        } else {
-            for (int x = 0; x < out.cols * cn; x += cn)
-                for (int c = 0; c < cn; ++c)
-                    d[x + c] = to[x * k + c];
+            continue;
         }
+        uchar* to = rounded.data();
+        for (int i = 0; i < lanes; i += 4) {
+            __m128i sum = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(col + i));
+            for (int j = 1; j < k; ++j)
+                sum = _mm_add_epi16(sum, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(col + i + j)));
+            const int bytes = roundLow(sum);
+            std::memcpy(to + i, &bytes, 4);
+        }
+        for (int x = 0; x < out.cols; ++x)
+            d[x] = to[x * k];
     }
 }
 
@@ -211,10 +206,14 @@ void shrinkArea(const cv::Mat& src, cv::Size size, double invScaleX, double invS
                       && scaleX >= 1 && scaleY >= 1;
     // Whole factors: the cells must lie inside the picture (OpenCV averages partial cells otherwise), the
     // sums within 16 bits.
-    if (ours && whole && wholeX == wholeY && wholeX >= 2 && wholeX <= 16 && size.width == src.cols / wholeX
+    // Halving is left to OpenCV, whose vector pass for it is as cheap.
+    if (ours && whole && wholeX == wholeY && wholeX >= 3 && wholeX <= 16 && size.width == src.cols / wholeX
         && size.height <= src.rows / wholeY) {
         out.create(size, src.type());
-        shrinkWhole(src, wholeX, out);
+        if (wholeX == 4)
+            shrinkWhole<4>(src, 4, out);
+        else
+            shrinkWhole<0>(src, wholeX, out);
         return;
     }
     if (ours && !whole && cn == 3) {
@@ -227,7 +226,12 @@ void shrinkArea(const cv::Mat& src, cv::Size size, double invScaleX, double invS
             return;
         }
     }
-    cv::resize(src, out, size, invScaleX, invScaleY, cv::INTER_AREA);
+    // Given a size, cv::resize takes its factors from it: factors that give the size are passed alone.
+    const cv::Size fromFactors(cv::saturate_cast<int>(src.cols * invScaleX), cv::saturate_cast<int>(src.rows * invScaleY));
+    if (size == fromFactors)
+        cv::resize(src, out, cv::Size(), invScaleX, invScaleY, cv::INTER_AREA);
+    else
+        cv::resize(src, out, size, 0, 0, cv::INTER_AREA);
 }
 
 void shrinkArea(const cv::Mat& src, cv::Size size, cv::Mat& out)
@@ -241,6 +245,7 @@ void LinearTables::build(cv::Size source, cv::Size target, int channels)
     const double scaleY = 1. / (double(target.height) / source.height);
     const int cn = channels;
     pixelStep = cn;
+    sourceRowBytes = source.width * cn;
     columnOffset.resize(size_t(target.width) * cn);
     columnLeft.resize(columnOffset.size());
     columnRight.resize(columnOffset.size());
@@ -290,6 +295,31 @@ void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out
     const short* left = tables.columnLeft.data();
     const short* right = tables.columnRight.data();
     const int step = tables.pixelStep;
+    if (step == 3 && n >= 3) {
+        // A pixel's three channels at once: its two neighbours' bytes interleaved and weighted in one step.
+        thread_local std::vector<uchar> padded;
+        padded.resize(size_t(tables.sourceRowBytes + 8)); // a right neighbour's bytes readable at the edge
+        std::memcpy(padded.data(), sourceRow, size_t(tables.sourceRowBytes));
+        const __m128i zero = _mm_setzero_si128();
+        for (size_t i = 0; i < n; i += 3) {
+            int a, b;
+            std::memcpy(&a, padded.data() + offset[i], 4);
+            std::memcpy(&b, padded.data() + offset[i] + 3, 4); // weight 0 at the right edge
+            const __m128i pairs = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(a), zero),
+                                                     _mm_unpacklo_epi8(_mm_cvtsi32_si128(b), zero));
+            const __m128i w = _mm_set1_epi32(int(uint16_t(left[i])) | int(uint32_t(uint16_t(right[i])) << 16));
+            const __m128i v = _mm_srai_epi32(_mm_madd_epi16(pairs, w), 4);
+            const __m128i packed = _mm_packs_epi32(v, v);
+            if (i + 3 < n) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), packed); // the fourth: the next pixel's
+            } else {
+                alignas(16) short tail[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(tail), packed);
+                std::memcpy(out + i, tail, 3 * sizeof(short));
+            }
+        }
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         const int o = offset[i];
         const int r = right[i];

@@ -10,8 +10,9 @@ namespace omr {
 /// whole-number factors sum their cells in integers, other factors weight the covered pixels in single precision
 /// in OpenCV's order, each source row weighted across once however many target rows it feeds. `invScaleX` and
 /// `invScaleY` are the factors as cv::resize takes them (target over source). Pictures this does not cover
-/// (other depths, four channels, enlarging, sizes the factors do not give) go to cv::resize. `out` is reused when
-/// its size stays and must not share `src`'s pixels.
+/// (other depths, four channels, enlarging, halving, which OpenCV does as cheaply) go to cv::resize. `size` must be
+/// the size the factors give (cv::resize's rounding) or the factors those of the size. `out` is reused when its
+/// size stays and must not share `src`'s pixels.
 void shrinkArea(const cv::Mat& src, cv::Size size, double invScaleX, double invScaleY, cv::Mat& out);
 /// shrinkArea() with the factors taken from the sizes, as cv::resize takes them when given a size.
 void shrinkArea(const cv::Mat& src, cv::Size size, cv::Mat& out);
@@ -28,6 +29,7 @@ struct LinearTables
     std::vector<short> rowTopWeight;
     std::vector<short> rowBottomWeight;
     int pixelStep = 1;              ///< the channel count
+    int sourceRowBytes = 0;
 
     /// The tables for bringing a `source` picture of `channels` channels to `target` (OpenCV's arithmetic).
     void build(cv::Size source, cv::Size target, int channels);

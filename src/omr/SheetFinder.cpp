@@ -6,7 +6,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -160,16 +160,62 @@ FrameQuad FrameQuad::scaled(double factor) const
     return q;
 }
 
+namespace {
+
+// Sixteen pixels a time: each of the three vectors of 48 bytes gives its red bytes to its part of the result.
+__attribute__((target("ssse3"))) int redBytesSsse3(const uchar* bgr, int pixels, uchar* out, int atMost)
+{
+    const __m128i first = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i second = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
+    const __m128i third = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+    const __m128i limit = _mm_set1_epi8(char(std::clamp(atMost, 0, 255)));
+    int x = 0;
+    for (; x + 16 <= pixels; x += 16, bgr += 48) {
+        __m128i red = _mm_or_si128(
+            _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr)), first),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 16)), second)),
+            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 32)), third));
+        if (atMost >= 0)
+            red = _mm_cmpeq_epi8(_mm_min_epu8(red, limit), red);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), red);
+    }
+    return x;
+}
+
+} // namespace
+
+void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost, bool wideVectors)
+{
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    const int done = wideVectors && ssse3 ? redBytesSsse3(bgr, pixels, out, atMost) : 0;
+    for (int x = done; x < pixels; ++x) {
+        const uchar red = bgr[3 * x + 2];
+        out[x] = atMost < 0 ? red : (red <= atMost ? 255 : 0);
+    }
+}
+
 cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened)
 {
     // Darker than 60 % of the paper around it; the frame line's light outer part is not needed.
     constexpr double kShare = 0.6;
     thread_local cv::Mat red, light; // kept between frames
-    cv::extractChannel(bgr, red, 2);
     cv::Mat mask;
-    if (flattened) {
-        cv::threshold(red, mask, kShare * 245, 255, cv::THRESH_BINARY_INV);
+    if (bgr.type() != CV_8UC3) {
+        cv::extractChannel(bgr, red, 2);
+        if (flattened) {
+            cv::threshold(red, mask, kShare * 245, 255, cv::THRESH_BINARY_INV);
+            return mask;
+        }
+    } else if (flattened) {
+        // threshold()'s inverted binary on 8-bit bytes: 255 up to the limit's whole part, 0 above it.
+        mask.create(bgr.size(), CV_8UC1);
+        for (int y = 0; y < bgr.rows; ++y)
+            redBytes(bgr.ptr<uchar>(y), bgr.cols, mask.ptr<uchar>(y), cvFloor(kShare * 245));
         return mask;
+    } else {
+        red.create(bgr.size(), CV_8UC1);
+        for (int y = 0; y < bgr.rows; ++y)
+            redBytes(bgr.ptr<uchar>(y), bgr.cols, red.ptr<uchar>(y));
     }
     cv::Mat threshold;
     paperLight(red, light);

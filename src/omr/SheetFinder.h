@@ -34,6 +34,11 @@ struct QuadLimits
 /// is compared with 60 % of paper white directly.
 cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened = false);
 
+/// The red bytes of a row of `pixels` BGR pixels into `out`; with `atMost` of 0 or more instead 255 where the red
+/// byte is at most `atMost` and 0 elsewhere. `wideVectors` false keeps to the plain loop a processor without SSSE3
+/// takes (the same bytes).
+void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost = -1, bool wideVectors = true);
+
 /// Whether four corners (in the order of FrameQuad) form a plausible sheet inside a picture of `size`: convex,
 /// every angle near 90 degrees, the side ratio inside the limits, large enough, and wholly inside the picture.
 bool plausibleSheet(const FrameQuad& quad, cv::Size size, const QuadLimits& limits);

@@ -1,6 +1,7 @@
 // The corner finder and the placement of the reading window, on drawn frames whose corners are known: a light
 // paper quadrilateral on a desk with a thick black frame line whose inner edge is the quadrilateral asked for.
 #include "omr/SheetFinder.h"
+#include "omr/FrameConditioning.h"
 #include "omr/SheetReader.h"
 
 #include <opencv2/imgproc.hpp>
@@ -379,6 +380,41 @@ TEST(Preview, OutlinesTheReadArea)
     EXPECT_FALSE(green(160 + 1, 360));                           // where the centred window would begin
     EXPECT_FALSE(green(640, 360));                               // the sheet itself is not painted over
     EXPECT_TRUE(previewWithReadArea(Frame(), DorvikaPipelineParameters()).isNull());
+}
+
+} // namespace
+
+namespace {
+
+// The print mask's own red pass against OpenCV's channel extraction and threshold, on noisy pictures whose rows
+// leave a tail after sixteen pixels, and the plain loop beside the vector one.
+TEST(DarkPrintMask, GivesTheBytesOfOpenCVsSteps)
+{
+    for (const cv::Size size : {cv::Size(640, 480), cv::Size(333, 241), cv::Size(17, 9)}) {
+        cv::Mat bgr(size, CV_8UC3);
+        cv::RNG rng(5);
+        rng.fill(bgr, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat red;
+        cv::extractChannel(bgr, red, 2);
+        cv::Mat flatExpected;
+        cv::threshold(red, flatExpected, 0.6 * 245, 255, cv::THRESH_BINARY_INV);
+        EXPECT_EQ(cv::norm(darkPrintMask(bgr, true), flatExpected, cv::NORM_INF), 0) << size;
+        cv::Mat threshold, expected;
+        paperLight(red).convertTo(threshold, CV_8U, 0.6);
+        cv::compare(red, threshold, expected, cv::CMP_LT);
+        EXPECT_EQ(cv::norm(darkPrintMask(bgr, false), expected, cv::NORM_INF), 0) << size;
+        for (const bool wide : {true, false}) {
+            cv::Mat plane(size, CV_8UC1), mask(size, CV_8UC1);
+            for (int y = 0; y < size.height; ++y) {
+                redBytes(bgr.ptr<uchar>(y), size.width, plane.ptr<uchar>(y), -1, wide);
+                redBytes(bgr.ptr<uchar>(y), size.width, mask.ptr<uchar>(y), 147, wide);
+            }
+            EXPECT_EQ(cv::norm(plane, red, cv::NORM_INF), 0) << size << wide;
+            cv::Mat atMost;
+            cv::threshold(red, atMost, 147, 255, cv::THRESH_BINARY_INV);
+            EXPECT_EQ(cv::norm(mask, atMost, cv::NORM_INF), 0) << size << wide;
+        }
+    }
 }
 
 } // namespace
