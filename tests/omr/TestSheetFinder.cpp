@@ -310,12 +310,15 @@ TEST_P(OnePassWarp, GivesOpenCVsBytes)
     const float w = float(c.source.width - 1), h = float(c.source.height - 1);
     const std::array<cv::Point2f, 4> from{cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h), cv::Point2f(0, h)};
     const cv::Mat m = cv::getPerspectiveTransform(from.data(), c.to.data());
-    cv::Mat expected, actual;
+    cv::Mat expected;
     cv::warpPerspective(source, expected, m, c.target, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar(240, 230, 220));
-    warpPerspectiveLinear(source, m, c.target, cv::Scalar(240, 230, 220), actual);
-    ASSERT_EQ(actual.size(), c.target);
-    ASSERT_EQ(actual.type(), CV_8UC3);
-    EXPECT_EQ(cv::norm(expected, actual, cv::NORM_INF), 0);
+    for (const bool wide : {true, false}) {
+        cv::Mat actual;
+        warpPerspectiveLinear(source, m, c.target, cv::Scalar(240, 230, 220), actual, wide);
+        ASSERT_EQ(actual.size(), c.target);
+        ASSERT_EQ(actual.type(), CV_8UC3);
+        EXPECT_EQ(cv::norm(expected, actual, cv::NORM_INF), 0) << wide;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
