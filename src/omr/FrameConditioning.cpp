@@ -20,6 +20,77 @@ cv::Mat normaliseFrame(const cv::Mat& bgr)
 
 namespace {
 
+// cv::GaussianBlur(src, dst, Size(0, 0), 2.0) on 8-bit pictures of at least 7 by 7 pixels, the same bytes: OpenCV
+// takes sigma 2 on bytes as 13 taps in 1/256 (below), sums them in integers, rows reflected at the edges without
+// repeating the edge pixel, and rounds the 1/65536 total half up. The sums are exact, so the columns are summed
+// first (16 bits) and the rows then (32 bits).
+void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
+{
+    static constexpr int kTaps[13] = {1, 2, 7, 16, 31, 45, 52, 45, 31, 16, 7, 2, 1};
+    const int cn = src.channels();
+    const int width = src.cols * cn;
+    auto reflect = [](int i, int n) { return i < 0 ? -i : (i >= n ? 2 * n - 2 - i : i); };
+    thread_local std::vector<uint16_t> down; // one row summed down, with six reflected pixels either side
+    thread_local std::vector<uint32_t> sums;
+    down.assign(size_t(width + 12 * cn + 8), 0);
+    sums.resize(size_t(width + 8));
+    dst.create(src.size(), src.type());
+    const __m128i zero = _mm_setzero_si128();
+    for (int y = 0; y < src.rows; ++y) {
+        const uchar* rows[13];
+        for (int j = 0; j < 13; ++j)
+            rows[j] = src.ptr<uchar>(reflect(y + j - 6, src.rows));
+        uint16_t* mid = down.data() + 6 * cn;
+        int i = 0;
+        for (; i + 8 <= width; i += 8) {
+            __m128i acc = _mm_setzero_si128();
+            for (int j = 0; j < 13; ++j) {
+                const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[j] + i)), zero);
+                acc = _mm_add_epi16(acc, _mm_mullo_epi16(v, _mm_set1_epi16(short(kTaps[j]))));
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + i), acc);
+        }
+        for (; i < width; ++i) {
+            int acc = 0;
+            for (int j = 0; j < 13; ++j)
+                acc += kTaps[j] * rows[j][i];
+            mid[i] = uint16_t(acc);
+        }
+        for (int p = 1; p <= 6; ++p)
+            for (int c = 0; c < cn; ++c) {
+                mid[-p * cn + c] = mid[p * cn + c];
+                mid[width - cn + p * cn + c] = mid[width - cn - p * cn + c];
+            }
+        // Across: 32-bit products from the low and high halves of the 16-bit ones.
+        const uint16_t* left = down.data();
+        uchar* d = dst.ptr<uchar>(y);
+        i = 0;
+        for (; i + 8 <= width; i += 8) {
+            __m128i lo = _mm_setzero_si128();
+            __m128i hi = _mm_setzero_si128();
+            for (int j = 0; j < 13; ++j) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i + j * cn));
+                const __m128i k = _mm_set1_epi16(short(kTaps[j]));
+                const __m128i pl = _mm_mullo_epi16(v, k);
+                const __m128i ph = _mm_mulhi_epu16(v, k);
+                lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
+                hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
+            }
+            const __m128i half = _mm_set1_epi32(32768);
+            lo = _mm_srli_epi32(_mm_add_epi32(lo, half), 16);
+            hi = _mm_srli_epi32(_mm_add_epi32(hi, half), 16);
+            const __m128i words = _mm_packs_epi32(lo, hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(words, words));
+        }
+        for (; i < width; ++i) {
+            uint32_t acc = 0;
+            for (int j = 0; j < 13; ++j)
+                acc += uint32_t(kTaps[j]) * left[i + j * cn];
+            d[i] = uchar((acc + 32768) >> 16);
+        }
+    }
+}
+
 // The light at quarter resolution: a 9 px closing there is a 36 px closing at full size, wider than any bubble
 // mark, so pencil, print and the frame line vanish from the background while the light field and a desk stay.
 const cv::Mat& quarterLight(const cv::Mat& image)
@@ -28,7 +99,10 @@ const cv::Mat& quarterLight(const cv::Mat& image)
     thread_local cv::Mat reduced, closed, blurred; // kept between frames
     shrinkArea(image, small, reduced);
     cv::morphologyEx(reduced, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
-    cv::GaussianBlur(closed, blurred, cv::Size(0, 0), 2.0);
+    if (closed.depth() == CV_8U && closed.cols >= 7 && closed.rows >= 7 && closed.data != blurred.data)
+        blurSigmaTwo(closed, blurred);
+    else
+        cv::GaussianBlur(closed, blurred, cv::Size(0, 0), 2.0);
     // The darker of the two keeps a dark desk from getting a dark halo next to the paper's edge.
     cv::min(blurred, closed, blurred);
     return blurred;

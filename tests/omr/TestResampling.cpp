@@ -248,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FlattenCase{"oddSize", {643, 481}, 3, Content::Noise},
                       FlattenCase{"smallReducedPlane", {320, 240}, 1, Content::Stripes},
                       FlattenCase{"white", {200, 150}, 3, Content::White},
+                      FlattenCase{"smallestOwnBlur", {32, 28}, 3, Content::Noise},
                       FlattenCase{"tiny", {9, 8}, 3, Content::Noise}),
     [](const ::testing::TestParamInfo<FlattenCase>& param) { return param.param.name; });
 
