@@ -36,6 +36,10 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
     sums.resize(size_t(width + 8));
     dst.create(src.size(), src.type());
     const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(32768);
+    __m128i taps[13];
+    for (int j = 0; j < 13; ++j)
+        taps[j] = _mm_set1_epi16(short(kTaps[j]));
     for (int y = 0; y < src.rows; ++y) {
         const uchar* rows[13];
         for (int j = 0; j < 13; ++j)
@@ -43,11 +47,14 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
         uint16_t* mid = down.data() + 6 * cn;
         int i = 0;
         for (; i + 8 <= width; i += 8) {
-            __m128i acc = _mm_setzero_si128();
-            for (int j = 0; j < 13; ++j) {
-                const __m128i v = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[j] + i)), zero);
-                acc = _mm_add_epi16(acc, _mm_mullo_epi16(v, _mm_set1_epi16(short(kTaps[j]))));
-            }
+            auto at = [&](int j) {
+                return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[j] + i)), zero);
+            };
+            // The taps are symmetric: rows the same distance above and below are added first.
+            __m128i acc = _mm_mullo_epi16(at(6), taps[6]);
+#pragma GCC unroll 6
+            for (int j = 0; j < 6; ++j)
+                acc = _mm_add_epi16(acc, _mm_mullo_epi16(_mm_add_epi16(at(j), at(12 - j)), taps[j]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + i), acc);
         }
         for (; i < width; ++i) {
@@ -66,19 +73,18 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
         uchar* d = dst.ptr<uchar>(y);
         i = 0;
         for (; i + 8 <= width; i += 8) {
-            __m128i lo = _mm_setzero_si128();
-            __m128i hi = _mm_setzero_si128();
+            __m128i lo = half;
+            __m128i hi = half;
+#pragma GCC unroll 13
             for (int j = 0; j < 13; ++j) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i + j * cn));
-                const __m128i k = _mm_set1_epi16(short(kTaps[j]));
-                const __m128i pl = _mm_mullo_epi16(v, k);
-                const __m128i ph = _mm_mulhi_epu16(v, k);
+                const __m128i pl = _mm_mullo_epi16(v, taps[j]);
+                const __m128i ph = _mm_mulhi_epu16(v, taps[j]);
                 lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
                 hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
             }
-            const __m128i half = _mm_set1_epi32(32768);
-            lo = _mm_srli_epi32(_mm_add_epi32(lo, half), 16);
-            hi = _mm_srli_epi32(_mm_add_epi32(hi, half), 16);
+            lo = _mm_srli_epi32(lo, 16);
+            hi = _mm_srli_epi32(hi, 16);
             const __m128i words = _mm_packs_epi32(lo, hi);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(words, words));
         }
