@@ -1,5 +1,7 @@
 #include "omr/ImageOps.h"
 
+#include "omr/ImageOpsWide.h"
+
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -435,6 +437,12 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision, 
     return std::round(angle / precision) * precision;
 }
 
+void areaResize(const cv::Mat& source, cv::Mat& target, cv::Size size)
+{
+    if (!wide::areaResize(source, target, size))
+        cv::resize(source, target, size, 0, 0, cv::INTER_AREA);
+}
+
 double detectSkew(const cv::Mat& image, int resampleWidth, double range, double precision, bool edgeDetect)
 {
     if (image.empty())
@@ -442,7 +450,9 @@ double detectSkew(const cv::Mat& image, int resampleWidth, double range, double 
     cv::Mat copy = image;
     if (resampleWidth > 0 && image.cols > 0) {
         const int h = std::max(1, static_cast<int>(std::lround(double(image.rows) * resampleWidth / image.cols)));
-        cv::resize(image, copy, cv::Size(resampleWidth, h), 0, 0, cv::INTER_AREA);
+        thread_local cv::Mat reduced; // kept between frames
+        areaResize(image, reduced, cv::Size(resampleWidth, h));
+        copy = reduced;
     }
     // A colour picture kept at full size is reduced to edges in any case; after resampling only on request.
     cv::Mat edges;
@@ -802,13 +812,7 @@ Tables compose(const Tables& current, const Tables& next)
 // Sums of the near-white pixels of one row given as three planes. Near white in HSL terms: lightness
 // (mx+mn)/510 > 0.7 and saturation (mx−mn)/(510−mx−mn) < 0.3, i.e. mx+mn > 357 and 13·mx − 7·mn < 1530 (or a
 // grey, whose saturation is 0).
-struct WhiteSums
-{
-    uint64_t b = 0;
-    uint64_t g = 0;
-    uint64_t r = 0;
-    uint64_t count = 0;
-};
+using WhiteSums = wide::NearWhite;
 
 void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, WhiteSums& sums)
 {
@@ -909,19 +913,8 @@ void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, Whit
     sums.r += cv::v_reduce_sum(accR);
     sums.count += cv::v_reduce_sum(accN);
 #endif
-    for (; x < n; ++x) {
-        const int b = bs[x];
-        const int g = gs[x];
-        const int r = rs[x];
-        const int mx = std::max(b, std::max(g, r));
-        const int mn = std::min(b, std::min(g, r));
-        if (mx + mn > 357 && (13 * mx - 7 * mn < 1530 || mx == mn)) {
-            sums.b += static_cast<uint64_t>(b);
-            sums.g += static_cast<uint64_t>(g);
-            sums.r += static_cast<uint64_t>(r);
-            ++sums.count;
-        }
-    }
+    for (; x < n; ++x)
+        wide::addIfNearWhite(bs[x], gs[x], rs[x], sums);
 }
 
 // The picture as B, G, R planes, split once for the range search and every white-balance pass.
@@ -978,6 +971,9 @@ bool whiteBalanceTables(const Planes& planes, const Tables& current, Tables& out
     const uchar* r = planes[2].ptr<uchar>();
     const size_t total = planes[0].total();
     WhiteSums sums;
+    if (wide::enabled()) {
+        return whiteBalanceFromSums(wide::nearWhiteSums(b, g, r, total, current, firstLight), out);
+    }
     if (isIdentity(current)) {
         // Nothing to map (no gain pass changed the picture): the planes are classified where they are.
         for (size_t from = 0; from < total; from += kWhiteRun)

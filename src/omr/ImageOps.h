@@ -13,6 +13,10 @@ namespace omr::ops {
 /// One 256-entry table per channel (B, G, R).
 using ChannelTables = std::array<std::array<uchar, 256>, 3>;
 
+/// For tests: false makes every operation take its plain pass where a wider vector pass exists (the same bytes);
+/// true (the default) takes the wider passes where the processor has them.
+void useWideVectors(bool on);
+
 /// Light grey that uncovered corners of a rotated image take (the view's background).
 inline const cv::Scalar kRotateBackground(240, 240, 240);
 
@@ -46,6 +50,10 @@ cv::Mat edgeMap(const cv::Mat& image);
 /// coarseToFine searches steps of 5·precision first and then the exact grid within ±1 degree of the winner
 /// (four times faster; differs only when two unrelated lines are almost equally strong).
 double strongestLineAngle(const cv::Mat& edges, double range, double precision = 0.1, bool coarseToFine = false);
+
+/// cv::resize(source, target, size, 0, 0, cv::INTER_AREA), the same bytes; BGR pictures reduced by a factor that is
+/// not a whole number take a pass of our own.
+void areaResize(const cv::Mat& source, cv::Mat& target, cv::Size size);
 
 /// Skew of the image: on a copy, scaled to resampleWidth when above 0 (proportions kept), reduced to an edge
 /// map, then strongestLineAngle() coarse to fine. The image itself is not changed.

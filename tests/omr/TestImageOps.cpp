@@ -509,6 +509,21 @@ void whiteBalancePlain(cv::Mat& m)
             }
 }
 
+// The composed passes against the plain ones for several counts of gain and white passes.
+void expectBalanceEqualsPlain(const cv::Mat& m)
+{
+    for (const auto& [gain, white] : {std::pair{2, 3}, std::pair{1, 2}, std::pair{0, 3}, std::pair{1, 0}}) {
+        cv::Mat expected = m.clone();
+        for (int i = 0; i < gain; ++i)
+            gainOffsetPlain(expected);
+        for (int i = 0; i < white; ++i)
+            whiteBalancePlain(expected);
+        cv::Mat got = m.clone();
+        ops::adjustGainOffsetThenWhiteBalance(got, gain, white);
+        EXPECT_EQ(cv::countNonZero(expected.reshape(1) != got.reshape(1)), 0) << gain << " " << white;
+    }
+}
+
 struct BalanceCase
 {
     const char* name;
@@ -532,16 +547,19 @@ TEST_P(BalancePasses, EqualThePlainPerPixelOnes)
                                {255, 255, 255}, {0, 0, 0},       {255, 0, 255},   {157, 201, 170}};
     for (size_t i = 0; i < std::size(edges) && int(i) < m.cols * m.rows; ++i)
         m.at<cv::Vec3b>(int(i) / m.cols, int(i) % m.cols) = edges[i];
-    for (const auto& [gain, white] : {std::pair{2, 3}, std::pair{1, 2}, std::pair{0, 3}, std::pair{1, 0}}) {
-        cv::Mat expected = m.clone();
-        for (int i = 0; i < gain; ++i)
-            gainOffsetPlain(expected);
-        for (int i = 0; i < white; ++i)
-            whiteBalancePlain(expected);
-        cv::Mat got = m.clone();
-        ops::adjustGainOffsetThenWhiteBalance(got, gain, white);
-        EXPECT_EQ(cv::countNonZero(expected.reshape(1) != got.reshape(1)), 0) << gain << " " << white;
-    }
+    expectBalanceEqualsPlain(m);
+}
+
+// The same with the wide vector passes turned off: the plain passes are what a processor without them runs.
+TEST_P(BalancePasses, PlainPassesEqualThePlainPerPixelOnes)
+{
+    const BalanceCase c = GetParam();
+    cv::Mat m(c.rows, c.cols, CV_8UC3);
+    cv::RNG rng(uint64_t(c.cols * 31 + c.rows));
+    rng.fill(m, cv::RNG::UNIFORM, c.low, c.high);
+    ops::useWideVectors(false);
+    expectBalanceEqualsPlain(m);
+    ops::useWideVectors(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -817,5 +835,56 @@ INSTANTIATE_TEST_SUITE_P(
                       CropCase{"blackPicture", 40, 30, 0, 0}, CropCase{"frame", 640, 480, 25, 245},
                       CropCase{"wideWhite", 1283, 300, 3, 255}),
     [](const ::testing::TestParamInfo<CropCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+struct ResizeCase
+{
+    const char* name;
+    int cols, rows;       // the source
+    int toCols, toRows;   // the target
+};
+
+class AreaResize : public ::testing::TestWithParam<ResizeCase>
+{
+};
+
+// OpenCV's area resampling is the reference, with the wide passes and without them.
+TEST_P(AreaResize, EqualsOpenCVsAreaResampling)
+{
+    const ResizeCase c = GetParam();
+    cv::Mat m(c.rows, c.cols, CV_8UC3);
+    cv::RNG rng(uint64_t(c.cols * 7 + c.rows * 3 + c.toCols));
+    rng.fill(m, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
+    m.row(0).setTo(cv::Scalar(255, 255, 255)); // saturated and black runs: sums at both ends of the range
+    m.col(c.cols - 1).setTo(cv::Scalar(0, 0, 0));
+    cv::Mat expected;
+    cv::resize(m, expected, cv::Size(c.toCols, c.toRows), 0, 0, cv::INTER_AREA);
+    for (bool wide : {true, false}) {
+        ops::useWideVectors(wide);
+        cv::Mat got(3, 3, CV_8UC3, cv::Scalar::all(9)); // a buffer of another size, as a kept one would be
+        ops::areaResize(m, got, cv::Size(c.toCols, c.toRows));
+        ASSERT_EQ(got.size(), expected.size()) << wide;
+        EXPECT_EQ(cv::countNonZero(got.reshape(1) != expected.reshape(1)), 0) << wide;
+        // A part of a larger picture (rows not adjacent in memory).
+        cv::Mat framed(c.rows + 4, c.cols + 6, CV_8UC3, cv::Scalar::all(77));
+        m.copyTo(framed(cv::Rect(3, 2, c.cols, c.rows)));
+        cv::Mat fromPart;
+        ops::areaResize(framed(cv::Rect(3, 2, c.cols, c.rows)), fromPart, cv::Size(c.toCols, c.toRows));
+        EXPECT_EQ(cv::countNonZero(fromPart.reshape(1) != expected.reshape(1)), 0) << wide;
+    }
+    ops::useWideVectors(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, AreaResize,
+    ::testing::Values(ResizeCase{"skewSearchOfAFrame", 640, 480, 250, 188}, ResizeCase{"croppedFrame", 611, 457, 250, 187},
+                      ResizeCase{"oddToOdd", 101, 77, 37, 29}, ResizeCase{"barelySmaller", 41, 33, 40, 32},
+                      ResizeCase{"toOnePixel", 13, 9, 1, 1}, ResizeCase{"oneAxisWhole", 90, 61, 45, 20},
+                      ResizeCase{"wholeFactors", 64, 48, 32, 24}, ResizeCase{"sameSize", 17, 11, 17, 11},
+                      ResizeCase{"enlarged", 20, 10, 33, 17}, ResizeCase{"tallNarrow", 7, 300, 3, 97}),
+    [](const ::testing::TestParamInfo<ResizeCase>& p) { return std::string(p.param.name); });
 
 } // namespace
