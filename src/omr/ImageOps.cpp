@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 namespace omr::ops {
@@ -44,9 +45,14 @@ void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
     const uchar* t0 = tables[0].data();
     const uchar* t1 = tables[1].data();
     const uchar* t2 = tables[2].data();
+    std::optional<wide::WideTables> wideTables;
+    if (wide::enabled())
+        wideTables.emplace(tables);
     for (int y = 0; y < image.rows; ++y) {
         uchar* p = image.ptr<uchar>(y);
         uchar* const end = p + static_cast<ptrdiff_t>(image.cols) * 3;
+        if (wideTables)
+            p += 3 * wide::mapRow(p, image.cols, *wideTables);
         for (; p < end; p += 3) {
             p[0] = t0[p[0]];
             p[1] = t1[p[1]];
@@ -161,6 +167,7 @@ struct BrightnessMap
     std::array<int, 256> t{};
     std::array<int, 256> o{};
     std::vector<uchar> clamped; // clamped[(t + sum) >> 10]: the byte of (d + the other two o) >> 10
+    int low = 0;                // the shift of t, in whole 1024ths
 
     BrightnessMap(double brightness, double contrast, double saturation)
     {
@@ -176,7 +183,7 @@ struct BrightnessMap
             o[static_cast<size_t>(v)] = static_cast<int>(std::lround(off * v * 1024.0));
         }
         // Every d + o + o lies within these bounds; the table spans their shifted range.
-        const int low = (*std::min_element(d.begin(), d.end()) + 2 * *std::min_element(o.begin(), o.end())) >> 10;
+        low = (*std::min_element(d.begin(), d.end()) + 2 * *std::min_element(o.begin(), o.end())) >> 10;
         const int high = (*std::max_element(d.begin(), d.end()) + 2 * *std::max_element(o.begin(), o.end())) >> 10;
         for (size_t v = 0; v < 256; ++v)
             t[v] = d[v] - o[v] - low * 1024;
@@ -211,6 +218,7 @@ struct IntensityMap
 {
     std::array<int, 766> inc{};
     std::vector<uchar> added; // added[c + inc]: the byte of min(255, c + the increment)
+    int least = 0;            // the shift of inc
 
     IntensityMap(int low, int high, int change)
     {
@@ -226,7 +234,7 @@ struct IntensityMap
                 inc[static_cast<size_t>(sum)] = static_cast<int>(std::lround(v));
             }
         }
-        const int least = *std::min_element(inc.begin(), inc.end());
+        least = *std::min_element(inc.begin(), inc.end());
         const int most = *std::max_element(inc.begin(), inc.end());
         for (int& i : inc)
             i -= least;
@@ -283,19 +291,32 @@ void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brig
         return;
     const BrightnessMap map(brightness, contrast, saturation);
     const IntensityMap tent(low, high, change);
+    std::optional<wide::BrightnessTables> wideTables;
+    if (wide::enabled()) {
+        wide::BrightnessTables& t = wideTables.emplace();
+        for (size_t v = 0; v < 256; ++v) {
+            t.own[v] = map.t[v] + map.low * 1024;
+            t.other[v] = map.o[v];
+        }
+        for (size_t sum = 0; sum < 768; ++sum)
+            t.increment[sum] = sum < tent.inc.size() ? tent.inc[sum] + tent.least : 0;
+    }
     for (int y = 0; y < source.rows; ++y) {
         const uchar* p = source.ptr<uchar>(y);
         uchar* q = target.ptr<uchar>(y);
+        uchar* n = negativeGrey ? negativeGrey->ptr<uchar>(y) : nullptr;
+        const int done = wideTables ? wide::brightnessRow(p, source.cols, *wideTables, q, n) : 0;
+        p += 3 * done;
+        q += 3 * done;
         if (negativeGrey) {
-            uchar* n = negativeGrey->ptr<uchar>(y);
-            for (int x = 0; x < source.cols; ++x, p += 3, q += 3) {
+            for (int x = done; x < source.cols; ++x, p += 3, q += 3) {
                 int b = 0, g = 0, r = 0;
                 map.apply(p, b, g, r);
                 tent.apply(b, g, r, q);
                 n[x] = negativeDensity(q[0], q[1], q[2]);
             }
         } else {
-            for (int x = 0; x < source.cols; ++x, p += 3, q += 3) {
+            for (int x = done; x < source.cols; ++x, p += 3, q += 3) {
                 int b = 0, g = 0, r = 0;
                 map.apply(p, b, g, r);
                 tent.apply(b, g, r, q);
@@ -344,6 +365,7 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
     const float* px = xs.data();
     const float* py = ys.data();
     int* bin = idx.data();
+    const bool useWide = wide::enabled();
     for (int a = 0; a < count; ++a) {
         const double angle = first + a * step;
         const double theta = angle * std::numbers::pi / 180.0;
@@ -352,6 +374,10 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
         // rho = y·cos − x·sin, shifted positive so truncation rounds to the nearest bin
         const float shift = static_cast<float>(diag) / binWidth + 0.5f;
         int i = 0;
+        if (useWide) {
+            wide::houghBins(px, py, n, c, s, shift, bin);
+            i = n;
+        }
 #if CV_SIMD128
         // The same single-precision products, difference and sum as the scalar expression, truncated alike.
         const cv::v_float32x4 vc = cv::v_setall_f32(c), vs = cv::v_setall_f32(s), vshift = cv::v_setall_f32(shift);
@@ -375,8 +401,11 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
         for (; i < n; ++i)
             ++a0[bin[i]];
         int largest = 0;
-        for (size_t r = 0; r < stride; ++r)
-            largest = std::max(largest, a0[r] + a1[r] + a2[r] + a3[r]);
+        if (useWide)
+            largest = wide::largestBin(a0, a1, a2, a3, stride);
+        else
+            for (size_t r = 0; r < stride; ++r)
+                largest = std::max(largest, a0[r] + a1[r] + a2[r] + a3[r]);
         if (largest > best.votes) {
             best.votes = largest;
             best.angle = angle;
@@ -605,6 +634,9 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
     const uchar* t1 = tables[1].data();
     const uchar* t2 = tables[2].data();
     uint64_t sumB = 0, sumG = 0, sumR = 0;
+    std::optional<wide::WideTables> wideTables;
+    if (wide::enabled())
+        wideTables.emplace(tables);
     for (int y = 0; y < map.height; ++y) {
         int from = 0, to = 0;
         coveredRun(map, y, image.size(), from, to);
@@ -612,6 +644,18 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
         uint32_t rowB = uint32_t(uncovered) * bg[0], rowG = uint32_t(uncovered) * bg[1], rowR = uint32_t(uncovered) * bg[2];
         // Covered pixels of the row: summed only, or, inside the box, summed and written.
         auto mapped = [&]<bool kWrite>(int start, int end, uchar* q) {
+            if (wideTables) {
+                if (end > start) {
+                    uint64_t sums[3] = {0, 0, 0};
+                    wide::mapTurnedRun(image, *wideTables, map.rowX(y) + start * map.stepX,
+                                       map.rowY(y) + start * map.stepY, map.stepX, map.stepY, end - start,
+                                       kWrite ? q : nullptr, sums);
+                    rowB += static_cast<uint32_t>(sums[0]);
+                    rowG += static_cast<uint32_t>(sums[1]);
+                    rowR += static_cast<uint32_t>(sums[2]);
+                }
+                return;
+            }
             int64_t sx = map.rowX(y) + start * map.stepX;
             int64_t sy = map.rowY(y) + start * map.stepY;
             for (int x = start; x < end; ++x, sx += map.stepX, sy += map.stepY) {
@@ -747,6 +791,11 @@ void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& v
     cols.assign(static_cast<size_t>(map.width), 0);
     const uchar* const data = grey.data;
     const size_t step = grey.step;
+    // The wide pass sums the columns' covered values in 32 bits: below 2^31 for any canvas under 8 million rows.
+    const bool useWide = wide::enabled() && map.height < (1 << 23);
+    thread_local std::vector<int32_t> wideCols;
+    if (useWide)
+        wideCols.assign(static_cast<size_t>(map.width), 0);
     for (int y = 0; y < map.height; ++y) {
         int from = 0, to = 0;
         coveredRun(map, y, grey.size(), from, to);
@@ -758,6 +807,11 @@ void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& v
         acc += int64_t(uncovered) * (map.width - (to - from));
         int64_t sx = map.rowX(y) + from * map.stepX;
         int64_t sy = map.rowY(y) + from * map.stepY;
+        if (useWide) {
+            wide::sumTurnedRun(grey, sx, sy, map.stepX, map.stepY, to - from, wideCols.data() + from, acc);
+            rows[static_cast<size_t>(y)] = acc;
+            continue;
+        }
         int64_t* c = cols.data();
         for (int x = from; x < to; ++x, sx += map.stepX, sy += map.stepY) {
             const int g = data[static_cast<size_t>(sy >> 16) * step + static_cast<size_t>(sx >> 16)];
@@ -766,6 +820,9 @@ void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& v
         }
         rows[static_cast<size_t>(y)] = acc;
     }
+    if (useWide)
+        for (size_t x = 0; x < cols.size(); ++x)
+            cols[x] += wideCols[x];
     vertical = scaledDensity(rows, verticalNorm);
     horizontal = scaledDensity(cols, horizontalNorm);
 }
@@ -1036,6 +1093,10 @@ bool gainOffsetTables(const std::array<int, 3>& lo, const std::array<int, 3>& hi
 void channelRanges(const Planes& planes, std::array<int, 3>& lo, std::array<int, 3>& hi)
 {
     for (size_t c = 0; c < 3; ++c) {
+        if (wide::enabled() && planes[c].isContinuous() && !planes[c].empty()) {
+            wide::byteRange(planes[c].ptr<uchar>(), planes[c].total(), lo[c], hi[c]);
+            continue;
+        }
         double mn = 0, mx = 0;
         cv::minMaxIdx(planes[c], &mn, &mx);
         lo[c] = static_cast<int>(mn);

@@ -22,26 +22,31 @@ namespace {
 bool processorHasWideVectors()
 {
 #if OMR_WIDE
-    return __builtin_cpu_supports("avx2");
+    // Asked on first use, not while static objects are made: the processor's features may not be read yet then.
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
 #else
     return false;
 #endif
 }
 
-std::atomic<bool> g_wide{processorHasWideVectors()};
+std::atomic<bool> g_wideAllowed{true};
 
 } // namespace
 
 void useWideVectors(bool on)
 {
-    g_wide.store(on && processorHasWideVectors(), std::memory_order_relaxed);
+    g_wideAllowed.store(on, std::memory_order_relaxed);
 }
 
 namespace wide {
 
 bool enabled()
 {
-    return g_wide.load(std::memory_order_relaxed);
+    return g_wideAllowed.load(std::memory_order_relaxed) && processorHasWideVectors();
 }
 
 namespace {
@@ -327,6 +332,348 @@ NearWhite nearWhiteSums(const uchar*, const uchar*, const uchar*, size_t, const 
                         const std::array<int, 3>&)
 {
     return {};
+}
+
+#endif
+
+WideTables::WideTables(const ChannelTables& tables)
+{
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t v = 0; v < 256; ++v)
+            t[c][v] = tables[c][v];
+}
+
+#if OMR_WIDE
+
+namespace {
+
+// Eight BGR pixels (24 bytes, none read past them) as three vectors of 32-bit lanes.
+struct Channels
+{
+    __m256i b, g, r;
+};
+
+OMR_WIDE_TARGET inline Channels loadPixels(const uchar* p)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));        // bytes 0..15
+    const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 16));   // bytes 16..23
+    // Pixels 0..3 in the low half, 4..7 (bytes 12..23) in the high half.
+    const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(first), _mm_alignr_epi8(last, first, 12), 1);
+    const __m256i pickB = _mm256_setr_epi8(0, -1, -1, -1, 3, -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1, 0, -1, -1, -1, 3,
+                                           -1, -1, -1, 6, -1, -1, -1, 9, -1, -1, -1);
+    const __m256i pickG = _mm256_setr_epi8(1, -1, -1, -1, 4, -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1, 1, -1, -1, -1, 4,
+                                           -1, -1, -1, 7, -1, -1, -1, 10, -1, -1, -1);
+    const __m256i pickR = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1, 5,
+                                           -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    return {_mm256_shuffle_epi8(v, pickB), _mm256_shuffle_epi8(v, pickG), _mm256_shuffle_epi8(v, pickR)};
+}
+
+// The low bytes of three vectors of eight channels stored as 24 interleaved bytes.
+OMR_WIDE_TARGET inline void storePixels(__m256i b, __m256i g, __m256i r, uchar* q)
+{
+    const __m256i low = _mm256_set1_epi32(0xff);
+    const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
+                                          10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i bgr = _mm256_shuffle_epi8(
+        _mm256_or_si256(_mm256_and_si256(b, low),
+                        _mm256_or_si256(_mm256_slli_epi32(_mm256_and_si256(g, low), 8),
+                                        _mm256_slli_epi32(_mm256_and_si256(r, low), 16))),
+        pack);
+    const __m128i first = _mm256_castsi256_si128(bgr);
+    const __m128i second = _mm256_extracti128_si256(bgr, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q), first);
+    const int32_t firstTail = _mm_extract_epi32(first, 2);
+    std::memcpy(q + 8, &firstTail, 4);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 12), second);
+    const int32_t secondTail = _mm_extract_epi32(second, 2);
+    std::memcpy(q + 20, &secondTail, 4);
+}
+
+// Eight values of 0..255 in 32-bit lanes stored as eight bytes.
+OMR_WIDE_TARGET inline void storeBytes(__m256i v, uchar* q)
+{
+    const __m256i words = _mm256_packus_epi32(v, v);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const __m128i both = _mm_unpacklo_epi32(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q), both);
+}
+
+// Byte offsets in the picture of eight turned samples, (sy >> 16)·step + (sx >> 16)·channels. Positions inside the
+// picture stay below 2^31 in 16.16 fixed point for any picture under 32768 pixels a side.
+struct TurnedLanes
+{
+    __m256i sx, sy, stepX, stepY;
+};
+
+OMR_WIDE_TARGET inline TurnedLanes turnedLanes(int64_t sx, int64_t sy, int64_t stepX, int64_t stepY)
+{
+    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i dx = _mm256_set1_epi32(static_cast<int32_t>(stepX));
+    const __m256i dy = _mm256_set1_epi32(static_cast<int32_t>(stepY));
+    return {_mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sx)), _mm256_mullo_epi32(k, dx)),
+            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sy)), _mm256_mullo_epi32(k, dy)),
+            _mm256_slli_epi32(dx, 3), _mm256_slli_epi32(dy, 3)};
+}
+
+// The four bytes from each offset; an offset past `last` (the last one from which four bytes can be read) is read
+// from `last` and shifted down, so that no read passes the picture's end.
+OMR_WIDE_TARGET inline __m256i gatheredBytes(const uchar* data, __m256i offsets, __m256i last)
+{
+    const __m256i from = _mm256_min_epi32(offsets, last);
+    const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(offsets, from), 3);
+    return _mm256_srlv_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(data), from, 1), shift);
+}
+
+bool fitsLanes(const cv::Mat& m)
+{
+    return m.cols < 32768 && m.rows < 32768 && static_cast<uint64_t>(m.step) * static_cast<uint64_t>(m.rows) < (1u << 31);
+}
+
+} // namespace
+
+OMR_WIDE_TARGET void mapTurnedRun(const cv::Mat& image, const WideTables& tables, int64_t sx, int64_t sy,
+                                  int64_t stepX, int64_t stepY, int count, uchar* out, uint64_t sums[3])
+{
+    const uchar* const data = image.data;
+    const size_t step = image.step;
+    int k = 0;
+    if (count >= 8 && fitsLanes(image) && image.total() >= 2) {
+        const int lastPixel = static_cast<int>((image.rows - 1) * step) + 3 * (image.cols - 1);
+        const __m256i last = _mm256_set1_epi32(lastPixel - 1); // a pixel's three bytes and one before it
+        const __m256i rowStep = _mm256_set1_epi32(static_cast<int32_t>(step));
+        const __m256i three = _mm256_set1_epi32(3);
+        const __m256i low = _mm256_set1_epi32(0xff);
+        TurnedLanes lanes = turnedLanes(sx, sy, stepX, stepY);
+        __m256i sumB = _mm256_setzero_si256(), sumG = sumB, sumR = sumB;
+        for (; k + 8 <= count; k += 8) {
+            const __m256i offsets =
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(lanes.sy, 16), rowStep),
+                                 _mm256_mullo_epi32(_mm256_srai_epi32(lanes.sx, 16), three));
+            const __m256i pixels = gatheredBytes(data, offsets, last);
+            const __m256i b = _mm256_i32gather_epi32(tables.t[0], _mm256_and_si256(pixels, low), 4);
+            const __m256i g = _mm256_i32gather_epi32(tables.t[1], _mm256_and_si256(_mm256_srli_epi32(pixels, 8), low), 4);
+            const __m256i r = _mm256_i32gather_epi32(tables.t[2], _mm256_and_si256(_mm256_srli_epi32(pixels, 16), low), 4);
+            sumB = _mm256_add_epi32(sumB, b);
+            sumG = _mm256_add_epi32(sumG, g);
+            sumR = _mm256_add_epi32(sumR, r);
+            if (out)
+                storePixels(b, g, r, out + 3 * k);
+            lanes.sx = _mm256_add_epi32(lanes.sx, lanes.stepX);
+            lanes.sy = _mm256_add_epi32(lanes.sy, lanes.stepY);
+        }
+        sums[0] += laneTotal(sumB);
+        sums[1] += laneTotal(sumG);
+        sums[2] += laneTotal(sumR);
+    }
+    sx += k * stepX;
+    sy += k * stepY;
+    for (; k < count; ++k, sx += stepX, sy += stepY) {
+        const uchar* p = data + static_cast<size_t>(sy >> 16) * step + 3 * static_cast<size_t>(sx >> 16);
+        const int32_t b = tables.t[0][p[0]];
+        const int32_t g = tables.t[1][p[1]];
+        const int32_t r = tables.t[2][p[2]];
+        sums[0] += static_cast<uint64_t>(b);
+        sums[1] += static_cast<uint64_t>(g);
+        sums[2] += static_cast<uint64_t>(r);
+        if (out) {
+            uchar* q = out + 3 * k;
+            q[0] = static_cast<uchar>(b);
+            q[1] = static_cast<uchar>(g);
+            q[2] = static_cast<uchar>(r);
+        }
+    }
+}
+
+OMR_WIDE_TARGET void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY,
+                                  int count, int32_t* columns, int64_t& rowSum)
+{
+    const uchar* const data = plane.data;
+    const size_t step = plane.step;
+    int k = 0;
+    if (count >= 8 && fitsLanes(plane) && plane.rows * step >= 4) {
+        const int end = static_cast<int>((plane.rows - 1) * step) + plane.cols; // one past the last value
+        const __m256i last = _mm256_set1_epi32(end - 4);
+        const __m256i rowStep = _mm256_set1_epi32(static_cast<int32_t>(step));
+        const __m256i low = _mm256_set1_epi32(0xff);
+        TurnedLanes lanes = turnedLanes(sx, sy, stepX, stepY);
+        __m256i sum = _mm256_setzero_si256();
+        for (; k + 8 <= count; k += 8) {
+            const __m256i offsets =
+                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(lanes.sy, 16), rowStep), _mm256_srai_epi32(lanes.sx, 16));
+            const __m256i values = _mm256_and_si256(gatheredBytes(data, offsets, last), low);
+            sum = _mm256_add_epi32(sum, values);
+            __m256i* c = reinterpret_cast<__m256i*>(columns + k);
+            _mm256_storeu_si256(c, _mm256_add_epi32(_mm256_loadu_si256(c), values));
+            lanes.sx = _mm256_add_epi32(lanes.sx, lanes.stepX);
+            lanes.sy = _mm256_add_epi32(lanes.sy, lanes.stepY);
+        }
+        rowSum += static_cast<int64_t>(laneTotal(sum));
+    }
+    sx += k * stepX;
+    sy += k * stepY;
+    for (; k < count; ++k, sx += stepX, sy += stepY) {
+        const int v = data[static_cast<size_t>(sy >> 16) * step + static_cast<size_t>(sx >> 16)];
+        rowSum += v;
+        columns[k] += v;
+    }
+}
+
+#else
+
+void mapTurnedRun(const cv::Mat&, const WideTables&, int64_t, int64_t, int64_t, int64_t, int, uchar*, uint64_t*) {}
+void sumTurnedRun(const cv::Mat&, int64_t, int64_t, int64_t, int64_t, int, int32_t*, int64_t&) {}
+
+#endif
+
+#if OMR_WIDE
+
+namespace {
+
+// clamp((own[v] + others) >> 10, 0, 255)
+OMR_WIDE_TARGET inline __m256i brightened(const int32_t* own, __m256i v, __m256i others, __m256i zero, __m256i top)
+{
+    const __m256i sum = _mm256_add_epi32(_mm256_i32gather_epi32(own, v, 4), others);
+    return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sum, 10), zero), top);
+}
+
+} // namespace
+
+OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessTables& tables, uchar* out,
+                                  uchar* negativeGrey)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = _mm256_set1_epi32(255);
+    const __m256i whiteSum = _mm256_set1_epi32(25500);
+    const __m256i weightR = _mm256_set1_epi32(21);
+    const __m256i weightG = _mm256_set1_epi32(71);
+    const __m256i byHundred = _mm256_set1_epi32(5243); // x div 100 = (x · 5243) >> 19 for x below 43699
+    const __m256i low = _mm256_set1_epi32(0xff);
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const Channels p = loadPixels(row + 3 * x);
+        const __m256i ob = _mm256_i32gather_epi32(tables.other, p.b, 4);
+        const __m256i og = _mm256_i32gather_epi32(tables.other, p.g, 4);
+        const __m256i orr = _mm256_i32gather_epi32(tables.other, p.r, 4);
+        const __m256i others = _mm256_add_epi32(ob, _mm256_add_epi32(og, orr));
+        const __m256i b = brightened(tables.own, p.b, others, zero, top);
+        const __m256i g = brightened(tables.own, p.g, others, zero, top);
+        const __m256i r = brightened(tables.own, p.r, others, zero, top);
+        const __m256i add = _mm256_i32gather_epi32(tables.increment, _mm256_add_epi32(b, _mm256_add_epi32(g, r)), 4);
+        // The byte of min(255, c + increment), as the plain pass stores it.
+        const __m256i nb = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(b, add), top), low);
+        const __m256i ng = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(g, add), top), low);
+        const __m256i nr = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(r, add), top), low);
+        storePixels(nb, ng, nr, out + 3 * x);
+        if (negativeGrey) {
+            const __m256i weighted = _mm256_add_epi32(
+                _mm256_add_epi32(_mm256_mullo_epi32(nr, weightR), _mm256_mullo_epi32(ng, weightG)), _mm256_slli_epi32(nb, 3));
+            const __m256i grey = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(whiteSum, weighted), byHundred), 19);
+            storeBytes(grey, negativeGrey + x);
+        }
+    }
+    return x;
+}
+
+#else
+
+int brightnessRow(const uchar*, int, const BrightnessTables&, uchar*, uchar*)
+{
+    return 0;
+}
+
+#endif
+
+#if OMR_WIDE
+
+OMR_WIDE_TARGET int mapRow(uchar* row, int count, const WideTables& tables)
+{
+    int x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const Channels p = loadPixels(row + 3 * x);
+        storePixels(_mm256_i32gather_epi32(tables.t[0], p.b, 4), _mm256_i32gather_epi32(tables.t[1], p.g, 4),
+                    _mm256_i32gather_epi32(tables.t[2], p.r, 4), row + 3 * x);
+    }
+    return x;
+}
+
+OMR_WIDE_TARGET void byteRange(const uchar* p, size_t count, int& lowest, int& highest)
+{
+    int lo = 255, hi = 0;
+    size_t i = 0;
+    if (count >= 32) {
+        __m256i mn = _mm256_set1_epi8(-1), mx = _mm256_setzero_si256();
+        for (; i + 32 <= count; i += 32) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            mn = _mm256_min_epu8(mn, v);
+            mx = _mm256_max_epu8(mx, v);
+        }
+        alignas(32) uchar lows[32];
+        alignas(32) uchar highs[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lows), mn);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(highs), mx);
+        for (int k = 0; k < 32; ++k) {
+            lo = std::min(lo, int(lows[k]));
+            hi = std::max(hi, int(highs[k]));
+        }
+    }
+    for (; i < count; ++i) {
+        lo = std::min(lo, int(p[i]));
+        hi = std::max(hi, int(p[i]));
+    }
+    lowest = lo;
+    highest = hi;
+}
+
+#else
+
+int mapRow(uchar*, int, const WideTables&)
+{
+    return 0;
+}
+
+void byteRange(const uchar*, size_t, int&, int&) {}
+
+#endif
+
+#if OMR_WIDE
+
+OMR_WIDE_TARGET void houghBins(const float* xs, const float* ys, int count, float c, float s, float shift, int* bins)
+{
+    const __m256 vc = _mm256_set1_ps(c), vs = _mm256_set1_ps(s), vshift = _mm256_set1_ps(shift);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256 rho = _mm256_sub_ps(_mm256_mul_ps(_mm256_loadu_ps(ys + i), vc), _mm256_mul_ps(_mm256_loadu_ps(xs + i), vs));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins + i), _mm256_cvttps_epi32(_mm256_add_ps(rho, vshift)));
+    }
+    for (; i < count; ++i)
+        bins[i] = static_cast<int>(ys[i] * c - xs[i] * s + shift);
+}
+
+OMR_WIDE_TARGET int largestBin(const int* a0, const int* a1, const int* a2, const int* a3, size_t count)
+{
+    __m256i best = _mm256_setzero_si256();
+    size_t r = 0;
+    for (; r + 8 <= count; r += 8) {
+        auto at = [r](const int* a) { return reinterpret_cast<const __m256i*>(a + r); };
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_loadu_si256(at(a0)), _mm256_loadu_si256(at(a1))),
+                                             _mm256_add_epi32(_mm256_loadu_si256(at(a2)), _mm256_loadu_si256(at(a3))));
+        best = _mm256_max_epi32(best, sum);
+    }
+    alignas(32) int lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), best);
+    int largest = *std::max_element(lanes, lanes + 8);
+    for (; r < count; ++r)
+        largest = std::max(largest, a0[r] + a1[r] + a2[r] + a3[r]);
+    return largest;
+}
+
+#else
+
+void houghBins(const float*, const float*, int, float, float, float, int*) {}
+
+int largestBin(const int*, const int*, const int*, const int*, size_t)
+{
+    return 0;
 }
 
 #endif

@@ -45,4 +45,50 @@ inline void addIfNearWhite(int b, int g, int r, NearWhite& sums)
 NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uchar* r, size_t count, const ChannelTables& tables,
                         const std::array<int, 3>& firstLight);
 
+/// Channel tables widened to 32 bits, as the gathers read them.
+struct WideTables
+{
+    alignas(32) int32_t t[3][256];
+    explicit WideTables(const ChannelTables& tables);
+};
+
+/// `count` pixels of a turned picture: pixel k samples the BGR source at ((sx + k·stepX) >> 16, (sy + k·stepY) >> 16),
+/// which must lie inside; each channel is mapped by its table and added to sums, and written to `out` (3 bytes a
+/// pixel) unless it is null.
+void mapTurnedRun(const cv::Mat& image, const WideTables& tables, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY,
+                  int count, uchar* out, uint64_t sums[3]);
+
+/// `count` pixels of a turned 8-bit plane sampled as mapTurnedRun() samples: each value added to `rowSum` and to
+/// columns[k].
+void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY, int count,
+                  int32_t* columns, int64_t& rowSum);
+
+/// brightnessThenIntensity()'s arithmetic as tables: each channel becomes clamp((own[c] + other[c'] + other[c'']) >> 10,
+/// 0, 255), then the byte of min(255, channel + increment[R+G+B]).
+struct BrightnessTables
+{
+    alignas(32) int32_t own[256];
+    alignas(32) int32_t other[256];
+    alignas(32) int32_t increment[768];
+};
+
+/// The whole groups of eight pixels of a row of `count` BGR pixels through `tables` into `out`, and the negative's
+/// density grey of each result into `negativeGrey` unless it is null; gives the number of pixels done (the caller
+/// does the rest).
+int brightnessRow(const uchar* row, int count, const BrightnessTables& tables, uchar* out, uchar* negativeGrey);
+
+/// The whole groups of eight pixels of a row of `count` BGR pixels mapped in place by `tables`; gives the number of
+/// pixels done (the caller does the rest).
+int mapRow(uchar* row, int count, const WideTables& tables);
+
+/// The smallest and largest of `count` bytes (count above 0).
+void byteRange(const uchar* p, size_t count, int& lowest, int& highest);
+
+/// bins[i] = trunc(ys[i]·c − xs[i]·s + shift) in single precision, each product and sum rounded as the plain
+/// expression rounds it, for the first `count` points.
+void houghBins(const float* xs, const float* ys, int count, float c, float s, float shift, int* bins);
+
+/// The largest sum a0[r] + a1[r] + a2[r] + a3[r] over r < count (count a multiple of 4).
+int largestBin(const int* a0, const int* a1, const int* a2, const int* a3, size_t count);
+
 } // namespace omr::ops::wide

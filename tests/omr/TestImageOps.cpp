@@ -396,9 +396,8 @@ class TurnedPasses : public ::testing::TestWithParam<TurnCase>
 {
 };
 
-TEST_P(TurnedPasses, EqualThePlainPerPixelOnes)
+void expectTurnedPassesEqualPlain(const TurnCase& c)
 {
-    const TurnCase c = GetParam();
     cv::Mat m(c.rows, c.cols, CV_8UC3);
     cv::RNG rng(uint64_t(c.cols * 1000 + c.rows));
     rng.fill(m, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
@@ -445,6 +444,19 @@ TEST_P(TurnedPasses, EqualThePlainPerPixelOnes)
     EXPECT_EQ(horizontal, scaledPlain(cols, 40));
 }
 
+TEST_P(TurnedPasses, EqualThePlainPerPixelOnes)
+{
+    expectTurnedPassesEqualPlain(GetParam());
+}
+
+// The same with the wide vector passes turned off: the plain passes are what a processor without them runs.
+TEST_P(TurnedPasses, PlainPassesEqualThePlainPerPixelOnes)
+{
+    ops::useWideVectors(false);
+    expectTurnedPassesEqualPlain(GetParam());
+    ops::useWideVectors(true);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SizesAnglesBoxes, TurnedPasses,
     ::testing::Values(TurnCase{1, 1, 0.0, {0, 0, 1, 1}}, TurnCase{1, 1, 30.0, {-3, -3, 10, 10}},
@@ -453,7 +465,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{33, 17, -11.2, {-5, -5, 60, 60}}, TurnCase{33, 17, 45.0, {10, 0, 1, 40}},
                       TurnCase{64, 48, 90.0, {0, 0, 48, 64}}, TurnCase{64, 48, -90.0, {47, 63, 1, 1}},
                       TurnCase{64, 48, 179.9, {20, 10, 30, 30}}, TurnCase{64, 48, 12.0, {900, 900, 5, 5}},
-                      TurnCase{65, 49, -6.3, {0, 20, 80, 1}}, TurnCase{640, 480, 4.1, {40, 30, 560, 420}}));
+                      TurnCase{65, 49, -6.3, {0, 20, 80, 1}}, TurnCase{640, 480, 4.1, {40, 30, 560, 420}},
+                      TurnCase{2, 1, 0.0, {0, 0, 2, 1}}, TurnCase{9, 1, 0.0, {0, 0, 9, 1}},
+                      TurnCase{1, 23, -0.3, {0, 0, 1, 23}}, TurnCase{611, 459, -4.6, {17, 23, 571, 401}},
+                      TurnCase{300, 37, 0.0, {3, 2, 291, 31}}));
 
 } // namespace
 
@@ -624,9 +639,8 @@ class BrightnessPasses : public ::testing::TestWithParam<BrightnessCase>
 {
 };
 
-TEST_P(BrightnessPasses, EqualThePlainFixedPoint)
+void expectBrightnessEqualsPlain(const BrightnessCase& c)
 {
-    const BrightnessCase c = GetParam();
     // Every pair of values in two channels with sixteen values (both ends included) in the third, for each choice
     // of the third channel: all clamping at 0 and 255 on both steps is met.
     const int third[16] = {0, 1, 2, 17, 40, 80, 81, 124, 127, 128, 168, 169, 200, 212, 254, 255};
@@ -661,6 +675,19 @@ TEST_P(BrightnessPasses, EqualThePlainFixedPoint)
     ops::adjustBrightnessContrastSaturation(separate, c.brightness, c.contrast, c.saturation);
     ops::intensity(separate, c.low, c.high, c.change);
     EXPECT_EQ(cv::countNonZero(expected(part).reshape(1) != separate.reshape(1)), 0);
+}
+
+TEST_P(BrightnessPasses, EqualThePlainFixedPoint)
+{
+    expectBrightnessEqualsPlain(GetParam());
+}
+
+// The same with the wide vector passes turned off: the plain passes are what a processor without them runs.
+TEST_P(BrightnessPasses, PlainPassesEqualThePlainFixedPoint)
+{
+    ops::useWideVectors(false);
+    expectBrightnessEqualsPlain(GetParam());
+    ops::useWideVectors(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, BrightnessPasses,
@@ -715,9 +742,8 @@ class HoughSearch : public ::testing::TestWithParam<HoughCase>
 {
 };
 
-TEST_P(HoughSearch, EqualsThePlainSearch)
+void expectHoughEqualsPlain(const HoughCase& c)
 {
-    const HoughCase c = GetParam();
     cv::Mat edges = cv::Mat::zeros(c.rows, c.cols, CV_8UC1);
     for (const cv::Vec4i& l : c.lines)
         cv::line(edges, {l[0], l[1]}, {l[2], l[3]}, 255, 1, cv::LINE_8);
@@ -739,6 +765,19 @@ TEST_P(HoughSearch, EqualsThePlainSearch)
     const int to = std::min(300, from + 20);
     const double fine = strongestAnglePlain(edges, low + from * precision, precision, to - from + 1, 1.0f, nullptr);
     EXPECT_NEAR(ops::strongestLineAngle(edges, range, precision, true), std::round(fine / precision) * precision, 1e-9);
+}
+
+TEST_P(HoughSearch, EqualsThePlainSearch)
+{
+    expectHoughEqualsPlain(GetParam());
+}
+
+// The same with the wide vector passes turned off: the plain passes are what a processor without them runs.
+TEST_P(HoughSearch, PlainPassesEqualThePlainSearch)
+{
+    ops::useWideVectors(false);
+    expectHoughEqualsPlain(GetParam());
+    ops::useWideVectors(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -886,5 +925,54 @@ INSTANTIATE_TEST_SUITE_P(
                       ResizeCase{"wholeFactors", 64, 48, 32, 24}, ResizeCase{"sameSize", 17, 11, 17, 11},
                       ResizeCase{"enlarged", 20, 10, 33, 17}, ResizeCase{"tallNarrow", 7, 300, 3, 97}),
     [](const ::testing::TestParamInfo<ResizeCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+struct ContrastCase
+{
+    const char* name;
+    int cols, rows;
+    double value;
+};
+
+class ContrastPass : public ::testing::TestWithParam<ContrastCase>
+{
+};
+
+// contrastAbout() against the formula per pixel, clamp(mean + (v − mean) · factor) rounded, with the wide vector
+// passes and without them; the picture is a part of a larger one, so its rows are not adjacent.
+TEST_P(ContrastPass, EqualsThePlainFormula)
+{
+    const ContrastCase c = GetParam();
+    cv::Mat whole(c.rows + 2, c.cols + 5, CV_8UC3);
+    cv::RNG rng(uint64_t(c.cols * 17 + c.rows));
+    rng.fill(whole, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
+    const cv::Rect part(2, 1, c.cols, c.rows);
+    const cv::Scalar means(131.25, 87.5, 200.75);
+    const double factor = c.value >= 0 ? c.value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-c.value) / 10.0);
+    cv::Mat expected = whole.clone();
+    for (int y = part.y; y < part.y + part.height; ++y)
+        for (int x = part.x; x < part.x + part.width; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                uchar& v = expected.at<cv::Vec3b>(y, x)[ch];
+                v = cv::saturate_cast<uchar>(means[ch] + (v - means[ch]) * factor);
+            }
+    for (bool wide : {true, false}) {
+        ops::useWideVectors(wide);
+        cv::Mat got = whole.clone();
+        cv::Mat view = got(part);
+        ops::contrastAbout(view, c.value, means);
+        EXPECT_EQ(cv::countNonZero(got.reshape(1) != expected.reshape(1)), 0) << wide;
+    }
+    ops::useWideVectors(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ContrastPass,
+                         ::testing::Values(ContrastCase{"onePixel", 1, 1, 25}, ContrastCase{"sevenWide", 7, 3, 20},
+                                           ContrastCase{"eightWide", 8, 2, 25}, ContrastCase{"oddRows", 45, 31, -30},
+                                           ContrastCase{"box", 563, 419, 25}),
+                         [](const ::testing::TestParamInfo<ContrastCase>& p) { return std::string(p.param.name); });
 
 } // namespace
