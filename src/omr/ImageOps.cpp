@@ -325,6 +325,12 @@ void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brig
     }
 }
 
+void cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high)
+{
+    if (!wide::cannyEdges(grey, edges, low, high))
+        cv::Canny(grey, edges, low, high);
+}
+
 cv::Mat edgeMap(const cv::Mat& image)
 {
     cv::Mat grey;
@@ -334,7 +340,7 @@ cv::Mat edgeMap(const cv::Mat& image)
         grey = image;
     cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0.8);
     cv::Mat edges;
-    cv::Canny(grey, edges, 60, 150);
+    cannyEdges(grey, edges, 60, 150);
     return edges;
 }
 
@@ -435,11 +441,14 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision, 
         };
         int x = 0;
 #if CV_SIMD128
-        // Edge pixels are sparse: blocks of sixteen without one are passed over.
+        // Edge pixels are sparse: blocks of sixteen without one are passed over, and in the others only the set
+        // bits of the block's mask are visited, in ascending order.
         const cv::v_uint8x16 none = cv::v_setzero_u8();
         for (; x + 16 <= edges.cols; x += 16)
-            if (cv::v_check_any(cv::v_load(p + x) != none))
-                take(x, x + 16);
+            for (unsigned bits = static_cast<unsigned>(cv::v_signmask(cv::v_load(p + x) != none)); bits; bits &= bits - 1) {
+                xs.push_back(static_cast<float>(x + __builtin_ctz(bits)));
+                ys.push_back(static_cast<float>(y));
+            }
 #endif
         take(x, edges.cols);
     }

@@ -41,6 +41,10 @@ void intensity(cv::Mat& image, int low = 80, int high = 255, int change = 100);
 void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brightness, double contrast,
                              double saturation, int low, int high, int change, cv::Mat* negativeGrey = nullptr);
 
+/// cv::Canny(grey, edges, low, high) of an 8-bit plane (3-pixel aperture, L1 gradient), the same bytes; a pass of our
+/// own where the wide vector passes are on.
+void cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high);
+
 /// Edge map used by the skew search: grey, light smoothing, Canny with hysteresis. 255 = edge.
 cv::Mat edgeMap(const cv::Mat& image);
 

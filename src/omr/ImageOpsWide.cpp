@@ -1,5 +1,7 @@
 #include "omr/ImageOpsWide.h"
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
@@ -674,6 +676,213 @@ void houghBins(const float*, const float*, int, float, float, float, int*) {}
 int largestBin(const int*, const int*, const int*, const int*, size_t)
 {
     return 0;
+}
+
+#endif
+
+#if OMR_WIDE
+
+namespace {
+
+OMR_WIDE_TARGET inline __m256i at(const uchar* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
+OMR_WIDE_TARGET inline __m256i load(const int16_t* q)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+// m >= v in 16-bit lanes
+OMR_WIDE_TARGET inline __m256i notBelow(__m256i m, __m256i v)
+{
+    return _mm256_andnot_si256(_mm256_cmpgt_epi16(v, m), _mm256_set1_epi16(-1));
+}
+
+// Gradients and L1 magnitude of one image row from three rows of the picture padded by one replicated pixel:
+// dx = right − left over [1 2 1], dy = below − above over [1 2 1]; mag holds column j at index j + 1.
+OMR_WIDE_TARGET void gradientRow(const uchar* above, const uchar* row, const uchar* below, int cols, int16_t* dx,
+                                 int16_t* dy, int16_t* mag)
+{
+    int j = 0;
+    for (; j + 16 <= cols; j += 16) {
+        const __m256i tl = at(above + j), tc = at(above + j + 1), tr = at(above + j + 2);
+        const __m256i ml = at(row + j), mr = at(row + j + 2);
+        const __m256i bl = at(below + j), bc = at(below + j + 1), br = at(below + j + 2);
+        const __m256i gx = _mm256_add_epi16(_mm256_add_epi16(_mm256_sub_epi16(tr, tl), _mm256_sub_epi16(br, bl)),
+                                            _mm256_slli_epi16(_mm256_sub_epi16(mr, ml), 1));
+        const __m256i gy = _mm256_sub_epi16(_mm256_add_epi16(_mm256_add_epi16(bl, br), _mm256_slli_epi16(bc, 1)),
+                                            _mm256_add_epi16(_mm256_add_epi16(tl, tr), _mm256_slli_epi16(tc, 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dx + j), gx);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dy + j), gy);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(mag + j + 1), _mm256_add_epi16(_mm256_abs_epi16(gx), _mm256_abs_epi16(gy)));
+    }
+    for (; j < cols; ++j) {
+        const int gx = (above[j + 2] - above[j]) + 2 * (row[j + 2] - row[j]) + (below[j + 2] - below[j]);
+        const int gy = (below[j] + 2 * below[j + 1] + below[j + 2]) - (above[j] + 2 * above[j + 1] + above[j + 2]);
+        dx[j] = static_cast<int16_t>(gx);
+        dy[j] = static_cast<int16_t>(gy);
+        mag[j + 1] = static_cast<int16_t>(std::abs(gx) + std::abs(gy));
+    }
+}
+
+// The fixed-point tangents of OpenCV's suppression: tan 22.5° in 1/32768.
+constexpr int kTan22 = 13573;
+
+// 0 (no candidate), 1 (a candidate above low) or 2 (one above high) for column j; p, a, n are the magnitudes of the
+// rows above, this one and below, column k at index k + 1.
+inline uchar suppressedAt(const int16_t* p, const int16_t* a, const int16_t* n, int gx, int gy, int j, int low, int high)
+{
+    const int m = a[j + 1];
+    if (m <= low)
+        return 0;
+    const int x = std::abs(gx);
+    const int y = std::abs(gy) << 15;
+    const int tg22x = x * kTan22;
+    bool kept = false;
+    if (y < tg22x) {
+        kept = m > a[j] && m >= a[j + 2];
+    } else {
+        const int tg67x = tg22x + (x << 16);
+        if (y > tg67x) {
+            kept = m > p[j + 1] && m >= n[j + 1];
+        } else {
+            const int s = (gx ^ gy) < 0 ? -1 : 1;
+            kept = m > p[j + 1 - s] && m > n[j + 1 + s];
+        }
+    }
+    return kept ? (m > high ? 2 : 1) : 0;
+}
+
+// suppressedAt() of sixteen columns at once. With x = |dx|, y = |dy| and q = floor(x·13573 / 32768): the gradient is
+// near horizontal when y·32768 < x·13573, i.e. y <= q (x·13573 / 32768 is never a whole number but for x = 0, where
+// the magnitude is 0); near vertical when y·32768 > x·(13573 + 65536), i.e. y > 2x + q.
+OMR_WIDE_TARGET void suppressRow(const int16_t* p, const int16_t* a, const int16_t* n, const int16_t* dx,
+                                 const int16_t* dy, int cols, int low, int high, uchar* out)
+{
+    const __m256i lowV = _mm256_set1_epi16(static_cast<int16_t>(std::min(low, 32767)));
+    const __m256i highV = _mm256_set1_epi16(static_cast<int16_t>(std::min(high, 32767)));
+    const __m256i tan22 = _mm256_set1_epi16(static_cast<int16_t>(2 * kTan22)); // read unsigned by the high product
+    const __m256i one = _mm256_set1_epi16(1);
+    int j = 0;
+    for (; j + 16 <= cols; j += 16) {
+        const __m256i m = load(a + j + 1);
+        const __m256i aboveLow = _mm256_cmpgt_epi16(m, lowV);
+        if (_mm256_testz_si256(aboveLow, aboveLow)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm_setzero_si128());
+            continue;
+        }
+        const __m256i gx = load(dx + j), gy = load(dy + j);
+        const __m256i x = _mm256_abs_epi16(gx), y = _mm256_abs_epi16(gy);
+        const __m256i q = _mm256_mulhi_epu16(x, tan22);
+        const __m256i horizontal = _mm256_andnot_si256(_mm256_cmpgt_epi16(y, q), _mm256_set1_epi16(-1));
+        const __m256i vertical = _mm256_cmpgt_epi16(y, _mm256_add_epi16(_mm256_slli_epi16(x, 1), q));
+        const __m256i sameSign = _mm256_cmpgt_epi16(_mm256_xor_si256(gx, gy), _mm256_set1_epi16(-1));
+        const __m256i keptH = _mm256_and_si256(_mm256_cmpgt_epi16(m, load(a + j)), notBelow(m, load(a + j + 2)));
+        const __m256i keptV = _mm256_and_si256(_mm256_cmpgt_epi16(m, load(p + j + 1)), notBelow(m, load(n + j + 1)));
+        const __m256i keptSame = _mm256_and_si256(_mm256_cmpgt_epi16(m, load(p + j)), _mm256_cmpgt_epi16(m, load(n + j + 2)));
+        const __m256i keptOpposite =
+            _mm256_and_si256(_mm256_cmpgt_epi16(m, load(p + j + 2)), _mm256_cmpgt_epi16(m, load(n + j)));
+        const __m256i keptD = _mm256_blendv_epi8(keptOpposite, keptSame, sameSign);
+        const __m256i kept = _mm256_blendv_epi8(_mm256_blendv_epi8(keptD, keptV, vertical), keptH, horizontal);
+        const __m256i candidate = _mm256_and_si256(kept, aboveLow);
+        // 1 for a candidate, 2 for one above high.
+        const __m256i value = _mm256_and_si256(candidate, _mm256_sub_epi16(one, _mm256_cmpgt_epi16(m, highV)));
+        const __m256i bytes = _mm256_packus_epi16(value, value);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
+                         _mm_unpacklo_epi64(_mm256_castsi256_si128(bytes), _mm256_extracti128_si256(bytes, 1)));
+    }
+    for (; j < cols; ++j)
+        out[j] = suppressedAt(p, a, n, dx[j], dy[j], j, low, high);
+}
+
+} // namespace
+
+OMR_WIDE_TARGET bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high)
+{
+    if (!enabled() || grey.type() != CV_8UC1 || grey.empty() || low < 0 || high < low || &grey == &edges
+        || grey.datastart == edges.datastart)
+        return false;
+    const int rows = grey.rows;
+    const int cols = grey.cols;
+    thread_local cv::Mat padded;
+    cv::copyMakeBorder(grey, padded, 1, 1, 1, 1, cv::BORDER_REPLICATE);
+    // Three rows of gradients, rolled; the magnitudes outside the picture (the rows above the first and below the
+    // last, the columns beside it) are 0.
+    const size_t width = static_cast<size_t>(cols) + 2;
+    thread_local std::vector<int16_t> gradients;
+    gradients.assign(9 * width, 0);
+    auto dxRow = [&](int r) { return gradients.data() + (static_cast<size_t>((r + 3) % 3) * 3 + 0) * width; };
+    auto dyRow = [&](int r) { return gradients.data() + (static_cast<size_t>((r + 3) % 3) * 3 + 1) * width; };
+    auto magRow = [&](int r) { return gradients.data() + (static_cast<size_t>((r + 3) % 3) * 3 + 2) * width; };
+    thread_local std::vector<int16_t> zeros;
+    zeros.assign(width, 0);
+    // The candidates with a border of 0 around them, so that the joining needs no bounds test.
+    const size_t mapStep = width;
+    thread_local std::vector<uchar> map;
+    map.assign(mapStep * (static_cast<size_t>(rows) + 2), 0);
+    auto gradient = [&](int r) {
+        gradientRow(padded.ptr<uchar>(r), padded.ptr<uchar>(r + 1), padded.ptr<uchar>(r + 2), cols, dxRow(r), dyRow(r),
+                    magRow(r));
+    };
+    gradient(0);
+    for (int r = 0; r < rows; ++r) {
+        if (r + 1 < rows)
+            gradient(r + 1);
+        const int16_t* above = r > 0 ? magRow(r - 1) : zeros.data();
+        const int16_t* below = r + 1 < rows ? magRow(r + 1) : zeros.data();
+        suppressRow(above, magRow(r), below, dxRow(r), dyRow(r), cols, low, high,
+                    map.data() + (static_cast<size_t>(r) + 1) * mapStep + 1);
+    }
+    // Every candidate joined to one above high becomes an edge.
+    thread_local std::vector<uchar*> stack;
+    stack.clear();
+    uchar* const first = map.data() + mapStep + 1;
+    const __m256i two = _mm256_set1_epi8(2);
+    for (int r = 0; r < rows; ++r) {
+        uchar* m = first + static_cast<size_t>(r) * mapStep;
+        int j = 0;
+        for (; j + 32 <= cols; j += 32) {
+            uint32_t strong = static_cast<uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + j)), two)));
+            for (; strong; strong &= strong - 1)
+                stack.push_back(m + j + __builtin_ctz(strong));
+        }
+        for (; j < cols; ++j)
+            if (m[j] == 2)
+                stack.push_back(m + j);
+    }
+    const ptrdiff_t step = static_cast<ptrdiff_t>(mapStep);
+    const ptrdiff_t neighbours[8] = {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1};
+    while (!stack.empty()) {
+        uchar* m = stack.back();
+        stack.pop_back();
+        for (ptrdiff_t d : neighbours)
+            if (m[d] == 1) {
+                m[d] = 2;
+                stack.push_back(m + d);
+            }
+    }
+    edges.create(rows, cols, CV_8UC1);
+    for (int r = 0; r < rows; ++r) {
+        const uchar* m = first + static_cast<size_t>(r) * mapStep;
+        uchar* e = edges.ptr<uchar>(r);
+        int j = 0;
+        for (; j + 32 <= cols; j += 32)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(e + j),
+                                _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + j)), two));
+        for (; j < cols; ++j)
+            e[j] = m[j] == 2 ? 255 : 0;
+    }
+    return true;
+}
+
+#else
+
+bool cannyEdges(const cv::Mat&, cv::Mat&, int, int)
+{
+    return false;
 }
 
 #endif

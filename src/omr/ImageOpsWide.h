@@ -91,4 +91,9 @@ void houghBins(const float* xs, const float* ys, int count, float c, float s, fl
 /// The largest sum a0[r] + a1[r] + a2[r] + a3[r] over r < count (count a multiple of 4).
 int largestBin(const int* a0, const int* a1, const int* a2, const int* a3, size_t count);
 
+/// cv::Canny(grey, edges, low, high) with a 3-pixel Sobel aperture and the L1 gradient (the same bytes): gradients
+/// with the border replicated, non-maximum suppression along the gradient's direction with OpenCV's fixed-point
+/// tangent tests, then every candidate above `low` joined (8-connected) to one above `high`. False when not handled.
+bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high);
+
 } // namespace omr::ops::wide

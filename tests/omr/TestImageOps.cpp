@@ -976,3 +976,60 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ContrastPass,
                          [](const ::testing::TestParamInfo<ContrastCase>& p) { return std::string(p.param.name); });
 
 } // namespace
+
+namespace {
+
+struct CannyCase
+{
+    const char* name;
+    int cols, rows;
+    int blur;   // 0: none; else the size of a box blur, so that edges are wide and the suppression has to choose
+    int lines;  // lines and circles drawn
+};
+
+class EdgeMapPass : public ::testing::TestWithParam<CannyCase>
+{
+};
+
+// OpenCV's Canny is the reference, with the wide passes and without them, at the skew search's thresholds and others.
+TEST_P(EdgeMapPass, EqualsOpenCVsCanny)
+{
+    const CannyCase c = GetParam();
+    cv::Mat m(c.rows, c.cols, CV_8UC1);
+    cv::RNG rng(uint64_t(c.cols * 5 + c.rows * 11 + c.lines));
+    rng.fill(m, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
+    for (int i = 0; i < c.lines; ++i) {
+        const cv::Point a(rng.uniform(-10, c.cols + 10), rng.uniform(-10, c.rows + 10));
+        const cv::Point b(rng.uniform(-10, c.cols + 10), rng.uniform(-10, c.rows + 10));
+        cv::line(m, a, b, cv::Scalar::all(rng.uniform(0, 256)), rng.uniform(1, 5));
+        cv::circle(m, b, rng.uniform(1, 40), cv::Scalar::all(rng.uniform(0, 256)), rng.uniform(-1, 4));
+    }
+    if (c.blur > 0)
+        cv::blur(m, m, cv::Size(c.blur, c.blur));
+    for (const auto& [low, high] : {std::pair{60, 150}, std::pair{10, 30}, std::pair{200, 600}, std::pair{0, 0}}) {
+        cv::Mat expected;
+        cv::Canny(m, expected, low, high);
+        if (c.cols >= 16 && c.rows >= 9 && high > 0 && high < 600) {
+            EXPECT_GT(cv::countNonZero(expected), 0) << "a picture without edges tests little";
+        }
+        for (bool wide : {true, false}) {
+            ops::useWideVectors(wide);
+            cv::Mat got;
+            ops::cannyEdges(m, got, low, high);
+            ASSERT_EQ(got.size(), expected.size());
+            EXPECT_EQ(cv::countNonZero(got != expected), 0) << low << " " << high << " " << wide;
+        }
+    }
+    ops::useWideVectors(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, EdgeMapPass,
+    ::testing::Values(CannyCase{"onePixel", 1, 1, 0, 0}, CannyCase{"oneRow", 40, 1, 0, 2}, CannyCase{"oneColumn", 1, 33, 0, 2},
+                      CannyCase{"tiny", 5, 4, 0, 1}, CannyCase{"sixteenWide", 16, 16, 0, 0},
+                      CannyCase{"seventeenWide", 17, 9, 0, 2}, CannyCase{"noise", 97, 61, 0, 0},
+                      CannyCase{"softNoise", 97, 61, 3, 0}, CannyCase{"shapes", 203, 151, 2, 25},
+                      CannyCase{"frame", 640, 480, 3, 60}, CannyCase{"wideShapes", 333, 250, 7, 40}),
+    [](const ::testing::TestParamInfo<CannyCase>& p) { return std::string(p.param.name); });
+
+} // namespace
