@@ -376,6 +376,8 @@ void TestStudentImport::brokenWorkbookImportsNothing_data()
     QTest::newRow("text renamed to xls") << u"text"_s;
     QTest::newRow("empty file") << u"empty"_s;
     QTest::newRow("missing file") << u"missing"_s;
+    // The mini FAT's chain names a sector past the file's last: the window crashed on it.
+    QTest::newRow("compound file chain past its end") << u"chain"_s;
 }
 
 void TestStudentImport::brokenWorkbookImportsNothing()
@@ -392,6 +394,10 @@ void TestStudentImport::brokenWorkbookImportsNothing()
         bytes.truncate(bytes.size() / 2);
     } else if (kind == u"text"_s) {
         bytes = "No;Ad;Soyad\r\n101;Ali;Kaya\r\n";
+    } else if (kind == u"chain"_s) {
+        QFile f(QStringLiteral(SOURCE_DIR "/tests/fuzz/regressions/workbook/mini-fat-chain-past-the-end.xls"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        bytes = f.readAll();
     }
     if (kind != u"missing"_s) {
         QFile f(path);
@@ -403,6 +409,8 @@ void TestStudentImport::brokenWorkbookImportsNothing()
     fill(w, path, columnsAtoE(u"2"_s, u"2"_s));
     w.preview();
     QCOMPARE(MessageBox::shown().size(), 1); // the preview says so, once
+    if (kind == u"chain"_s) // the workbook's own refusal, which names the damage
+        QVERIFY2(MessageBox::lastText().contains(u"bozuk ya da eksik"_s), qPrintable(MessageBox::lastText()));
     w.preview();
     QCOMPARE(MessageBox::shown().size(), 1);
     QVERIFY(w.grid()->textAt(1, 1).isEmpty());
