@@ -5,7 +5,7 @@
 
 #include <opencv2/imgproc.hpp>
 
-#include <immintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -163,42 +163,8 @@ bool enlarges(const cv::Mat& small, cv::Size size)
 
 } // namespace
 
-namespace {
-
-// Sixteen bytes at a time in eight-lane single precision: the same operations as the two-lane-pair pass below.
-__attribute__((target("avx2"))) int divideByLightAvx2(const uchar* source, const uchar* light, int length, uchar* out)
+void divideByLight(const uchar* source, const uchar* light, int length, uchar* out)
 {
-    const __m128i floor = _mm_set1_epi8(char(24));
-    const __m256 scale = _mm256_set1_ps(245.f);
-// Eight bytes each (a lambda would not take the function's target).
-#define SUITE_QUOTIENTS(a8, b8)                                                                                    \
-    _mm256_cvtps_epi32(_mm256_div_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(a8)), scale),            \
-                                     _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b8))))
-    int i = 0;
-    for (; i + 16 <= length; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i b = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(light + i)), floor);
-        const __m256i lo = SUITE_QUOTIENTS(a, b);
-        const __m256i hi = SUITE_QUOTIENTS(_mm_srli_si128(a, 8), _mm_srli_si128(b, 8));
-        // packs works within 128-bit halves: the quarters are put back in order before the bytes are packed.
-        const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(lo, hi), 0xD8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
-                         _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
-    }
-#undef SUITE_QUOTIENTS
-    return i;
-}
-
-} // namespace
-
-void divideByLight(const uchar* source, const uchar* light, int length, uchar* out, bool wideVectors)
-{
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const int done = wideVectors && avx2 ? divideByLightAvx2(source, light, length, out) : 0;
-    source += done;
-    light += done;
-    out += done;
-    length -= done;
     const __m128i zero = _mm_setzero_si128();
     const __m128i floor = _mm_set1_epi8(char(24));
     const __m128 scale = _mm_set1_ps(245.f);

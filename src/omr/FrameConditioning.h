@@ -22,8 +22,7 @@ void paperLight(const cv::Mat& image, cv::Mat& background);
 
 /// One row of the flattening's division, cv::divide(source, max(light, 24), out, 245.0) on 8-bit bytes: the
 /// quotient in single precision, rounded to nearest even and saturated, as OpenCV divides with a scale.
-/// `wideVectors` false keeps to the SSE2 pass a processor without AVX2 takes (the same bytes).
-void divideByLight(const uchar* source, const uchar* light, int length, uchar* out, bool wideVectors = true);
+void divideByLight(const uchar* source, const uchar* light, int length, uchar* out);
 
 /// Evens out uneven light and a dark desk around the sheet: the background is estimated by a morphological
 /// closing (which removes print, pencil and lines) and a blur, at quarter resolution, and every channel is

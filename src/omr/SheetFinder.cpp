@@ -374,87 +374,6 @@ void rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspec
 
 namespace {
 
-// A block of the warp eight pixels a time where the processor has AVX2, when every pixel's four neighbours lie
-// inside (the right one's four bytes within its row); otherwise nothing is written and false returned. The same
-// arithmetic as the two-pixel pass: the neighbours weighted across in 1/32 (byte pairs times weight pairs), then
-// down in 1/32, plus 512, shifted by 10. A block not a multiple of eight ends with an overlapping group.
-__attribute__((target("avx2"))) bool warpBlockAvx2(const uchar* base, size_t step, int sw, int sh,
-                                                   const int* fixedX, const int* fixedY, int count, uchar* d,
-                                                   bool endsRow)
-{
-    if (count < 8)
-        return false;
-    const __m256i minusOne = _mm256_set1_epi32(-1);
-    const __m256i limitX = _mm256_set1_epi32(sw - 2);
-    const __m256i limitY = _mm256_set1_epi32(sh - 1);
-    for (int i = 0; i < count; i += 8) {
-        const int at = std::min(i, count - 8);
-        const __m256i sx = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixedX + at)), 5);
-        const __m256i sy = _mm256_srai_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixedY + at)), 5);
-        const __m256i in = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi32(sx, minusOne), _mm256_cmpgt_epi32(limitX, sx)),
-            _mm256_and_si256(_mm256_cmpgt_epi32(sy, minusOne), _mm256_cmpgt_epi32(limitY, sy)));
-        if (_mm256_movemask_epi8(in) != -1)
-            return false;
-    }
-    const __m256i rowStep = _mm256_set1_epi32(int(step));
-    const __m256i fraction = _mm256_set1_epi32(31);
-    const __m256i thirtyTwo = _mm256_set1_epi32(32);
-    const __m256i half = _mm256_set1_epi32(512);
-    // Three of each pixel's four bytes, twelve to a 128-bit half.
-    const __m256i compact = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
-                                             8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const int* topLeft = reinterpret_cast<const int*>(base);
-    const int* topRight = reinterpret_cast<const int*>(base + 3);
-    const int* bottomLeft = reinterpret_cast<const int*>(base + step);
-    const int* bottomRight = reinterpret_cast<const int*>(base + step + 3);
-    for (int i = 0; i < count; i += 8) {
-        const int at = std::min(i, count - 8);
-        const __m256i X = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixedX + at));
-        const __m256i Y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fixedY + at));
-        const __m256i sx = _mm256_srai_epi32(X, 5);
-        const __m256i sy = _mm256_srai_epi32(Y, 5);
-        const __m256i fx = _mm256_and_si256(X, fraction);
-        const __m256i fy = _mm256_and_si256(Y, fraction);
-        const __m256i offset = _mm256_add_epi32(_mm256_mullo_epi32(sy, rowStep), _mm256_add_epi32(sx, _mm256_slli_epi32(sx, 1)));
-        const __m256i tl = _mm256_i32gather_epi32(topLeft, offset, 1);
-        const __m256i tr = _mm256_i32gather_epi32(topRight, offset, 1);
-        const __m256i bl = _mm256_i32gather_epi32(bottomLeft, offset, 1);
-        const __m256i br = _mm256_i32gather_epi32(bottomRight, offset, 1);
-        // Across: (32 − fx, fx) as a byte pair, repeated for the four bytes of each pixel.
-        __m256i across = _mm256_or_si256(_mm256_sub_epi32(thirtyTwo, fx), _mm256_slli_epi32(fx, 8));
-        across = _mm256_or_si256(across, _mm256_slli_epi32(across, 16));
-        const __m256i acrossLow = _mm256_unpacklo_epi32(across, across);   // pixels 0, 1 | 4, 5
-        const __m256i acrossHigh = _mm256_unpackhi_epi32(across, across);  // pixels 2, 3 | 6, 7
-        const __m256i topLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(tl, tr), acrossLow);
-        const __m256i topHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(tl, tr), acrossHigh);
-        const __m256i bottomLow = _mm256_maddubs_epi16(_mm256_unpacklo_epi8(bl, br), acrossLow);
-        const __m256i bottomHigh = _mm256_maddubs_epi16(_mm256_unpackhi_epi8(bl, br), acrossHigh);
-        // Down: (32 − fy, fy) as a word pair, one pixel of each half at a time.
-        const __m256i down = _mm256_or_si256(_mm256_sub_epi32(thirtyTwo, fy), _mm256_slli_epi32(fy, 16));
-#define SUITE_WEIGH(pairs, weights) _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, weights), half), 10)
-        const __m256i p0 = SUITE_WEIGH(_mm256_unpacklo_epi16(topLow, bottomLow), _mm256_shuffle_epi32(down, 0x00));
-        const __m256i p1 = SUITE_WEIGH(_mm256_unpackhi_epi16(topLow, bottomLow), _mm256_shuffle_epi32(down, 0x55));
-        const __m256i p2 = SUITE_WEIGH(_mm256_unpacklo_epi16(topHigh, bottomHigh), _mm256_shuffle_epi32(down, 0xAA));
-        const __m256i p3 = SUITE_WEIGH(_mm256_unpackhi_epi16(topHigh, bottomHigh), _mm256_shuffle_epi32(down, 0xFF));
-#undef SUITE_WEIGH
-        const __m256i bytes = _mm256_shuffle_epi8(
-            _mm256_packus_epi16(_mm256_packs_epi32(p0, p1), _mm256_packs_epi32(p2, p3)), compact);
-        uchar* to = d + size_t(at) * 3;
-        if (!endsRow || at + 8 < count) {
-            // Each store's last four bytes are the next pixels', written again after it.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(bytes));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 12), _mm256_extracti128_si256(bytes, 1));
-        } else {
-            alignas(32) uchar last[32];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(last), bytes);
-            std::memcpy(to, last, 12);
-            std::memcpy(to + 12, last + 16, 12);
-        }
-    }
-    return true;
-}
-
 // The block's positions in 1/32 pixel four columns at a time: the same double operations as two at a time.
 __attribute__((target("avx2"))) void blockPositionsAvx2(const double* m, double bx, double by, double bz, int count,
                                                         int* fixedX, int* fixedY)
@@ -529,9 +448,10 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
     const __m128i half = _mm_set1_epi32(512);
     const unsigned innerX = unsigned(std::max(sw - 2, 0)); // the right neighbour's four bytes stay in the row
     const unsigned innerY = unsigned(std::max(sh - 1, 0));
+    // Gathering the neighbours eight at a time with AVX2 took fewer instructions but more time on this machine's
+    // processors than the two-pixel pass; only the positions are taken four at a time.
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    // Gathered offsets are 32-bit.
-    const bool wide = wideVectors && avx2 && double(step) * sh < double(INT_MAX) - 64;
+    const bool wide = wideVectors && avx2;
     for (int y = 0; y < size.height; ++y) {
         uchar* row = out.ptr<uchar>(y);
         for (int x0 = 0; x0 < size.width; x0 += blockCols) {
@@ -555,8 +475,6 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(fixedY + i), _mm_cvtpd_epi32(fy));
             }
             uchar* d = row + size_t(x0) * 3;
-            if (wide && warpBlockAvx2(base, step, sw, sh, fixedX, fixedY, bw, d, x0 + bw == size.width))
-                continue;
             // Inside: the four neighbours in the picture, the right one's four bytes within its row.
             auto inside = [&](int i) { return unsigned(fixedX[i] >> 5) < innerX && unsigned(fixedY[i] >> 5) < innerY; };
             // Four bytes from each neighbour's first channel at `offset`: left and right neighbours interleaved

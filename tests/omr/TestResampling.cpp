@@ -175,18 +175,16 @@ TEST(FlatteningDivision, EveryPairGivesOpenCVsQuotient)
     cv::max(light, cv::Scalar::all(24), floored);
     cv::Mat expected;
     cv::divide(source, floored, expected, 245.0);
-    for (const bool wide : {true, false}) {
-        cv::Mat actual(256, 256, CV_8UC1);
-        for (int a = 0; a < 256; ++a)
-            divideByLight(source.ptr<uchar>(a), light.ptr<uchar>(a), 256, actual.ptr<uchar>(a), wide);
-        EXPECT_EQ(cv::norm(actual, expected, cv::NORM_INF), 0) << wide;
-        // Row lengths that leave a tail after the sixteen-byte steps.
-        for (int length : {1, 15, 17, 255}) {
-            std::vector<uchar> out(static_cast<size_t>(length));
-            divideByLight(source.ptr<uchar>(200), light.ptr<uchar>(200), length, out.data(), wide);
-            for (int i = 0; i < length; ++i)
-                EXPECT_EQ(out[static_cast<size_t>(i)], expected.at<uchar>(200, i)) << wide << " " << length << " " << i;
-        }
+    cv::Mat actual(256, 256, CV_8UC1);
+    for (int a = 0; a < 256; ++a)
+        divideByLight(source.ptr<uchar>(a), light.ptr<uchar>(a), 256, actual.ptr<uchar>(a));
+    EXPECT_EQ(cv::norm(actual, expected, cv::NORM_INF), 0);
+    // Row lengths that leave a tail after the sixteen-byte steps.
+    for (int length : {1, 15, 17, 255}) {
+        std::vector<uchar> out(static_cast<size_t>(length));
+        divideByLight(source.ptr<uchar>(200), light.ptr<uchar>(200), length, out.data());
+        for (int i = 0; i < length; ++i)
+            EXPECT_EQ(out[static_cast<size_t>(i)], expected.at<uchar>(200, i)) << length << " " << i;
     }
 }
 
