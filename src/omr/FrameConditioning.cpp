@@ -2,10 +2,9 @@
 
 #include "omr/Resampling.h"
 #include "omr/SheetFinder.h"
+#include "omr/VectorSupport.h"
 
 #include <opencv2/imgproc.hpp>
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cstring>
@@ -35,17 +34,20 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
     down.assign(size_t(width + 12 * cn + 8), 0);
     sums.resize(size_t(width + 8));
     dst.create(src.size(), src.type());
+#if OMR_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(32768);
     __m128i taps[13];
     for (int j = 0; j < 13; ++j)
         taps[j] = _mm_set1_epi16(short(kTaps[j]));
+#endif
     for (int y = 0; y < src.rows; ++y) {
         const uchar* rows[13];
         for (int j = 0; j < 13; ++j)
             rows[j] = src.ptr<uchar>(reflect(y + j - 6, src.rows));
         uint16_t* mid = down.data() + 6 * cn;
         int i = 0;
+#if OMR_SSE2
         for (; i + 8 <= width; i += 8) {
             auto at = [&](int j) {
                 return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(rows[j] + i)), zero);
@@ -57,6 +59,7 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
                 acc = _mm_add_epi16(acc, _mm_mullo_epi16(_mm_add_epi16(at(j), at(12 - j)), taps[j]));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + i), acc);
         }
+#endif
         for (; i < width; ++i) {
             int acc = 0;
             for (int j = 0; j < 13; ++j)
@@ -72,6 +75,7 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
         const uint16_t* left = down.data();
         uchar* d = dst.ptr<uchar>(y);
         i = 0;
+#if OMR_SSE2
         for (; i + 8 <= width; i += 8) {
             __m128i lo = half;
             __m128i hi = half;
@@ -88,6 +92,7 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
             const __m128i words = _mm_packs_epi32(lo, hi);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(words, words));
         }
+#endif
         for (; i < width; ++i) {
             uint32_t acc = 0;
             for (int j = 0; j < 13; ++j)
@@ -165,6 +170,8 @@ bool enlarges(const cv::Mat& small, cv::Size size)
 
 void divideByLight(const uchar* source, const uchar* light, int length, uchar* out)
 {
+    int i = 0;
+#if OMR_SSE2
     const __m128i zero = _mm_setzero_si128();
     const __m128i floor = _mm_set1_epi8(char(24));
     const __m128 scale = _mm_set1_ps(245.f);
@@ -175,7 +182,6 @@ void divideByLight(const uchar* source, const uchar* light, int length, uchar* o
                                      _mm_cvtepi32_ps(_mm_unpackhi_epi16(b16, zero)));
         return _mm_packs_epi32(_mm_cvtps_epi32(qa), _mm_cvtps_epi32(qb));
     };
-    int i = 0;
     for (; i + 16 <= length; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         const __m128i b = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(light + i)), floor);
@@ -183,6 +189,7 @@ void divideByLight(const uchar* source, const uchar* light, int length, uchar* o
         const __m128i hi = quotients(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
     }
+#endif
     for (; i < length; ++i)
         out[i] = cv::saturate_cast<uchar>(float(source[i]) * 245.f / float(std::max<uchar>(light[i], 24)));
 }

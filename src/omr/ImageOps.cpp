@@ -1,12 +1,14 @@
 #include "omr/ImageOps.h"
 
 #include "omr/ImageOpsWide.h"
+#include "omr/VectorSupport.h"
 
 #include <opencv2/core/hal/intrin.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -98,7 +100,7 @@ cv::Rect autoCropRect(const cv::Mat& image, double borderRate)
         const uchar* p = image.ptr<uchar>(y);
         uint64_t rowAcc = 0;
         int i = 0;
-#if CV_SSE2
+#if OMR_SSE2
         const __m128i zero = _mm_setzero_si128();
         __m128i rowVec = zero;
         for (; i + 16 <= bytes; i += 16) {
@@ -384,7 +386,7 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
             wide::houghBins(px, py, n, c, s, shift, bin);
             i = n;
         }
-#if CV_SIMD128
+#if OMR_UNIVERSAL
         // The same single-precision products, difference and sum as the scalar expression, truncated alike.
         const cv::v_float32x4 vc = cv::v_setall_f32(c), vs = cv::v_setall_f32(s), vshift = cv::v_setall_f32(shift);
         for (; i + 4 <= n; i += 4)
@@ -440,13 +442,13 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision, 
                 }
         };
         int x = 0;
-#if CV_SIMD128
+#if OMR_UNIVERSAL
         // Edge pixels are sparse: blocks of sixteen without one are passed over, and in the others only the set
         // bits of the block's mask are visited, in ascending order.
         const cv::v_uint8x16 none = cv::v_setzero_u8();
         for (; x + 16 <= edges.cols; x += 16)
             for (unsigned bits = static_cast<unsigned>(cv::v_signmask(cv::v_load(p + x) != none)); bits; bits &= bits - 1) {
-                xs.push_back(static_cast<float>(x + __builtin_ctz(bits)));
+                xs.push_back(static_cast<float>(x + std::countr_zero(bits)));
                 ys.push_back(static_cast<float>(y));
             }
 #endif
@@ -883,7 +885,7 @@ using WhiteSums = wide::NearWhite;
 void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, WhiteSums& sums)
 {
     int x = 0;
-#if CV_SSE2
+#if OMR_SSE2
     // Lightness in bytes: mx + mn > 357 exactly when mx − 102 (saturating at 0) > 255 − mn, compared as signed bytes
     // after flipping the top bit. Saturation in 16-bit lanes: 13·mx and 7·mn + 1530 stay below 3316, so the plain
     // (wrapping) products and a signed comparison are exact, and the lane masks pack to byte masks with signed
@@ -927,7 +929,7 @@ void addNearWhite(const uchar* bs, const uchar* gs, const uchar* rs, int n, Whit
     sums.g += total(accG);
     sums.r += total(accR);
     sums.count += total(accN);
-#elif CV_SIMD128
+#elif OMR_UNIVERSAL
     const cv::v_uint16x8 lightLimit = cv::v_setall_u16(357);
     const cv::v_uint16x8 saturationLimit = cv::v_setall_u16(1530);
     const cv::v_uint16x8 thirteen = cv::v_setall_u16(13);
@@ -1064,7 +1066,7 @@ bool whiteBalanceTables(const Planes& planes, const Tables& current, Tables& out
         used = 0;
     };
     size_t i = 0;
-#if CV_SIMD128
+#if OMR_UNIVERSAL
     const cv::v_uint8x16 lightB = cv::v_setall_u8(static_cast<uchar>(firstLight[0]));
     const cv::v_uint8x16 lightG = cv::v_setall_u8(static_cast<uchar>(firstLight[1]));
     const cv::v_uint8x16 lightR = cv::v_setall_u8(static_cast<uchar>(firstLight[2]));

@@ -1,5 +1,7 @@
 #include "omr/ImageOpsWide.h"
 
+#include "omr/VectorSupport.h"
+
 #include <opencv2/core.hpp>
 
 #include <algorithm>
@@ -9,31 +11,13 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define OMR_WIDE 1
-#include <immintrin.h>
-#define OMR_WIDE_TARGET __attribute__((target("avx2")))
-#else
-#define OMR_WIDE 0
+#if OMR_WIDE
+#define OMR_WIDE_TARGET OMR_TARGET_AVX2
 #endif
 
 namespace omr::ops {
 
 namespace {
-
-bool processorHasWideVectors()
-{
-#if OMR_WIDE
-    // Asked on first use, not while static objects are made: the processor's features may not be read yet then.
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
-#else
-    return false;
-#endif
-}
 
 std::atomic<bool> g_wideAllowed{true};
 
@@ -48,10 +32,12 @@ namespace wide {
 
 bool enabled()
 {
-    return g_wideAllowed.load(std::memory_order_relaxed) && processorHasWideVectors();
+    return g_wideAllowed.load(std::memory_order_relaxed) && vectors::hasAvx2();
 }
 
 namespace {
+
+#if OMR_WIDE
 
 // One term of the area resampling: target element `target` takes `weight` of source element `source`.
 struct AreaWeight
@@ -82,8 +68,6 @@ void areaWeights(int sourceSize, int targetSize, int channels, double scale, std
                            static_cast<float>(std::min(std::min(end - last, 1.0), width) / width)});
     }
 }
-
-#if OMR_WIDE
 
 // Row of the source as floats, 8 bytes at a time.
 OMR_WIDE_TARGET void rowToFloats(const uchar* p, int n, float* out)

@@ -1,8 +1,8 @@
 #include "omr/Resampling.h"
 
-#include <opencv2/imgproc.hpp>
+#include "omr/VectorSupport.h"
 
-#include <emmintrin.h>
+#include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cfloat>
@@ -26,8 +26,9 @@ void shrinkWhole(const cv::Mat& src, int runtimeK, cv::Mat& out)
     const int rowBytes = out.cols * k * cn; // the source bytes the target row covers
     const int lanes = (rowBytes + 7) & ~7;
     thread_local std::vector<short> columns;
-    thread_local std::vector<uchar> rounded;
     columns.assign(size_t(lanes + (k - 1) * cn + 8), 0);
+#if OMR_SSE2
+    thread_local std::vector<uchar> rounded;
     rounded.resize(size_t(lanes + 8));
     const __m128 scale = _mm_set1_ps(1.f / float(k * k));
     const __m128i zero = _mm_setzero_si128();
@@ -35,11 +36,15 @@ void shrinkWhole(const cv::Mat& src, int runtimeK, cv::Mat& out)
         const __m128i q = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sum, zero)), scale));
         return _mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(q, q), zero));
     };
+#else
+    const float scale = 1.f / float(k * k);
+#endif
     for (int y = 0; y < out.rows; ++y) {
         short* col = columns.data();
         for (int r = 0; r < k; ++r) {
             const uchar* s = src.ptr<uchar>(y * k + r);
             int i = 0;
+#if OMR_SSE2
             for (; i + 16 <= rowBytes; i += 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
                 __m128i lo = _mm_unpacklo_epi8(v, zero);
@@ -51,10 +56,12 @@ void shrinkWhole(const cv::Mat& src, int runtimeK, cv::Mat& out)
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(col + i), lo);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(col + i + 8), hi);
             }
+#endif
             for (; i < rowBytes; ++i)
                 col[i] = short((r > 0 ? col[i] : 0) + s[i]);
         }
         uchar* d = out.ptr<uchar>(y);
+#if OMR_SSE2
         if (cn == 3) {
             for (int x = 0; x < out.cols; ++x) {
                 const short* c = col + x * k * 3;
@@ -76,6 +83,16 @@ void shrinkWhole(const cv::Mat& src, int runtimeK, cv::Mat& out)
         }
         for (int x = 0; x < out.cols; ++x)
             d[x] = to[x * k];
+#else
+        // A cell's sum reaches k²·255: above the 16-bit lanes' signed range, within their unsigned one.
+        for (int i = 0; i < out.cols * cn; ++i) {
+            const short* c = col + (i / cn) * k * cn + i % cn;
+            int sum = 0;
+            for (int j = 0; j < k; ++j)
+                sum += c[j * cn];
+            d[i] = cv::saturate_cast<uchar>(float(sum) * scale);
+        }
+#endif
     }
 }
 
@@ -135,11 +152,12 @@ void shrinkFraction(const cv::Mat& src, double scaleX, double scaleY, cv::Mat& o
     across.assign(size_t(width + 4), 0.f);
     sum.assign(size_t(width + 4), 0.f);
     row.assign(size_t(src.cols * 3 + 4), 0);
-    const __m128i zero = _mm_setzero_si128();
     auto weighAcross = [&](int sy) {
         std::memcpy(row.data(), src.ptr<uchar>(sy), size_t(src.cols) * 3); // four bytes readable at the last pixel
         const uchar* s = row.data();
         float* buf = across.data();
+#if OMR_SSE2
+        const __m128i zero = _mm_setzero_si128();
         __m128 acc = _mm_setzero_ps();
         int target = xtab.front().target;
         for (const Weight& w : xtab) {
@@ -154,16 +172,32 @@ void shrinkFraction(const cv::Mat& src, double scaleX, double scaleY, cv::Mat& o
             acc = _mm_add_ps(acc, _mm_mul_ps(v, _mm_set1_ps(w.alpha)));
         }
         _mm_storeu_ps(buf + target, acc);
+#else
+        float acc[3] = {0.f, 0.f, 0.f};
+        int target = xtab.front().target;
+        for (const Weight& w : xtab) {
+            if (w.target != target) {
+                std::copy(acc, acc + 3, buf + target);
+                std::fill(acc, acc + 3, 0.f);
+                target = w.target;
+            }
+            for (int c = 0; c < 3; ++c)
+                acc[c] += float(s[w.source + c]) * w.alpha;
+        }
+        std::copy(acc, acc + 3, buf + target);
+#endif
     };
     auto finish = [&](int dy) {
         uchar* d = out.ptr<uchar>(dy);
         int i = 0;
+#if OMR_SSE2
         for (; i + 8 <= width; i += 8) {
             const __m128i a = _mm_cvtps_epi32(_mm_loadu_ps(sum.data() + i));
             const __m128i b = _mm_cvtps_epi32(_mm_loadu_ps(sum.data() + i + 4));
             const __m128i v = _mm_packs_epi32(a, b);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
         }
+#endif
         for (; i < width; ++i)
             d[i] = cv::saturate_cast<uchar>(sum[size_t(i)]);
     };
@@ -174,17 +208,19 @@ void shrinkFraction(const cv::Mat& src, double scaleX, double scaleY, cv::Mat& o
             weighAcross(w.source);
             computed = w.source;
         }
-        const __m128 beta = _mm_set1_ps(w.alpha);
         const bool starts = w.target != previous;
         if (starts) {
             finish(previous);
             previous = w.target;
         }
         int i = 0;
+#if OMR_SSE2
+        const __m128 beta = _mm_set1_ps(w.alpha);
         for (; i + 4 <= width; i += 4) {
             const __m128 b = _mm_mul_ps(beta, _mm_loadu_ps(across.data() + i));
             _mm_storeu_ps(sum.data() + i, starts ? b : _mm_add_ps(_mm_loadu_ps(sum.data() + i), b));
         }
+#endif
         for (; i < width; ++i)
             sum[size_t(i)] = starts ? w.alpha * across[size_t(i)] : sum[size_t(i)] + w.alpha * across[size_t(i)];
     }
@@ -295,6 +331,7 @@ void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out
     const short* left = tables.columnLeft.data();
     const short* right = tables.columnRight.data();
     const int step = tables.pixelStep;
+#if OMR_SSE2
     if (step == 3 && n >= 3) {
         // A pixel's three channels at once: its two neighbours' bytes interleaved and weighted in one step.
         thread_local std::vector<uchar> padded;
@@ -320,6 +357,7 @@ void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out
         }
         return;
     }
+#endif
     for (size_t i = 0; i < n; ++i) {
         const int o = offset[i];
         const int r = right[i];
@@ -331,10 +369,11 @@ void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out
 
 void linearDown(const short* top, const short* bottom, short topWeight, short bottomWeight, int length, uchar* out)
 {
+    int i = 0;
+#if OMR_SSE2
     const __m128i b0 = _mm_set1_epi16(topWeight);
     const __m128i b1 = _mm_set1_epi16(bottomWeight);
     const __m128i two = _mm_set1_epi16(2);
-    int i = 0;
     for (; i + 16 <= length; i += 16) {
         // (b · s) >> 16 of the 16-bit lanes, as OpenCV's vector step takes it.
         const __m128i a = _mm_srai_epi16(
@@ -350,6 +389,7 @@ void linearDown(const short* top, const short* bottom, short topWeight, short bo
             2);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
     }
+#endif
     for (; i < length; ++i)
         out[i] = uchar((((topWeight * top[i]) >> 16) + ((bottomWeight * bottom[i]) >> 16) + 2) >> 2);
 }

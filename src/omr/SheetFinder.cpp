@@ -3,10 +3,9 @@
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
 #include "omr/Resampling.h"
+#include "omr/VectorSupport.h"
 
 #include <opencv2/imgproc.hpp>
-
-#include <immintrin.h>
 
 #include <algorithm>
 #include <climits>
@@ -160,10 +159,11 @@ FrameQuad FrameQuad::scaled(double factor) const
     return q;
 }
 
+#if OMR_WIDE
 namespace {
 
 // Sixteen pixels a time: each of the three vectors of 48 bytes gives its red bytes to its part of the result.
-__attribute__((target("ssse3"))) int redBytesSsse3(const uchar* bgr, int pixels, uchar* out, int atMost)
+OMR_TARGET_SSSE3 int redBytesSsse3(const uchar* bgr, int pixels, uchar* out, int atMost)
 {
     const __m128i first = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m128i second = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
@@ -183,11 +183,15 @@ __attribute__((target("ssse3"))) int redBytesSsse3(const uchar* bgr, int pixels,
 }
 
 } // namespace
+#endif
 
-void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost, bool wideVectors)
+void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost, [[maybe_unused]] bool wideVectors)
 {
-    static const bool ssse3 = __builtin_cpu_supports("ssse3");
-    const int done = wideVectors && ssse3 ? redBytesSsse3(bgr, pixels, out, atMost) : 0;
+    int done = 0;
+#if OMR_WIDE
+    if (wideVectors && vectors::hasSsse3())
+        done = redBytesSsse3(bgr, pixels, out, atMost);
+#endif
     for (int x = done; x < pixels; ++x) {
         const uchar red = bgr[3 * x + 2];
         out[x] = atMost < 0 ? red : (red <= atMost ? 255 : 0);
@@ -374,9 +378,10 @@ void rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspec
 
 namespace {
 
+#if OMR_WIDE
 // The block's positions in 1/32 pixel four columns at a time: the same double operations as two at a time.
-__attribute__((target("avx2"))) void blockPositionsAvx2(const double* m, double bx, double by, double bz, int count,
-                                                        int* fixedX, int* fixedY)
+OMR_TARGET_AVX2 void blockPositionsAvx2(const double* m, double bx, double by, double bz, int count, int* fixedX,
+                                        int* fixedY)
 {
     const __m256d intMax = _mm256_set1_pd(double(INT_MAX));
     const __m256d intMin = _mm256_set1_pd(double(INT_MIN));
@@ -398,6 +403,69 @@ __attribute__((target("avx2"))) void blockPositionsAvx2(const double* m, double 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(fixedX + i), _mm256_cvtpd_epi32(fx));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(fixedY + i), _mm256_cvtpd_epi32(fy));
     }
+}
+#endif
+
+#if !OMR_SSE2
+// A position in 1/32 pixel as the vector conversion makes it: limited to the int range, rounded to nearest even,
+// and INT_MIN for a NaN.
+int fixedPosition(double v)
+{
+    if (std::isnan(v))
+        return INT_MIN;
+    return int(std::nearbyint(std::clamp(v, double(INT_MIN), double(INT_MAX))));
+}
+#endif
+
+// Column i's position of a block in 1/32 pixel from the block's first column (bx, by, bz), for i below `count`: the
+// same double operations whether one, two or four columns are taken at a time, rounded to nearest even.
+void blockPositions(const double* m, double bx, double by, double bz, int count, int* fixedX, int* fixedY,
+                    [[maybe_unused]] bool wide)
+{
+#if OMR_WIDE
+    if (wide) {
+        blockPositionsAvx2(m, bx, by, bz, count, fixedX, fixedY);
+        return;
+    }
+#endif
+#if OMR_SSE2
+    const __m128d intMax = _mm_set1_pd(double(INT_MAX));
+    const __m128d intMin = _mm_set1_pd(double(INT_MIN));
+    const __m128d tabSize = _mm_set1_pd(32.0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d two = _mm_set1_pd(2);
+    const __m128d m0 = _mm_set1_pd(m[0]);
+    const __m128d m3 = _mm_set1_pd(m[3]);
+    const __m128d m6 = _mm_set1_pd(m[6]);
+    const __m128d vbx = _mm_set1_pd(bx);
+    const __m128d vby = _mm_set1_pd(by);
+    const __m128d vbz = _mm_set1_pd(bz);
+    __m128d col = _mm_set_pd(1, 0);
+    for (int i = 0; i < count; i += 2, col = _mm_add_pd(col, two)) {
+        __m128d w = _mm_add_pd(vbz, _mm_mul_pd(m6, col));
+        w = _mm_andnot_pd(_mm_cmpeq_pd(w, zero), _mm_div_pd(tabSize, w));
+        const __m128d fx = _mm_max_pd(intMin, _mm_min_pd(intMax, _mm_mul_pd(_mm_add_pd(vbx, _mm_mul_pd(m0, col)), w)));
+        const __m128d fy = _mm_max_pd(intMin, _mm_min_pd(intMax, _mm_mul_pd(_mm_add_pd(vby, _mm_mul_pd(m3, col)), w)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(fixedX + i), _mm_cvtpd_epi32(fx));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(fixedY + i), _mm_cvtpd_epi32(fy));
+    }
+#else
+    for (int i = 0; i < count; ++i) {
+        const double col = i;
+        double w = bz + m[6] * col;
+        w = w == 0 ? 0.0 : 32.0 / w;
+        fixedX[i] = fixedPosition((bx + m[0] * col) * w);
+        fixedY[i] = fixedPosition((by + m[3] * col) * w);
+    }
+#endif
+}
+
+// One channel from its four neighbours (v01 right of v00, v10 below it) at the fraction (fx, fy) in 1/32.
+inline uchar bilinear(int v00, int v01, int v10, int v11, int fx, int fy)
+{
+    const int top = v00 * (32 - fx) + v01 * fx;
+    const int bottom = v10 * (32 - fx) + v11 * fx;
+    return static_cast<uchar>((top * (32 - fy) + bottom * fy + 512) >> 10);
 }
 
 } // namespace
@@ -425,6 +493,12 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
     const uchar* const base = src.data;
     alignas(16) int fixedX[1026];
     alignas(16) int fixedY[1026];
+    const unsigned innerX = unsigned(std::max(sw - 2, 0)); // the right neighbour's four bytes stay in the row
+    const unsigned innerY = unsigned(std::max(sh - 1, 0));
+    // Gathering the neighbours eight at a time with AVX2 took fewer instructions but more time on this machine's
+    // processors than the two-pixel pass; only the positions are taken four at a time.
+    const bool wide = wideVectors && vectors::hasAvx2();
+#if OMR_SSE2
     alignas(16) int offsets[1024];
     alignas(16) int acrossWeights[1024];
     alignas(16) int downWeights[1024];
@@ -436,22 +510,9 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
     const __m128i limitY = _mm_set1_epi32(sh - 1);
     const __m128i fraction = _mm_set1_epi32(31);
     const __m128i thirtyTwo = _mm_set1_epi32(32);
-    const __m128d intMax = _mm_set1_pd(double(INT_MAX));
-    const __m128d intMin = _mm_set1_pd(double(INT_MIN));
-    const __m128d tabSize = _mm_set1_pd(32.0);
-    const __m128d zero = _mm_setzero_pd();
-    const __m128d two = _mm_set1_pd(2);
-    const __m128d m0 = _mm_set1_pd(m[0]);
-    const __m128d m3 = _mm_set1_pd(m[3]);
-    const __m128d m6 = _mm_set1_pd(m[6]);
     const __m128i zeroi = _mm_setzero_si128();
     const __m128i half = _mm_set1_epi32(512);
-    const unsigned innerX = unsigned(std::max(sw - 2, 0)); // the right neighbour's four bytes stay in the row
-    const unsigned innerY = unsigned(std::max(sh - 1, 0));
-    // Gathering the neighbours eight at a time with AVX2 took fewer instructions but more time on this machine's
-    // processors than the two-pixel pass; only the positions are taken four at a time.
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    const bool wide = wideVectors && avx2;
+#endif
     for (int y = 0; y < size.height; ++y) {
         uchar* row = out.ptr<uchar>(y);
         for (int x0 = 0; x0 < size.width; x0 += blockCols) {
@@ -459,24 +520,12 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
             const double bx = m[0] * x0 + m[1] * y + m[2];
             const double by = m[3] * x0 + m[4] * y + m[5];
             const double bz = m[6] * x0 + m[7] * y + m[8];
-            const __m128d vbx = _mm_set1_pd(bx);
-            const __m128d vby = _mm_set1_pd(by);
-            const __m128d vbz = _mm_set1_pd(bz);
-            // Two columns at a time with the same double operations as one at a time; rounded to nearest even.
-            __m128d col = _mm_set_pd(1, 0);
-            if (wide)
-                blockPositionsAvx2(m, bx, by, bz, bw, fixedX, fixedY);
-            for (int i = 0; i < (wide ? 0 : bw); i += 2, col = _mm_add_pd(col, two)) {
-                __m128d w = _mm_add_pd(vbz, _mm_mul_pd(m6, col));
-                w = _mm_andnot_pd(_mm_cmpeq_pd(w, zero), _mm_div_pd(tabSize, w));
-                const __m128d fx = _mm_max_pd(intMin, _mm_min_pd(intMax, _mm_mul_pd(_mm_add_pd(vbx, _mm_mul_pd(m0, col)), w)));
-                const __m128d fy = _mm_max_pd(intMin, _mm_min_pd(intMax, _mm_mul_pd(_mm_add_pd(vby, _mm_mul_pd(m3, col)), w)));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(fixedX + i), _mm_cvtpd_epi32(fx));
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(fixedY + i), _mm_cvtpd_epi32(fy));
-            }
+            blockPositions(m, bx, by, bz, bw, fixedX, fixedY, wide);
             uchar* d = row + size_t(x0) * 3;
             // Inside: the four neighbours in the picture, the right one's four bytes within its row.
             auto inside = [&](int i) { return unsigned(fixedX[i] >> 5) < innerX && unsigned(fixedY[i] >> 5) < innerY; };
+            int done = 0;
+#if OMR_SSE2
             // Four bytes from each neighbour's first channel at `offset`: left and right neighbours interleaved
             // and weighted across (32 − f and f in one word pair), then the two rows weighted down.
             auto sampleInside = [&](int offset, __m128i across, __m128i down, uchar* to) {
@@ -517,7 +566,6 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
                 _mm_store_si128(reinterpret_cast<__m128i*>(downWeights + 4 * k),
                                 _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fy, 16), fy), thirtyTwo));
             }
-            int done = 0;
             if (notInside == 0) {
                 // Two pixels at a time: each one's rows weighted across on its own, both weighted down and packed
                 // together; the six bytes written at once except at the end of the row.
@@ -552,20 +600,26 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
                 }
                 done = quads * 4;
             }
+#endif
             for (int i = done; i < bw; ++i, d += 3) {
                 const int X = fixedX[i];
                 const int Y = fixedY[i];
-                if (inside(i)) {
-                    sampleInside(int((Y >> 5) * ptrdiff_t(step) + (X >> 5) * 3), _mm_set1_epi32(32 + (X & 31) * 65535),
-                                 _mm_set1_epi32(32 + (Y & 31) * 65535), d);
-                    continue;
-                }
                 const int bx1 = X & 31;
                 const int by1 = Y & 31;
+                if (inside(i)) {
+#if OMR_SSE2
+                    sampleInside(int((Y >> 5) * ptrdiff_t(step) + (X >> 5) * 3), _mm_set1_epi32(32 + bx1 * 65535),
+                                 _mm_set1_epi32(32 + by1 * 65535), d);
+#else
+                    const uchar* p = base + size_t(Y >> 5) * step + size_t(X >> 5) * 3;
+                    const uchar* q = p + step;
+                    for (int ch = 0; ch < 3; ++ch)
+                        d[ch] = bilinear(p[ch], p[ch + 3], q[ch], q[ch + 3], bx1, by1);
+#endif
+                    continue;
+                }
                 const int sx = cv::saturate_cast<short>(X >> 5);
                 const int sy = cv::saturate_cast<short>(Y >> 5);
-                const int bx0 = 32 - bx1;
-                const int by0 = 32 - by1;
                 if (sx >= sw || sx + 1 < 0 || sy >= sh || sy + 1 < 0) {
                     d[0] = fill[0];
                     d[1] = fill[1];
@@ -578,13 +632,9 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
                         ? base[size_t(yy) * step + size_t(xx) * 3 + size_t(ch)]
                         : fill[ch];
                 };
-                for (int ch = 0; ch < 3; ++ch) {
-                    const int v00 = at(sx, sy, ch);
-                    const int v01 = at(sx + 1, sy, ch);
-                    const int v10 = at(sx, sy + 1, ch);
-                    const int v11 = at(sx + 1, sy + 1, ch);
-                    d[ch] = static_cast<uchar>(((v00 * bx0 + v01 * bx1) * by0 + (v10 * bx0 + v11 * bx1) * by1 + 512) >> 10);
-                }
+                for (int ch = 0; ch < 3; ++ch)
+                    d[ch] = bilinear(at(sx, sy, ch), at(sx + 1, sy, ch), at(sx, sy + 1, ch), at(sx + 1, sy + 1, ch), bx1,
+                                     by1);
             }
         }
     }

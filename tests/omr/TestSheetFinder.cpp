@@ -335,6 +335,23 @@ INSTANTIATE_TEST_SUITE_P(
         WarpCase{"one_row_of_blocks_wider_than_64", {300, 10}, {301, 9}, {cv::Point2f(-2, 1), {299, -1}, {302, 9}, {0, 8}}}),
     [](const ::testing::TestParamInfo<WarpCase>& c) { return std::string(c.param.name); });
 
+TEST(OnePassWarp, RoundsPositionsHalfwayBetweenThirtySecondsToEven)
+{
+    // Moved by 1/64 pixel across and 3/64 down, every position lies exactly halfway between two 1/32 steps: x·32 + 0.5
+    // goes to the even neighbour (0.5 to 0, 1.5 to 2), as OpenCV rounds it; rounding halves up would move every
+    // second column by a step.
+    cv::Mat source(24, 40, CV_8UC3);
+    cv::randu(source, 0, 256);
+    const cv::Mat m = (cv::Mat_<double>(3, 3) << 1, 0, -1.0 / 64, 0, 1, -3.0 / 64, 0, 0, 1);
+    cv::Mat expected;
+    cv::warpPerspective(source, expected, m, source.size(), cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(90));
+    for (const bool wide : {true, false}) {
+        cv::Mat actual;
+        warpPerspectiveLinear(source, m, source.size(), cv::Scalar::all(90), actual, wide);
+        EXPECT_EQ(cv::norm(expected, actual, cv::NORM_INF), 0) << wide;
+    }
+}
+
 TEST(OnePassWarp, WeighsNeighboursInThirtySecondsAndTheBackgroundBeyondTheEdge)
 {
     // A 2 by 2 source moved right by half a pixel: target (0, 0) samples x = -0.5, halfway between the background
