@@ -277,6 +277,139 @@ void stageSkew(benchmark::State& state)
 }
 BENCHMARK(stageSkew)->Unit(benchmark::kMillisecond);
 
+// The cycle's own passes one by one on the pictures the whole 640 by 480 cycle gives them, each with the wide
+// vector passes on (argument 1) and off (0), so that both are timed in one run on the same core.
+struct CyclePictures
+{
+    cv::Mat kept;         // the prepared picture, auto-cropped
+    cv::Mat analysis;     // after brightness and intensity
+    cv::Mat negativeGrey; // the density grey of its negative
+    omr::FrameGeometry geometry;
+    omr::ops::ChannelTables balance{};
+    cv::Mat box; // the balanced, turned reading box
+    cv::Scalar means;
+};
+
+const CyclePictures& cyclePictures()
+{
+    static const CyclePictures pictures = [] {
+        CyclePictures c;
+        const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+        omr::PreparationBuffers buffers;
+        const omr::PreparedFrame prepared = omr::prepareFrame(photoOfSize(640, 480).decoded, params, &buffers);
+        const cv::Mat picture = prepared.picture.clone();
+        c.geometry = omr::analyseGeometry(picture, params, &c.kept);
+        c.kept = c.kept.clone();
+        omr::ops::brightnessThenIntensity(c.kept, c.analysis, 50, 10, 10, 80, 255, 100, &c.negativeGrey);
+        c.balance = omr::ops::gainOffsetThenWhiteBalanceTables(c.kept, params.GainOffsetPasses, params.AutoWhitePasses);
+        const omr::CropBox& b = c.geometry.box;
+        c.box = omr::ops::rotatedBox(c.kept, c.balance, c.geometry.skewAngle, b.x1, b.y1, b.x2, b.y2, c.means);
+        return c;
+    }();
+    return pictures;
+}
+
+// Turns the wide passes on or off for one benchmark and back on after it.
+struct WideSwitch
+{
+    explicit WideSwitch(bool on) { omr::ops::useWideVectors(on); }
+    explicit WideSwitch(const benchmark::State& state) : WideSwitch(state.range(0) != 0) {}
+    ~WideSwitch() { omr::ops::useWideVectors(true); }
+    WideSwitch(const WideSwitch&) = delete;
+    WideSwitch& operator=(const WideSwitch&) = delete;
+};
+
+void passBrightness(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const WideSwitch wide(state);
+    cv::Mat analysis, grey;
+    for (auto _ : state) {
+        omr::ops::brightnessThenIntensity(c.kept, analysis, 50, 10, 10, 80, 255, 100, &grey);
+        benchmark::DoNotOptimize(grey.data);
+    }
+}
+
+void passEdges(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const WideSwitch wide(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::ops::edgeMap(c.analysis).data);
+}
+
+void passSkew(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    const WideSwitch wide(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::ops::detectSkew(c.analysis, params.SkewResampleWidth, params.SkewAngleRange, 0.1,
+                                                      params.SkewEdgeDetect));
+}
+
+void passTurnedDensity(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const WideSwitch wide(state);
+    std::vector<int> vertical, horizontal;
+    for (auto _ : state) {
+        omr::ops::rotatedDensityOfGrey(c.negativeGrey, c.geometry.skewAngle, vertical, horizontal, 50, 50);
+        benchmark::DoNotOptimize(vertical.data());
+    }
+}
+
+void passBalanceTables(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    const WideSwitch wide(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            omr::ops::gainOffsetThenWhiteBalanceTables(c.kept, params.GainOffsetPasses, params.AutoWhitePasses));
+}
+
+void passTurnedBox(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const omr::CropBox& b = c.geometry.box;
+    const WideSwitch wide(state);
+    cv::Scalar means;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            omr::ops::rotatedBox(c.kept, c.balance, c.geometry.skewAngle, b.x1, b.y1, b.x2, b.y2, means).data);
+}
+
+// The contrast tables mapped over the reading box (the pass costs the same whatever the bytes it maps).
+void passContrast(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const WideSwitch wide(state);
+    cv::Mat box = c.box.clone();
+    for (auto _ : state) {
+        omr::ops::contrastAbout(box, 25, c.means);
+        benchmark::DoNotOptimize(box.data);
+    }
+}
+
+#define OMR_PASS(name) BENCHMARK(name)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)
+OMR_PASS(passBrightness);
+OMR_PASS(passEdges);
+OMR_PASS(passSkew);
+OMR_PASS(passTurnedDensity);
+OMR_PASS(passBalanceTables);
+OMR_PASS(passTurnedBox);
+OMR_PASS(passContrast);
+#undef OMR_PASS
+
+// The whole 640 by 480 cycle with the wide passes off, beside wholeCycle in the same run.
+void wholeCyclePlain(benchmark::State& state)
+{
+    const WideSwitch wide(false);
+    cycle(state, omr::DorvikaPipelineParameters());
+}
+BENCHMARK(wholeCyclePlain)->Args({640, 480})->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -47,14 +47,9 @@ void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
     const uchar* t0 = tables[0].data();
     const uchar* t1 = tables[1].data();
     const uchar* t2 = tables[2].data();
-    std::optional<wide::WideTables> wideTables;
-    if (wide::enabled())
-        wideTables.emplace(tables);
     for (int y = 0; y < image.rows; ++y) {
         uchar* p = image.ptr<uchar>(y);
         uchar* const end = p + static_cast<ptrdiff_t>(image.cols) * 3;
-        if (wideTables)
-            p += 3 * wide::mapRow(p, image.cols, *wideTables);
         for (; p < end; p += 3) {
             p[0] = t0[p[0]];
             p[1] = t1[p[1]];
@@ -645,9 +640,6 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
     const uchar* t1 = tables[1].data();
     const uchar* t2 = tables[2].data();
     uint64_t sumB = 0, sumG = 0, sumR = 0;
-    std::optional<wide::WideTables> wideTables;
-    if (wide::enabled())
-        wideTables.emplace(tables);
     for (int y = 0; y < map.height; ++y) {
         int from = 0, to = 0;
         coveredRun(map, y, image.size(), from, to);
@@ -655,18 +647,6 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
         uint32_t rowB = uint32_t(uncovered) * bg[0], rowG = uint32_t(uncovered) * bg[1], rowR = uint32_t(uncovered) * bg[2];
         // Covered pixels of the row: summed only, or, inside the box, summed and written.
         auto mapped = [&]<bool kWrite>(int start, int end, uchar* q) {
-            if (wideTables) {
-                if (end > start) {
-                    uint64_t sums[3] = {0, 0, 0};
-                    wide::mapTurnedRun(image, *wideTables, map.rowX(y) + start * map.stepX,
-                                       map.rowY(y) + start * map.stepY, map.stepX, map.stepY, end - start,
-                                       kWrite ? q : nullptr, sums);
-                    rowB += static_cast<uint32_t>(sums[0]);
-                    rowG += static_cast<uint32_t>(sums[1]);
-                    rowR += static_cast<uint32_t>(sums[2]);
-                }
-                return;
-            }
             int64_t sx = map.rowX(y) + start * map.stepX;
             int64_t sy = map.rowY(y) + start * map.stepY;
             for (int x = start; x < end; ++x, sx += map.stepX, sy += map.stepY) {

@@ -219,12 +219,6 @@ bool areaResize(const cv::Mat& source, cv::Mat& target, cv::Size size)
 
 namespace {
 
-OMR_WIDE_TARGET inline __m256i mapped(const int* table, const uchar* p)
-{
-    const __m256i v = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
-    return _mm256_i32gather_epi32(table, v, 4);
-}
-
 OMR_WIDE_TARGET uint64_t laneTotal(__m256i v)
 {
     alignas(32) uint32_t lanes[8];
@@ -240,18 +234,88 @@ OMR_WIDE_TARGET inline __m256i reaches(__m256i v, __m256i limit)
     return _mm256_cmpeq_epi8(_mm256_max_epu8(v, limit), v);
 }
 
-struct LaneSums
+OMR_WIDE_TARGET uint64_t quadTotal(__m256i v)
 {
-    __m256i b, g, r, n;
+    alignas(32) uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    return lanes[0] + lanes[1] + lanes[2] + lanes[3];
+}
+
+// The slices of a ShuffleTable chain: slice k of the entries from + offset + 16k on, exclusive or the slice before.
+OMR_WIDE_TARGET void chainSlices(const std::array<uchar, 256>& table, int from, int offset, int slices, __m256i* out)
+{
+    alignas(16) uchar previous[16] = {};
+    for (int k = 0; k < slices; ++k) {
+        alignas(16) uchar slice[16];
+        for (int i = 0; i < 16; ++i) {
+            const int v = from + offset + 16 * k + i;
+            const uchar entry = v < 256 ? table[static_cast<size_t>(v)] : 0;
+            slice[i] = static_cast<uchar>(entry ^ previous[i]);
+            previous[i] = entry;
+        }
+        out[k] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(slice)));
+    }
+}
+
+// A byte table looked up 32 bytes at a time by byte shuffles, for the values from `first` on; a gathered look-up
+// is a long microcoded sequence on some processors. The entries first + 16k .. first + 16k + 15 form slice k; the
+// shuffle of slice k by (v − first − 16k) gives its entry while that index lies in 0..15 and zero while it is
+// negative, but repeats the slice for indices of 16 and more. So slice k is kept as the exclusive or of itself and
+// slice k − 1, and the look-up adds the slices up by exclusive or: for v in slice j the slices above j give zero
+// and those up to j telescope to slice j's entry. A shuffle reads only seven bits, so values 128 and more above
+// `first` take a second chain of their own on the index less 128, picked by the index's top bit.
+struct ShuffleTable
+{
+    __m256i low[8];
+    __m256i high[8];
+    int lowSlices = 0;
+    int highSlices = 0;
+    bool identity = false;
+    uchar first = 0;
+
+    OMR_WIDE_TARGET ShuffleTable(const std::array<uchar, 256>& table, int from)
+    {
+        first = static_cast<uchar>(from);
+        identity = true;
+        for (int v = from; v < 256 && identity; ++v)
+            identity = table[static_cast<size_t>(v)] == v;
+        const int span = 256 - from;
+        lowSlices = (std::min(span, 128) + 15) / 16;
+        highSlices = (std::max(span - 128, 0) + 15) / 16;
+        chainSlices(table, from, 0, lowSlices, low);
+        chainSlices(table, from, 128, highSlices, high);
+    }
+
+    // The entries of the 32 values; values below `first` give unspecified bytes.
+    OMR_WIDE_TARGET __m256i operator()(__m256i v) const
+    {
+        if (identity)
+            return v;
+        const __m256i sixteen = _mm256_set1_epi8(16);
+        const __m256i index = _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(first)));
+        __m256i x = index;
+        __m256i out = _mm256_shuffle_epi8(low[0], x);
+        for (int k = 1; k < lowSlices; ++k) {
+            x = _mm256_sub_epi8(x, sixteen);
+            out = _mm256_xor_si256(out, _mm256_shuffle_epi8(low[k], x));
+        }
+        if (highSlices == 0)
+            return out;
+        x = _mm256_xor_si256(index, _mm256_set1_epi8(static_cast<char>(0x80)));
+        __m256i upper = _mm256_shuffle_epi8(high[0], x);
+        for (int k = 1; k < highSlices; ++k) {
+            x = _mm256_sub_epi8(x, sixteen);
+            upper = _mm256_xor_si256(upper, _mm256_shuffle_epi8(high[k], x));
+        }
+        return _mm256_blendv_epi8(out, upper, index);
+    }
 };
 
-OMR_WIDE_TARGET void emptyInto(LaneSums& lanes, NearWhite& sums)
+// 13·mx < 7·mn + 1530 in 16-bit lanes.
+OMR_WIDE_TARGET inline __m256i paleLanes(__m256i mx, __m256i mn)
 {
-    sums.b += laneTotal(lanes.b);
-    sums.g += laneTotal(lanes.g);
-    sums.r += laneTotal(lanes.r);
-    sums.count += laneTotal(lanes.n);
-    lanes.b = lanes.g = lanes.r = lanes.n = _mm256_setzero_si256();
+    return _mm256_cmpgt_epi16(_mm256_add_epi16(_mm256_mullo_epi16(mn, _mm256_set1_epi16(7)), _mm256_set1_epi16(1530)),
+                              _mm256_mullo_epi16(mx, _mm256_set1_epi16(13)));
 }
 
 } // namespace
@@ -259,54 +323,54 @@ OMR_WIDE_TARGET void emptyInto(LaneSums& lanes, NearWhite& sums)
 OMR_WIDE_TARGET NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uchar* r, size_t count,
                                         const ChannelTables& tables, const std::array<int, 3>& firstLight)
 {
-    alignas(32) int wideTables[3][256];
-    for (size_t c = 0; c < 3; ++c)
-        for (size_t v = 0; v < 256; ++v)
-            wideTables[c][v] = tables[c][v];
-    NearWhite sums;
-    // Near white (mapped values): mx + mn > 357 and 13·mx − 7·mn < 1530, or a grey (mx = mn); in 32-bit lanes.
-    const __m256i lightLimit = _mm256_set1_epi32(357);
-    const __m256i saturationLimit = _mm256_set1_epi32(1530);
-    const __m256i thirteen = _mm256_set1_epi32(13);
-    const __m256i seven = _mm256_set1_epi32(7);
+    const ShuffleTable tb(tables[0], firstLight[0]);
+    const ShuffleTable tg(tables[1], firstLight[1]);
+    const ShuffleTable tr(tables[2], firstLight[2]);
+    // Near white (mapped values), in bytes as the 16-byte plain pass tests it: mx + mn > 357 exactly when
+    // mx − 102 (saturating at 0) > 255 − mn, compared as signed bytes after flipping the top bit; 13·mx and
+    // 7·mn + 1530 in 16-bit lanes (below 3316: the wrapping products and a signed comparison are exact); or a grey.
     const __m256i lightB = _mm256_set1_epi8(static_cast<char>(firstLight[0]));
     const __m256i lightG = _mm256_set1_epi8(static_cast<char>(firstLight[1]));
     const __m256i lightR = _mm256_set1_epi8(static_cast<char>(firstLight[2]));
+    const __m256i lightOffset = _mm256_set1_epi8(102);
+    const __m256i topBit = _mm256_set1_epi8(static_cast<char>(0x80));
+    const __m256i flip = _mm256_set1_epi8(0x7f);
+    const __m256i one = _mm256_set1_epi8(1);
     const __m256i zero = _mm256_setzero_si256();
-    LaneSums acc{zero, zero, zero, zero};
-    int blocks = 0; // blocks added to the 32-bit lanes since they were last emptied: at most 4·255 each per lane
+    __m256i accB = zero, accG = zero, accR = zero, accN = zero; // sums of absolute differences: 64-bit lanes
     size_t i = 0;
     for (; i + 32 <= count; i += 32) {
-        const __m256i candidate =
-            _mm256_and_si256(_mm256_and_si256(reaches(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), lightB),
-                                              reaches(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + i)), lightG)),
-                             reaches(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i)), lightR));
-        const uint32_t any = static_cast<uint32_t>(_mm256_movemask_epi8(candidate));
-        if (!any)
+        const __m256i rb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i));
+        const __m256i rg = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + i));
+        const __m256i rr = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + i));
+        // Pixels with a raw value below its channel's first light value cannot be near white.
+        const __m256i candidate = _mm256_and_si256(_mm256_and_si256(reaches(rb, lightB), reaches(rg, lightG)),
+                                                   reaches(rr, lightR));
+        if (!_mm256_movemask_epi8(candidate))
             continue;
-        for (size_t k = 0; k < 32; k += 8) {
-            if (!((any >> k) & 0xffu))
-                continue;
-            const __m256i mb = mapped(wideTables[0], b + i + k);
-            const __m256i mg = mapped(wideTables[1], g + i + k);
-            const __m256i mr = mapped(wideTables[2], r + i + k);
-            const __m256i mx = _mm256_max_epi32(mb, _mm256_max_epi32(mg, mr));
-            const __m256i mn = _mm256_min_epi32(mb, _mm256_min_epi32(mg, mr));
-            const __m256i light = _mm256_cmpgt_epi32(_mm256_add_epi32(mx, mn), lightLimit);
-            const __m256i pale = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_mullo_epi32(mn, seven), saturationLimit),
-                                                    _mm256_mullo_epi32(mx, thirteen));
-            const __m256i take = _mm256_and_si256(light, _mm256_or_si256(pale, _mm256_cmpeq_epi32(mx, mn)));
-            acc.b = _mm256_add_epi32(acc.b, _mm256_and_si256(mb, take));
-            acc.g = _mm256_add_epi32(acc.g, _mm256_and_si256(mg, take));
-            acc.r = _mm256_add_epi32(acc.r, _mm256_and_si256(mr, take));
-            acc.n = _mm256_sub_epi32(acc.n, take);
-        }
-        if (++blocks == (1 << 20)) {
-            emptyInto(acc, sums);
-            blocks = 0;
-        }
+        const __m256i mb = tb(rb);
+        const __m256i mg = tg(rg);
+        const __m256i mr = tr(rr);
+        const __m256i mx = _mm256_max_epu8(mb, _mm256_max_epu8(mg, mr));
+        const __m256i mn = _mm256_min_epu8(mb, _mm256_min_epu8(mg, mr));
+        const __m256i light = _mm256_cmpgt_epi8(_mm256_xor_si256(_mm256_subs_epu8(mx, lightOffset), topBit),
+                                                _mm256_xor_si256(mn, flip));
+        const __m256i grey = _mm256_cmpeq_epi8(mx, mn);
+        // Unpacking and packing both work within each 128-bit half, so the packed mask keeps the bytes' order.
+        const __m256i paleLo = paleLanes(_mm256_unpacklo_epi8(mx, zero), _mm256_unpacklo_epi8(mn, zero));
+        const __m256i paleHi = paleLanes(_mm256_unpackhi_epi8(mx, zero), _mm256_unpackhi_epi8(mn, zero));
+        const __m256i take = _mm256_and_si256(_mm256_and_si256(candidate, light),
+                                              _mm256_or_si256(_mm256_packs_epi16(paleLo, paleHi), grey));
+        accB = _mm256_add_epi64(accB, _mm256_sad_epu8(_mm256_and_si256(mb, take), zero));
+        accG = _mm256_add_epi64(accG, _mm256_sad_epu8(_mm256_and_si256(mg, take), zero));
+        accR = _mm256_add_epi64(accR, _mm256_sad_epu8(_mm256_and_si256(mr, take), zero));
+        accN = _mm256_add_epi64(accN, _mm256_sad_epu8(_mm256_and_si256(take, one), zero));
     }
-    emptyInto(acc, sums);
+    NearWhite sums;
+    sums.b = quadTotal(accB);
+    sums.g = quadTotal(accG);
+    sums.r = quadTotal(accR);
+    sums.count = quadTotal(accN);
     for (; i < count; ++i)
         addIfNearWhite(tables[0][b[i]], tables[1][g[i]], tables[2][r[i]], sums);
     return sums;
@@ -322,12 +386,6 @@ NearWhite nearWhiteSums(const uchar*, const uchar*, const uchar*, size_t, const 
 
 #endif
 
-WideTables::WideTables(const ChannelTables& tables)
-{
-    for (size_t c = 0; c < 3; ++c)
-        for (size_t v = 0; v < 256; ++v)
-            t[c][v] = tables[c][v];
-}
 
 #if OMR_WIDE
 
@@ -417,59 +475,6 @@ bool fitsLanes(const cv::Mat& m)
 
 } // namespace
 
-OMR_WIDE_TARGET void mapTurnedRun(const cv::Mat& image, const WideTables& tables, int64_t sx, int64_t sy,
-                                  int64_t stepX, int64_t stepY, int count, uchar* out, uint64_t sums[3])
-{
-    const uchar* const data = image.data;
-    const size_t step = image.step;
-    int k = 0;
-    if (count >= 8 && fitsLanes(image) && image.total() >= 2) {
-        const int lastPixel = static_cast<int>((image.rows - 1) * step) + 3 * (image.cols - 1);
-        const __m256i last = _mm256_set1_epi32(lastPixel - 1); // a pixel's three bytes and one before it
-        const __m256i rowStep = _mm256_set1_epi32(static_cast<int32_t>(step));
-        const __m256i three = _mm256_set1_epi32(3);
-        const __m256i low = _mm256_set1_epi32(0xff);
-        TurnedLanes lanes = turnedLanes(sx, sy, stepX, stepY);
-        __m256i sumB = _mm256_setzero_si256(), sumG = sumB, sumR = sumB;
-        for (; k + 8 <= count; k += 8) {
-            const __m256i offsets =
-                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(lanes.sy, 16), rowStep),
-                                 _mm256_mullo_epi32(_mm256_srai_epi32(lanes.sx, 16), three));
-            const __m256i pixels = gatheredBytes(data, offsets, last);
-            const __m256i b = _mm256_i32gather_epi32(tables.t[0], _mm256_and_si256(pixels, low), 4);
-            const __m256i g = _mm256_i32gather_epi32(tables.t[1], _mm256_and_si256(_mm256_srli_epi32(pixels, 8), low), 4);
-            const __m256i r = _mm256_i32gather_epi32(tables.t[2], _mm256_and_si256(_mm256_srli_epi32(pixels, 16), low), 4);
-            sumB = _mm256_add_epi32(sumB, b);
-            sumG = _mm256_add_epi32(sumG, g);
-            sumR = _mm256_add_epi32(sumR, r);
-            if (out)
-                storePixels(b, g, r, out + 3 * k);
-            lanes.sx = _mm256_add_epi32(lanes.sx, lanes.stepX);
-            lanes.sy = _mm256_add_epi32(lanes.sy, lanes.stepY);
-        }
-        sums[0] += laneTotal(sumB);
-        sums[1] += laneTotal(sumG);
-        sums[2] += laneTotal(sumR);
-    }
-    sx += k * stepX;
-    sy += k * stepY;
-    for (; k < count; ++k, sx += stepX, sy += stepY) {
-        const uchar* p = data + static_cast<size_t>(sy >> 16) * step + 3 * static_cast<size_t>(sx >> 16);
-        const int32_t b = tables.t[0][p[0]];
-        const int32_t g = tables.t[1][p[1]];
-        const int32_t r = tables.t[2][p[2]];
-        sums[0] += static_cast<uint64_t>(b);
-        sums[1] += static_cast<uint64_t>(g);
-        sums[2] += static_cast<uint64_t>(r);
-        if (out) {
-            uchar* q = out + 3 * k;
-            q[0] = static_cast<uchar>(b);
-            q[1] = static_cast<uchar>(g);
-            q[2] = static_cast<uchar>(r);
-        }
-    }
-}
-
 OMR_WIDE_TARGET void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY,
                                   int count, int32_t* columns, int64_t& rowSum)
 {
@@ -506,7 +511,6 @@ OMR_WIDE_TARGET void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, 
 
 #else
 
-void mapTurnedRun(const cv::Mat&, const WideTables&, int64_t, int64_t, int64_t, int64_t, int, uchar*, uint64_t*) {}
 void sumTurnedRun(const cv::Mat&, int64_t, int64_t, int64_t, int64_t, int, int32_t*, int64_t&) {}
 
 #endif
@@ -571,17 +575,6 @@ int brightnessRow(const uchar*, int, const BrightnessTables&, uchar*, uchar*)
 
 #if OMR_WIDE
 
-OMR_WIDE_TARGET int mapRow(uchar* row, int count, const WideTables& tables)
-{
-    int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const Channels p = loadPixels(row + 3 * x);
-        storePixels(_mm256_i32gather_epi32(tables.t[0], p.b, 4), _mm256_i32gather_epi32(tables.t[1], p.g, 4),
-                    _mm256_i32gather_epi32(tables.t[2], p.r, 4), row + 3 * x);
-    }
-    return x;
-}
-
 OMR_WIDE_TARGET void byteRange(const uchar* p, size_t count, int& lowest, int& highest)
 {
     int lo = 255, hi = 0;
@@ -611,11 +604,6 @@ OMR_WIDE_TARGET void byteRange(const uchar* p, size_t count, int& lowest, int& h
 }
 
 #else
-
-int mapRow(uchar*, int, const WideTables&)
-{
-    return 0;
-}
 
 void byteRange(const uchar*, size_t, int&, int&) {}
 

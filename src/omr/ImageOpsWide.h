@@ -45,21 +45,8 @@ inline void addIfNearWhite(int b, int g, int r, NearWhite& sums)
 NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uchar* r, size_t count, const ChannelTables& tables,
                         const std::array<int, 3>& firstLight);
 
-/// Channel tables widened to 32 bits, as the gathers read them.
-struct WideTables
-{
-    alignas(32) int32_t t[3][256];
-    explicit WideTables(const ChannelTables& tables);
-};
-
-/// `count` pixels of a turned picture: pixel k samples the BGR source at ((sx + k·stepX) >> 16, (sy + k·stepY) >> 16),
-/// which must lie inside; each channel is mapped by its table and added to sums, and written to `out` (3 bytes a
-/// pixel) unless it is null.
-void mapTurnedRun(const cv::Mat& image, const WideTables& tables, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY,
-                  int count, uchar* out, uint64_t sums[3]);
-
-/// `count` pixels of a turned 8-bit plane sampled as mapTurnedRun() samples: each value added to `rowSum` and to
-/// columns[k].
+/// `count` pixels of a turned 8-bit plane: pixel k samples the plane at ((sx + k·stepX) >> 16, (sy + k·stepY) >> 16),
+/// which must lie inside; each value is added to `rowSum` and to columns[k].
 void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY, int count,
                   int32_t* columns, int64_t& rowSum);
 
@@ -76,10 +63,6 @@ struct BrightnessTables
 /// density grey of each result into `negativeGrey` unless it is null; gives the number of pixels done (the caller
 /// does the rest).
 int brightnessRow(const uchar* row, int count, const BrightnessTables& tables, uchar* out, uchar* negativeGrey);
-
-/// The whole groups of eight pixels of a row of `count` BGR pixels mapped in place by `tables`; gives the number of
-/// pixels done (the caller does the rest).
-int mapRow(uchar* row, int count, const WideTables& tables);
 
 /// The smallest and largest of `count` bytes (count above 0).
 void byteRange(const uchar* p, size_t count, int& lowest, int& highest);

@@ -584,6 +584,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BalanceCase{"castPaper", 31, 29, cv::Scalar(140, 175, 200), cv::Scalar(220, 250, 256)},
                       BalanceCase{"wholeRange", 67, 45, cv::Scalar::all(0), cv::Scalar::all(256)},
                       BalanceCase{"darkOnly", 40, 8, cv::Scalar::all(0), cv::Scalar::all(150)},
+                      // Stretched by the gain passes from 40..149, so that far more than 128 raw values of each
+                      // channel can map to near white.
+                      BalanceCase{"dimPaper", 97, 33, cv::Scalar(40, 50, 60), cv::Scalar(150, 160, 170)},
                       BalanceCase{"frame", 640, 480, cv::Scalar(120, 150, 160), cv::Scalar(240, 250, 256)}),
     [](const ::testing::TestParamInfo<BalanceCase>& p) { return std::string(p.param.name); });
 
