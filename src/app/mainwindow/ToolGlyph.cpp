@@ -89,6 +89,38 @@ QPixmap toolGlyph(ToolGlyph glyph, int size)
         p.drawLine(QPointF(8, 8), QPointF(24, 24));
         p.drawLine(QPointF(24, 8), QPointF(8, 24));
         break;
+    case ToolGlyph::Books: // three books on a shelf
+        p.setPen(QPen(Ink, 1.4));
+        p.setBrush(Blue);
+        p.drawRect(QRectF(4, 7, 7, 20));
+        p.setBrush(QColor(46, 139, 87));
+        p.drawRect(QRectF(11, 4, 7, 23));
+        p.setBrush(QColor(230, 126, 34));
+        p.save();
+        p.translate(21, 27);
+        p.rotate(-14);
+        p.drawRect(QRectF(0, -21, 6.5, 21));
+        p.restore();
+        p.setPen(QPen(Paper, 1.4));
+        p.drawLine(QPointF(5.5, 11), QPointF(9.5, 11));
+        p.drawLine(QPointF(12.5, 8), QPointF(16.5, 8));
+        p.setPen(QPen(Ink, 1.8));
+        p.drawLine(QPointF(2, 28), QPointF(30, 28));
+        break;
+    case ToolGlyph::Launch: { // start another programme: a play mark in a circle
+        p.setPen(QPen(Ink, 1.6));
+        p.setBrush(QColor(46, 139, 87));
+        p.drawEllipse(QPointF(16, 16), 13, 13);
+        QPainterPath play;
+        play.moveTo(12.5, 9);
+        play.lineTo(23.5, 16);
+        play.lineTo(12.5, 23);
+        play.closeSubpath();
+        p.setPen(Qt::NoPen);
+        p.setBrush(Paper);
+        p.drawPath(play);
+        break;
+    }
     }
     return pixmap;
 }

@@ -1,5 +1,6 @@
 #include "telmarin/mainwindow/MainFrm.h"
 
+#include "app/mainwindow/ToolGlyph.h"
 #include "core/ProgramInfo.h"
 #include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
@@ -16,7 +17,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -214,22 +214,22 @@ QWidget* MainFrm::makeLeftColumn()
         const char16_t* name;
         const char16_t* caption;
         const char16_t* tip;
-        QStyle::StandardPixmap icon;
+        app::ToolGlyph glyph;
         void (MainFrm::*slot)();
     };
     const Entry entries[] = {
-        {u"BtnKitap", u"KİTAPLAR", u"Kitap kataloğu", QStyle::SP_FileDialogContentsView, &MainFrm::BtnKitapClick},
-        {u"BtnSnv", u"SINAV\nOKUMA", u"Kitap sınavı formlarını okuma", QStyle::SP_DialogApplyButton,
+        {u"BtnKitap", u"KİTAPLAR", u"Kitap kataloğu", app::ToolGlyph::Books, &MainFrm::BtnKitapClick},
+        {u"BtnSnv", u"SINAV\nOKUMA", u"Kitap sınavı formlarını okuma", app::ToolGlyph::Reading,
          &MainFrm::BtnSnvClick},
-        {u"BtnOGR", u"ÖĞRENCİLER", u"Öğrenci kayıtları", QStyle::SP_DirHomeIcon, &MainFrm::BtnOGRClick},
-        {u"BtnRapor", u"RAPORLAR", u"Raporlar", QStyle::SP_FileDialogDetailedView, &MainFrm::BtnRaporClick},
-        {u"QZWBTN", u"DORVİKA", u"Deneme sınavı programını başlat", QStyle::SP_MediaPlay, &MainFrm::QZWBTNClick},
-        {u"VRXBTN", u"BREVANA", u"Ders sınavı programını başlat", QStyle::SP_MediaPlay, &MainFrm::VRXBTNClick},
+        {u"BtnOGR", u"ÖĞRENCİLER", u"Öğrenci kayıtları", app::ToolGlyph::Students, &MainFrm::BtnOGRClick},
+        {u"BtnRapor", u"RAPORLAR", u"Raporlar", app::ToolGlyph::Reports, &MainFrm::BtnRaporClick},
+        {u"QZWBTN", u"DORVİKA", u"Deneme sınavı programını başlat", app::ToolGlyph::Launch, &MainFrm::QZWBTNClick},
+        {u"VRXBTN", u"BREVANA", u"Ders sınavı programını başlat", app::ToolGlyph::Launch, &MainFrm::VRXBTNClick},
     };
     for (const Entry& e : entries) {
         QToolButton* b = addBarButton(column, QString::fromUtf16(e.name), QString::fromUtf16(e.caption),
                                       QString::fromUtf16(e.tip));
-        b->setIcon(style()->standardIcon(e.icon));
+        b->setIcon(QIcon(app::toolGlyph(e.glyph, 32)));
         b->setIconSize(QSize(32, 32));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumSize(104, 72);
