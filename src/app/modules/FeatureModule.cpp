@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -34,9 +35,9 @@ std::map<QString, std::unique_ptr<QLibrary>>& loadedModules()
     return modules;
 }
 
-/// The loader's own reason is shown only for a file that is there but does not load (a library it needs is
+/// The loader's own reason is given only for a file that is there but does not load (a library it needs is
 /// missing, or the file is damaged): for a missing file it names other paths it tried and only confuses.
-void sayMissing(QWidget* parent, const FeatureModule& module, const QString& path, const QString& reason)
+QString missingText(const FeatureModule& module, const QString& path, const QString& reason)
 {
     const bool exists = QFileInfo::exists(path);
     QString text = QStringLiteral("%1 bölümü açılamadı: programın klasöründeki \"%2\" dosyası %3.\n"
@@ -45,7 +46,15 @@ void sayMissing(QWidget* parent, const FeatureModule& module, const QString& pat
                             exists ? QStringLiteral("yüklenemedi") : QStringLiteral("bulunamadı"));
     if (exists)
         text += u"\n\n"_s + reason;
-    platform::MessageBox::critical(parent, text);
+    return text;
+}
+
+/// Modules may be loaded from a worker thread (the catalogue server's reads) while the main thread loads
+/// another.
+std::mutex& loadingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
 }
 
 QString& moduleFolderSet()
@@ -66,29 +75,41 @@ void setModuleFolder(const QString& folder)
     moduleFolderSet() = folder;
 }
 
-void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* parent)
+void* resolveEntryQuietly(const FeatureModule& module, const char* entry, QString* failure)
 {
     const QString path = modulePath(module);
+    const std::lock_guard lock(loadingMutex());
     auto loaded = loadedModules().find(path);
     if (loaded == loadedModules().end()) {
         auto candidate = std::make_unique<QLibrary>(path);
         // Global: a second module finds the objects the first one brought, as the programme does.
         candidate->setLoadHints(QLibrary::ExportExternalSymbolsHint | QLibrary::ResolveAllSymbolsHint);
         if (!candidate->load()) {
-            sayMissing(parent, module, path, candidate->errorString());
+            if (failure)
+                *failure = missingText(module, path, candidate->errorString());
             return nullptr;
         }
         loaded = loadedModules().emplace(path, std::move(candidate)).first;
     }
     QLibrary* library = loaded->second.get();
     QFunctionPointer found = library->resolve(entry);
-    if (!found)
-        sayMissing(parent, module, path, library->errorString());
+    if (!found && failure)
+        *failure = missingText(module, path, library->errorString());
     return reinterpret_cast<void*>(found);
+}
+
+void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* parent)
+{
+    QString failure;
+    void* found = resolveEntryQuietly(module, entry, &failure);
+    if (!found)
+        platform::MessageBox::critical(parent, failure);
+    return found;
 }
 
 bool isLoaded(const FeatureModule& module)
 {
+    const std::lock_guard lock(loadingMutex());
     return loadedModules().count(modulePath(module)) > 0;
 }
 

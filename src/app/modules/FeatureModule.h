@@ -34,6 +34,10 @@ void setModuleFolder(const QString& folder);
 /// `parent`.
 void* resolveEntry(const FeatureModule& module, const char* entry, QWidget* parent);
 
+/// As resolveEntry, from any thread and without a message: null, with what the user is to be told in
+/// `failure` (when given).
+void* resolveEntryQuietly(const FeatureModule& module, const char* entry, QString* failure);
+
 /// True when `module` is loaded in this process.
 bool isLoaded(const FeatureModule& module);
 

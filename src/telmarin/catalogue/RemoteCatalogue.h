@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace telmarin {
@@ -43,6 +44,22 @@ struct RemoteCatalogue
 /// text that names the table but carries no password and no driver text: on a failed connection,
 /// a missing table or a missing column, or a connection lost while reading.
 RemoteCatalogue readRemoteCatalogue(const RemoteConnection& connection);
+
+/// What talks to the catalogue server, over Qt Sql and its MySQL driver (telmarin/catalogue/server). The
+/// programme takes it from a module of its own at the first read, so that its start loads no Qt Sql.
+struct RemoteCatalogueReader
+{
+    RemoteCatalogue (*read)(const RemoteConnection&) = nullptr;
+    int (*count)(const RemoteConnection&) = nullptr;
+};
+
+/// The reads below take their reader from `source`, asked at every read on the reading thread; it throws
+/// core::Error with the user's text when it has none. Until one is set every read fails with such an error.
+void setRemoteCatalogueReader(std::function<RemoteCatalogueReader()> source);
+
+/// Asks `source` for the reader now, before a read is started (the programme loads its module here, on the
+/// main thread): throws its core::Error when there is none.
+void prepareRemoteCatalogueReader();
 
 /// What a read on a worker thread hands back: the value, or the error text when it failed.
 template <class T>

@@ -41,6 +41,8 @@ void CatalogueUpdate::run()
             if (table->isOpen())
                 table->setFiltered(false);
         connection = loadRemoteConnection(core::programDir());
+        // A programme file that is missing is told as such, not as an unreachable server, and ends nothing.
+        prepareRemoteCatalogueReader();
     } catch (const core::Error& e) {
         m_main.showWaitPanel(false);
         platform::MessageBox::warning(&m_main, e.message());

@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "telmarin/TDm.h"
 #include "telmarin/mainwindow/MainFrm.h"
+#include "telmarin/startup/CatalogueServer.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ int runTelmarin(int argc, char** argv)
     const auto beforeTheApplicationEnds = qScopeGuard([] { app::StartupWarmup::finish(); });
     app::prepareApplication(application, u"Telmarin"_s);
     app::modules::useNetworkModule(app::modules::telmarinNetworkModule);
+    useCatalogueServerModule();
     // The reading window is a top-level window of its own: the programme ends with the main window.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -10,15 +10,19 @@
 #include "data/Field.h"
 #include "platform/HttpTransport.h"
 #include "platform/MessageBox.h"
+#include "support/MappedLibraries.h"
 #include "support/http/HttpTestServer.h"
 #include "telmarin/catalogue/CatalogueSettings.h"
+#include "telmarin/catalogue/server/CatalogueServerModule.h"
 #include "telmarin/catalogue/ui/TGuncelleFrm.h"
 #include "telmarin/catalogue/ui/TKitapFrm.h"
 #include "telmarin/mainwindow/MainFrm.h"
+#include "telmarin/startup/CatalogueServer.h"
 #include "telmarin/startup/CatalogueUpdate.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -43,6 +47,7 @@ private slots:
     void init();
     void cleanup();
     void bookWindowAndReportMenuOpenAsChildren();
+    void aMissingServerModuleIsNamedAndTheProgrammeGoesOn();
     void updateConnectsThenOpensTheDownloadWindow();
     void updateDuringARunOnlyBringsTheWindowForward();
     void unreachableServerEndsTheProgramme();
@@ -74,6 +79,7 @@ void TestCatalogueEntry::init()
     telmarin::wireMainWindow(*m_main, m_t->dm);
     // As the programme: the report menu and the transfers come from its modules.
     app::modules::useNetworkModule(app::modules::telmarinNetworkModule);
+    telmarin::useCatalogueServerModule();
     m_main->resize(1024, 768);
     m_main->show();
     m_http = std::make_unique<testsupport::HttpTestServer>();
@@ -135,6 +141,27 @@ void TestCatalogueEntry::bookWindowAndReportMenuOpenAsChildren()
     QVERIFY(MessageBox::shown().isEmpty());
 }
 
+// Qt Sql comes with the server's module at the first connection, not with the main window. The tests before
+// the first connection find neither.
+void TestCatalogueEntry::aMissingServerModuleIsNamedAndTheProgrammeGoesOn()
+{
+    QVERIFY(!app::modules::isLoaded(telmarin::catalogueServerModule));
+    QVERIFY(!testsupport::mapped("libQt6Sql"));
+    writeSettings();
+    QTemporaryDir emptyFolder;
+    app::modules::setModuleFolder(emptyFolder.path());
+    m_main->BtnGuncelClick();
+    app::modules::setModuleFolder({});
+    const QString path = QDir(emptyFolder.path()).filePath(u"telmarin_catalogue_server_module.so"_s);
+    QCOMPARE(MessageBox::lastText(), u"Katalog sunucusu bağlantısı bölümü açılamadı: programın klasöründeki \""_s +
+                                         path + u"\" dosyası bulunamadı.\nLütfen programı yeniden kurunuz."_s);
+    QVERIFY(!entry()->isChecking());
+    QVERIFY(!m_main->waitPanel()->isVisible());
+    QVERIFY(m_main->isVisible());
+    QVERIFY(!m_main->child(windows::Guncelle));
+    QVERIFY(!app::modules::isLoaded(telmarin::catalogueServerModule));
+}
+
 void TestCatalogueEntry::updateConnectsThenOpensTheDownloadWindow()
 {
     writeSettings();
@@ -148,6 +175,8 @@ void TestCatalogueEntry::updateConnectsThenOpensTheDownloadWindow()
     QVERIFY(!m_t->dm.TBayi.filtered());
     QVERIFY(opened.wait(20000));
     QVERIFY(!m_main->waitPanel()->isVisible());
+    QVERIFY(app::modules::isLoaded(telmarin::catalogueServerModule));
+    QVERIFY(testsupport::mapped("libQt6Sql"));
     auto* window = qobject_cast<TGuncelleFrm*>(m_main->child(windows::Guncelle));
     QVERIFY(window);
     QTRY_COMPARE_WITH_TIMEOUT(window->grid()->rowCount(), 5, 20000);

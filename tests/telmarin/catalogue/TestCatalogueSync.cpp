@@ -7,6 +7,7 @@
 #include "platform/HttpTransport.h"
 #include "support/http/HttpTestServer.h"
 #include "telmarin/catalogue/LocalCatalogueStore.h"
+#include "telmarin/catalogue/server/CatalogueServerReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,8 @@ private:
 
 void TestCatalogueSync::initTestCase()
 {
+    // The server's reads straight from their library (the programme loads them from a module).
+    telmarin::setRemoteCatalogueReader(&telmarin::catalogueServerReader);
     m_mariadb = MariaDbTestServer::fromEnvironment();
     if (!m_mariadb.error.isEmpty())
         QFAIL(qPrintable(m_mariadb.error));

@@ -6,6 +6,7 @@
 #include "platform/HttpTransport.h"
 #include "platform/MessageBox.h"
 #include "support/http/HttpTestServer.h"
+#include "telmarin/catalogue/server/CatalogueServerReader.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +45,8 @@ private:
 
 void TestGuncelleFrm::initTestCase()
 {
+    // The server's reads straight from their library (the programme loads them from a module).
+    telmarin::setRemoteCatalogueReader(&telmarin::catalogueServerReader);
     m_mariadb = MariaDbTestServer::fromEnvironment();
     if (!m_mariadb.error.isEmpty())
         QFAIL(qPrintable(m_mariadb.error));
