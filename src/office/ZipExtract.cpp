@@ -9,9 +9,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-
-#include <sys/stat.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -56,7 +53,10 @@ bool isLink(zip_t* z, zip_uint64_t index)
     zip_uint32_t attributes = 0;
     if (zipLibrary().file_get_external_attributes(z, index, 0, &opsys, &attributes) != 0)
         return false;
-    return opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16);
+    // A Unix entry keeps its mode in the high 16 bits, in Unix's encoding whichever system reads it.
+    constexpr zip_uint32_t kFileType = 0170000;
+    constexpr zip_uint32_t kSymbolicLink = 0120000;
+    return opsys == ZIP_OPSYS_UNIX && ((attributes >> 16) & kFileType) == kSymbolicLink;
 }
 
 } // namespace

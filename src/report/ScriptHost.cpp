@@ -10,7 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
 #include <unistd.h>
+#endif
 
 namespace report {
 
@@ -20,6 +22,7 @@ namespace {
 // heap limit, so the watchdog bounds what the process grows by while one call runs.
 qint64 residentBytes()
 {
+#ifdef __linux__
     std::FILE* f = std::fopen("/proc/self/statm", "r");
     if (!f)
         return -1;
@@ -28,6 +31,9 @@ qint64 residentBytes()
     std::fclose(f);
     static const long long page = sysconf(_SC_PAGESIZE);
     return read ? qint64(resident * page) : -1;
+#else
+    return -1;
+#endif
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 class QWidget;
 
 /// Marks a module's entry function: found by its plain name, exported from the module.
-#define SUITE_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
+#define SUITE_MODULE_ENTRY extern "C" Q_DECL_EXPORT
 
 namespace app::modules {
 
