@@ -13,12 +13,15 @@
 #include <QMap>
 #include <QRawFont>
 #include <QSet>
+#include <QVarLengthArray>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 namespace report {
 
@@ -29,17 +32,67 @@ constexpr double kTolerance = 0.01 * 25.4 / TextMetrics::kReferenceDpi; // PageP
 constexpr double kKappa = 0.5522847498; // control point distance of a quarter circle
 constexpr qsizetype kRecentPictures = 16;
 
+/// The page stream being written. A page is tens of thousands of small pieces (numbers,
+/// operators, glyphs): they are copied in without the checks of QByteArray's general insert,
+/// and the buffer is kept from page to page.
+class StreamBuffer final
+{
+public:
+    void clear() { m_used = 0; }
+    /// The bytes written, valid until the next append.
+    QByteArray bytes() const { return QByteArray::fromRawData(m_bytes.data(), qsizetype(m_used)); }
+    char* room(size_t n)
+    {
+        if (m_used + n > m_bytes.size())
+            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + n + 4096));
+        return m_bytes.data() + m_used;
+    }
+    void append(const char* s, size_t n)
+    {
+        std::memcpy(room(n), s, n);
+        m_used += n;
+    }
+    /// Appends @p n (at most 32) bytes; 32 may be read from @p s.
+    void appendShort(const char* s, size_t n)
+    {
+        std::memcpy(room(32), s, 32);
+        m_used += n;
+    }
+
+private:
+    std::string m_bytes;
+    size_t m_used = 0;
+};
+
+inline void appendRaw(StreamBuffer& out, const char* bytes, qsizetype n)
+{
+    out.append(bytes, size_t(n));
+}
+inline void appendRaw(QByteArray& out, const char* bytes, qsizetype n)
+{
+    out.append(bytes, n);
+}
+
+template <typename Out, size_t N>
+inline void lit(Out& out, const char (&text)[N])
+{
+    appendRaw(out, text, qsizetype(N - 1));
+}
+
 /// Appends a number and a space, as short as four decimals allow.
-void num(QByteArray& out, double v)
+template <typename Out>
+void num(Out& out, double v)
 {
     if (!(std::abs(v) < 1e12)) { // out of the page's range (or not a number): kept valid
-        out.append(std::isfinite(v) ? QByteArray::number(v, 'f', 0) : QByteArray("0"));
-        out.append(' ');
+        const QByteArray text = std::isfinite(v) ? QByteArray::number(v, 'f', 0) : QByteArray("0");
+        appendRaw(out, text.constData(), text.size());
+        lit(out, " ");
         return;
     }
     const long long scaled = std::llround(v * 10000.0);
-    char buf[32];
-    char* p = buf + sizeof buf;
+    char buf[64];
+    char* const end = buf + 32; // the digits end here: 32 bytes from any start can be read
+    char* p = end;
     *--p = ' ';
     unsigned long long u = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
     unsigned frac = unsigned(u % 10000);
@@ -60,16 +113,18 @@ void num(QByteArray& out, double v)
     } while (u);
     if (scaled < 0)
         *--p = '-';
-    out.append(p, buf + sizeof buf - p);
+    if constexpr (std::is_same_v<Out, StreamBuffer>)
+        out.appendShort(p, size_t(end - p));
+    else
+        appendRaw(out, p, end - p);
 }
 
-void hex4(QByteArray& out, quint32 v)
+template <typename Out>
+void hex4(Out& out, quint32 v)
 {
     static const char digits[] = "0123456789ABCDEF";
-    out.append(digits[v >> 12 & 15]);
-    out.append(digits[v >> 8 & 15]);
-    out.append(digits[v >> 4 & 15]);
-    out.append(digits[v & 15]);
+    const char four[4] = {digits[v >> 12 & 15], digits[v >> 8 & 15], digits[v >> 4 & 15], digits[v & 15]};
+    appendRaw(out, four, 4);
 }
 
 QByteArray utf16Hex(const QString& text)
@@ -91,37 +146,35 @@ QByteArray pdfName(const QString& text)
     return out.isEmpty() ? QByteArray("Font") : out;
 }
 
-/// One zlib stream for every stream of the document: set up once, reset between streams.
+/// Compresses the document's streams (zlib format, as FlateDecode reads it). A whole-buffer
+/// compressor: at its fastest level it takes about 60 % of zlib's time for a smaller result,
+/// and the page streams are most of a long report's writing time.
 class Deflater final
 {
 public:
-    Deflater() { m_ok = deflateInit(&m_z, Z_BEST_SPEED) == Z_OK; }
+    Deflater() : m_c(libdeflate_alloc_compressor(1)) {}
     ~Deflater()
     {
-        if (m_ok)
-            deflateEnd(&m_z);
+        if (m_c)
+            libdeflate_free_compressor(m_c);
     }
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
     QByteArray operator()(const QByteArray& data)
     {
-        if (!m_ok || deflateReset(&m_z) != Z_OK)
+        if (!m_c)
             return qCompress(data).mid(4); // without Qt's length prefix it is a plain zlib stream
-        QByteArray out(qsizetype(deflateBound(&m_z, uLong(data.size()))), Qt::Uninitialized);
-        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-        m_z.avail_in = uInt(data.size());
-        m_z.next_out = reinterpret_cast<Bytef*>(out.data());
-        m_z.avail_out = uInt(out.size());
-        if (deflate(&m_z, Z_FINISH) != Z_STREAM_END)
+        QByteArray out(qsizetype(libdeflate_zlib_compress_bound(m_c, size_t(data.size()))), Qt::Uninitialized);
+        const size_t n = libdeflate_zlib_compress(m_c, data.constData(), size_t(data.size()), out.data(), size_t(out.size()));
+        if (n == 0)
             return qCompress(data).mid(4);
-        out.truncate(qsizetype(m_z.total_out));
+        out.truncate(qsizetype(n));
         return out;
     }
 
 private:
-    z_stream m_z{};
-    bool m_ok = false;
+    libdeflate_compressor* m_c;
 };
 
 struct Font
@@ -130,11 +183,50 @@ struct Font
     double unitsPerEm = 1000;
     int object = 0; ///< the Type0 font, written when the document is finished
     QByteArray resource;
+    int page = -1; ///< the page (index) whose resources list it last
     double ascentRatio = 0.8; ///< ascent over line spacing
     double underlineOffset = 0.1, underlineThickness = 0.05; ///< in em
     QHash<char32_t, quint32> glyphOf;
     QMap<quint32, double> widths; ///< used glyphs, in 1/1000 em
     QHash<quint32, QString> textOf;
+
+    /// A line of text as the page stream writes it: its glyphs in hex and its width.
+    struct Run
+    {
+        QByteArray hex;
+        double width = 0; ///< in 1/1000 em
+    };
+    /// Reports repeat the same texts on every page (headings, column titles, small numbers):
+    /// each distinct line is looked up glyph by glyph once. Emptied when it grows large, so a
+    /// report of unique names does not keep them all.
+    QHash<QString, Run> runs;
+    static constexpr qsizetype kMaxRuns = 4096;
+
+    const Run& run(const QString& line)
+    {
+        const auto it = runs.constFind(line);
+        if (it != runs.cend())
+            return *it;
+        if (runs.size() >= kMaxRuns)
+            runs.clear();
+        Run r;
+        r.hex.reserve(line.size() * 4);
+        const auto* u = reinterpret_cast<const char16_t*>(line.constData());
+        const qsizetype n = line.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            char32_t c = u[i];
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1]))
+                c = QChar::surrogateToUcs4(char16_t(c), u[++i]);
+            else if (QChar::isSurrogate(c))
+                c = QChar::ReplacementCharacter; // a lone half, as QString::toUcs4 gives it
+            if (c < 0x20)
+                continue;
+            const quint32 g = glyph(c);
+            hex4(r.hex, g);
+            r.width += widths.value(g);
+        }
+        return *runs.insert(line, r);
+    }
 
     quint32 glyph(char32_t c)
     {
@@ -199,7 +291,7 @@ struct PdfWriter::Private
     Deflater deflated;
 
     // The page being written.
-    QByteArray content;
+    StreamBuffer content;
     State state;
     QMap<QByteArray, int> pageFonts, pageImages, pageShadings;
     QSet<int> pageAlphas;
@@ -323,8 +415,8 @@ struct PdfWriter::Private
         num(content, c.redF());
         num(content, c.greenF());
         num(content, c.blueF());
-        content.append(op);
-        content.append('\n');
+        appendRaw(content, op, qsizetype(std::strlen(op)));
+        lit(content, "\n");
     }
     void alpha(int a)
     {
@@ -332,7 +424,10 @@ struct PdfWriter::Private
             return;
         state.alpha = a;
         pageAlphas.insert(a);
-        content.append("/GA" + QByteArray::number(a) + " gs\n");
+        lit(content, "/GA");
+        const QByteArray n = QByteArray::number(a);
+        appendRaw(content, n.constData(), n.size());
+        lit(content, " gs\n");
     }
     void fillColor(const QColor& c)
     {
@@ -354,17 +449,17 @@ struct PdfWriter::Private
         if (state.width != w) {
             state.width = w;
             num(content, w);
-            content.append("w\n");
+            lit(content, "w\n");
         }
         if (!state.capsSet) {
             state.capsSet = true;
-            content.append("2 J 2 j\n"); // square caps, bevelled joins: the painter's pen
+            lit(content, "2 J 2 j\n"); // square caps, bevelled joins: the painter's pen
         }
     }
-    void save() { content.append("q\n"); }
+    void save() { lit(content, "q\n"); }
     void restore()
     {
-        content.append("Q\n");
+        lit(content, "Q\n");
         state = State{};
     }
 
@@ -375,25 +470,25 @@ struct PdfWriter::Private
         num(content, r.y());
         num(content, r.width());
         num(content, r.height());
-        content.append("re\n");
+        lit(content, "re\n");
     }
     void moveTo(double x, double y)
     {
         num(content, x);
         num(content, y);
-        content.append("m\n");
+        lit(content, "m\n");
     }
     void lineTo(double x, double y)
     {
         num(content, x);
         num(content, y);
-        content.append("l\n");
+        lit(content, "l\n");
     }
     void curveTo(double x1, double y1, double x2, double y2, double x3, double y3)
     {
         for (double v : {x1, y1, x2, y2, x3, y3})
             num(content, v);
-        content.append("c\n");
+        lit(content, "c\n");
     }
     void ellipsePath(const QRectF& r)
     {
@@ -404,7 +499,7 @@ struct PdfWriter::Private
         curveTo(cx - kx, cy + ry, cx - rx, cy + ky, cx - rx, cy);
         curveTo(cx - rx, cy - ky, cx - kx, cy - ry, cx, cy - ry);
         curveTo(cx + kx, cy - ry, cx + rx, cy - ky, cx + rx, cy);
-        content.append("h\n");
+        lit(content, "h\n");
     }
     void roundedPath(const QRectF& r, double radius)
     {
@@ -420,13 +515,13 @@ struct PdfWriter::Private
         curveTo(l + kx, b, l, b - ky, l, b - ry);
         lineTo(l, t + ry);
         curveTo(l, t + ky, l + kx, t, l + rx, t);
-        content.append("h\n");
+        lit(content, "h\n");
     }
     void line(const QPointF& a, const QPointF& b)
     {
         moveTo(a.x(), a.y());
         lineTo(b.x(), b.y());
-        content.append("S\n");
+        lit(content, "S\n");
     }
 
     // Items ------------------------------------------------------------------------------
@@ -461,7 +556,9 @@ struct PdfWriter::Private
             pageShadings.insert(name, object);
             save();
             path();
-            content.append("W n /" + name + " sh\n");
+            lit(content, "W n /");
+            appendRaw(content, name.constData(), name.size());
+            lit(content, " sh\n");
             restore();
         } else if (item.fill.isValid()) {
             fillColor(item.fill);
@@ -470,10 +567,13 @@ struct PdfWriter::Private
         if (item.frame.any()) {
             pen(item.frame);
             path();
-            content.append(filled ? "B\n" : "S\n");
+            if (filled)
+                lit(content, "B\n");
+            else
+                lit(content, "S\n");
         } else if (filled) {
             path();
-            content.append("f\n");
+            lit(content, "f\n");
         }
     }
 
@@ -483,7 +583,7 @@ struct PdfWriter::Private
         if (item.fill.isValid()) {
             fillColor(item.fill);
             rectPath(r);
-            content.append("f\n");
+            lit(content, "f\n");
         }
         if (item.image.isEmpty())
             return;
@@ -504,7 +604,9 @@ struct PdfWriter::Private
         save();
         for (double v : {target.width(), 0.0, 0.0, -target.height(), target.left(), target.bottom()})
             num(content, v);
-        content.append("cm /" + name + " Do\n");
+        lit(content, "cm /");
+        appendRaw(content, name.constData(), name.size());
+        lit(content, " Do\n");
         restore();
     }
 
@@ -518,18 +620,12 @@ struct PdfWriter::Private
         const double pad = TextMetrics::kPadding;
         const QRectF& r = item.rect;
 
-        QList<QList<quint32>> glyphs(item.lines.size());
-        QList<double> widths(item.lines.size(), 0);
+        QVarLengthArray<QByteArray, 4> glyphs(item.lines.size());
+        QVarLengthArray<double, 4> widths(item.lines.size());
         for (qsizetype i = 0; i < item.lines.size(); ++i) {
-            double w = 0;
-            for (const char32_t c : item.lines[i].toUcs4()) {
-                if (c < 0x20)
-                    continue;
-                const quint32 g = f.glyph(c);
-                glyphs[i].append(g);
-                w += f.widths.value(g);
-            }
-            widths[i] = w / 1000.0 * size;
+            const Font::Run& run = f.run(item.lines[i]);
+            glyphs[i] = run.hex;
+            widths[i] = run.width / 1000.0 * size;
         }
         const QRectF straightInner = r.adjusted(pad, pad, -pad, -pad);
         bool clip = item.rotation != 0 || lineH * item.lines.size() > straightInner.height() + kTolerance;
@@ -543,41 +639,45 @@ struct PdfWriter::Private
             const double a = -item.rotation * M_PI / 180.0;
             for (double v : {std::cos(a), std::sin(a), -std::sin(a), std::cos(a), r.center().x(), r.center().y()})
                 num(content, v);
-            content.append("cm\n");
+            lit(content, "cm\n");
         }
         const TextPlacement place = placeText(item, r, pad, lineH);
         if (clip) {
             rectPath(place.box.adjusted(-pad, -pad / 2, pad, pad / 2));
-            content.append("W n\n");
+            lit(content, "W n\n");
         }
         fillColor(item.color.isValid() ? item.color : QColor(Qt::black));
         double y = place.firstTop;
         const double ascent = f.ascentRatio * lineH;
-        pageFonts.insert(f.resource, f.object);
-        content.append("BT /" + f.resource + ' ');
+        if (f.page != pages.size()) { // once a page is enough
+            f.page = int(pages.size());
+            pageFonts.insert(f.resource, f.object);
+        }
+        lit(content, "BT /");
+        appendRaw(content, f.resource.constData(), f.resource.size());
+        lit(content, " ");
         num(content, size);
-        content.append("Tf\n");
+        lit(content, "Tf\n");
         QList<QRectF> underlines;
         for (qsizetype i = 0; i < item.lines.size(); ++i) {
             const double x = lineLeft(item.hAlign, place.inner, widths[i]);
             if (!glyphs[i].isEmpty()) {
-                content.append("1 0 0 -1 ");
+                lit(content, "1 0 0 -1 ");
                 num(content, x);
                 num(content, y + ascent);
-                content.append("Tm <");
-                for (const quint32 g : glyphs[i])
-                    hex4(content, g);
-                content.append("> Tj\n");
+                lit(content, "Tm <");
+                appendRaw(content, glyphs[i].constData(), glyphs[i].size());
+                lit(content, "> Tj\n");
                 if (item.font.underline)
                     underlines.append(QRectF(x, y + ascent + f.underlineOffset * size, widths[i],
                                              f.underlineThickness * size));
             }
             y += lineH;
         }
-        content.append("ET\n");
+        lit(content, "ET\n");
         for (const QRectF& u : underlines) {
             rectPath(u);
-            content.append("f\n");
+            lit(content, "f\n");
         }
         if (saved)
             restore();
@@ -612,7 +712,7 @@ struct PdfWriter::Private
         save();
         for (double v : {kPointsPerMm, 0.0, 0.0, -kPointsPerMm, 0.0, size.height() * kPointsPerMm})
             num(content, v);
-        content.append("cm\n");
+        lit(content, "cm\n");
         for (const PageItem& item : p.items) {
             switch (item.kind) {
             case PageItem::Kind::Line: {
@@ -632,7 +732,7 @@ struct PdfWriter::Private
                 if (item.fill.isValid()) {
                     fillColor(item.fill);
                     rectPath(item.rect);
-                    content.append("f\n");
+                    lit(content, "f\n");
                 }
                 text(item);
                 break;
@@ -642,7 +742,7 @@ struct PdfWriter::Private
         restore();
 
         const int contents = reserve();
-        writeStream(contents, "<< /Filter /FlateDecode", deflated(content));
+        writeStream(contents, "<< /Filter /FlateDecode", deflated(content.bytes()));
         const int object = reserve();
         QByteArray dict = "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 ";
         num(dict, size.width() * kPointsPerMm);

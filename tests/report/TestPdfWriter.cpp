@@ -15,6 +15,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -231,6 +232,72 @@ private slots:
             if (!line.isEmpty())
                 QVERIFY2(line.simplified().contains(QStringLiteral("Identity-H yes yes yes")), qPrintable(line));
         QVERIFY(QFileInfo(path).size() < 120 * 1024); // whole fonts would be over 1 MB
+    }
+
+    void repeatedTextsKeepTheirGlyphsAndWidths_data()
+    {
+        QTest::addColumn<QList<QStringList>>("pages");
+        QTest::addColumn<bool>("alternateBold");
+        const QStringList heading{QStringLiteral("ÖĞRENCİNİN TÜM SINAVLARI"), QStringLiteral("D"), QStringLiteral("Y"),
+                                  QStringLiteral("N"), QStringLiteral("Sınav Adı"), QStringLiteral("D")};
+        QTest::newRow("the same lines on every page") << QList<QStringList>{heading, heading, heading} << false;
+        QTest::newRow("regular and bold take turns") << QList<QStringList>{heading, heading} << true;
+        // More distinct lines than the writer keeps looked up, then the first ones again.
+        QList<QStringList> many;
+        for (int p = 0; p < 45; ++p) {
+            QStringList lines;
+            for (int i = 0; i < 100; ++i)
+                lines.append(QStringLiteral("Öğrenci %1").arg(p * 100 + i + 1));
+            many.append(lines);
+        }
+        many.append(many.first());
+        QTest::newRow("more distinct lines than are kept") << many << true;
+    }
+
+    void repeatedTextsKeepTheirGlyphsAndWidths()
+    {
+        // Right-aligned lines in a box whose right edge is at 200 mm: with the 0.5 mm padding,
+        // every line ends at 199.5 mm = 565.51 pt, on the first page and on the repeats, in
+        // either font, whatever the line's width is.
+        QFETCH(QList<QStringList>, pages);
+        QFETCH(bool, alternateBold);
+        QList<PreparedPage> prepared;
+        for (const QStringList& lines : pages) {
+            PreparedPage page;
+            page.size = QSizeF(210, 297);
+            for (int i = 0; i < lines.size(); ++i) {
+                PageItem it = text({10, 5 + i * 2.8, 190, 2.8}, lines[i], HAlign::Right);
+                it.font.size = 6;
+                it.font.bold = alternateBold && i % 2 == 1;
+                page.items.append(it);
+            }
+            prepared.append(page);
+        }
+        const QString path = write(prepared, QStringLiteral("yinelenen.pdf"));
+        QVERIFY(!path.isEmpty());
+        const QString html = QString::fromUtf8(run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")}));
+        const QStringList pageHtml = html.split(QStringLiteral("<page ")).mid(1);
+        QCOMPARE(pageHtml.size(), pages.size());
+        const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                                                     "yMax=\"[0-9.]+\">([^<]*)</word>"));
+        const double rightEdge = 199.5 * 72 / 25.4;
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            // Words grouped into lines by their top.
+            QMap<int, QStringList> lineWords;
+            QMap<int, double> lineEnd;
+            for (auto m = word.globalMatch(pageHtml[p]); m.hasNext();) {
+                const auto w = m.next();
+                const int top = qRound(w.captured(2).toDouble() * 10);
+                lineWords[top].append(w.captured(4).replace(QStringLiteral("&amp;"), QStringLiteral("&")));
+                lineEnd[top] = qMax(lineEnd.value(top), w.captured(3).toDouble());
+            }
+            QStringList lines;
+            for (const QStringList& words : std::as_const(lineWords))
+                lines.append(words.join(u' '));
+            QCOMPARE(lines, pages[p]);
+            for (const double end : std::as_const(lineEnd))
+                QVERIFY2(qAbs(end - rightEdge) < 0.3, qPrintable(QStringLiteral("page %1: %2").arg(p + 1).arg(end)));
+        }
     }
 
     void eachPictureIsStoredOnce()
