@@ -180,7 +180,7 @@ public:
     // EvalContext ------------------------------------------------------------------------
     QVariant field(const QString& dataset, const QString& fieldName) override
     {
-        const QString f = fieldName.toLower();
+        const QString f = lower(fieldName);
         if (dataset.isEmpty()) {
             for (auto it = m_walks.crbegin(); it != m_walks.crend(); ++it) {
                 const auto row = m_rows.constFind(it->key);
@@ -196,7 +196,7 @@ public:
             warn(QStringLiteral("Bilinmeyen alan: %1").arg(fieldName));
             return {};
         }
-        const QString key = dataset.toLower();
+        const QString key = lower(dataset);
         const auto row = m_rows.constFind(key);
         if (row != m_rows.cend() && isWalked(key)) {
             if (!row->contains(f))
@@ -217,7 +217,7 @@ public:
 
     QVariant name(const QString& n) override
     {
-        const QString lower = n.toLower();
+        const QString lower = this->lower(n);
         for (auto it = m_walks.crbegin(); it != m_walks.crend(); ++it) {
             const auto row = m_rows.constFind(it->key);
             if (row != m_rows.cend() && row->contains(lower))
@@ -285,6 +285,18 @@ private:
     {
         if (!m_warnings.contains(text))
             m_warnings.append(text);
+    }
+
+    /// Names are matched without regard to case; the same few names (fields, datasets, bands)
+    /// are looked up for every row, so their lower-case forms are kept.
+    QString lower(const QString& text)
+    {
+        const auto it = m_lowerOf.constFind(text);
+        if (it != m_lowerOf.cend())
+            return *it;
+        if (m_lowerOf.size() >= 4096) // names built at run time do not pile up
+            m_lowerOf.clear();
+        return *m_lowerOf.insert(text, text.toLower());
     }
 
     bool isWalked(const QString& key) const
@@ -380,7 +392,7 @@ private:
 
     void accumulate(const Band& dataBand, Instance& inst)
     {
-        const QString name = dataBand.name.toLower();
+        const QString name = lower(dataBand.name);
         for (int i = 0; i < m_aggregates.size(); ++i) {
             AggregateSlot& s = m_aggregates[i];
             if (s.band != name)
@@ -419,7 +431,7 @@ private:
 
     void resetGroups(const Band& dataBand, int fromLevel)
     {
-        const QString name = dataBand.name.toLower();
+        const QString name = lower(dataBand.name);
         for (AggregateSlot& s : m_aggregates)
             if (s.band == name)
                 for (int k = fromLevel; k < s.group.size(); ++k)
@@ -507,7 +519,7 @@ private:
             const QVariant v = field(ds, f);
             if (v.typeId() == QMetaType::QByteArray)
                 return v.toByteArray();
-            if (ReportDataSource* src = m_sources.value(ds.toLower()); src && !isWalked(ds.toLower()))
+            if (ReportDataSource* src = m_sources.value(lower(ds)); src && !isWalked(lower(ds)))
                 return src->blob(f);
             return {};
         }
@@ -568,13 +580,14 @@ private:
             }
             for (PageItem& p : layoutBarChart(o, o.geometry, *data)) {
                 p.objectName = o.name;
-                items.append(p);
+                items.append(std::move(p));
             }
             return o.geometry.bottom();
         }
         }
-        items.append(it);
-        return it.rect.bottom();
+        const double bottom = it.rect.bottom();
+        items.append(std::move(it));
+        return bottom;
     }
 
     const ReportObject* findDesign(const ReportObject& instance) const
@@ -594,17 +607,21 @@ private:
         if (!m_hasPage)
             return;
         m_hasPage = false;
+        const qsizetype items = m_openPage.items.size();
         if (m_options.pageSink)
             m_options.pageSink(m_openPage, m_pageNo - 1);
         else
             m_out.pages.append(std::move(m_openPage));
         m_openPage = PreparedPage{};
+        // Pages of a report are much alike: the next one gets room for as many items at once.
+        m_openPage.items.reserve(items);
     }
     bool pageHasContent() const { return m_y > m_bodyTop + kEpsilon; }
 
     /// Places the instance's items at @p y; @p height is the band's height there (a band cut at
-    /// the page's foot is shorter than it was built).
-    void put(const Instance& inst, double y, double height = -1)
+    /// the page's foot is shorter than it was built). The items move to the page: @p inst keeps
+    /// the rest (height, aggregates, chart points).
+    void put(Instance& inst, double y, double height = -1)
     {
         PreparedPage& p = page();
         PlacedBand placed;
@@ -612,8 +629,8 @@ private:
         placed.kind = inst.band->kind;
         placed.rect = QRectF(m_left, y, m_width, height < 0 ? inst.height : height);
         placed.firstItem = int(p.items.size());
-        for (const PageItem& source : inst.items) {
-            PageItem& item = p.items.emplaceBack(source);
+        for (PageItem& source : inst.items) {
+            PageItem& item = p.items.emplaceBack(std::move(source));
             item.rect.translate(m_left, y);
             item.p1 += QPointF(m_left, y);
             item.p2 += QPointF(m_left, y);
@@ -621,6 +638,7 @@ private:
         }
         placed.itemCount = int(p.items.size()) - placed.firstItem;
         p.bands.append(placed);
+        inst.items.clear();
     }
 
     void place(Instance inst)
@@ -632,7 +650,7 @@ private:
         placeNow(inst, true);
     }
 
-    void placeNow(const Instance& inst, bool allowBreak)
+    void placeNow(Instance& inst, bool allowBreak)
     {
         if (inst.pageBreak) {
             if (pageHasContent())
@@ -674,15 +692,17 @@ private:
         for (ChartSlot& c : m_charts)
             c.page.clear();
         m_y = m_page->margins.top();
-        if (!m_pageObjects.objects.isEmpty())
-            put(build(m_pageObjects), m_y);
+        if (!m_pageObjects.objects.isEmpty()) {
+            Instance inst = build(m_pageObjects);
+            put(inst, m_y);
+        }
         if (m_pageHeader && m_pageHeader->visible && (m_pageNo > 1 || m_pageHeader->printOnFirstPage)) {
-            const Instance inst = build(*m_pageHeader);
+            Instance inst = build(*m_pageHeader);
             put(inst, m_y);
             m_y += inst.height;
         }
         if (m_columnHeader && m_columnHeader->visible) {
-            const Instance inst = build(*m_columnHeader);
+            Instance inst = build(*m_columnHeader);
             put(inst, m_y);
             m_y += inst.height;
         }
@@ -695,7 +715,7 @@ private:
     void printColumnFooter()
     {
         if (m_columnFooter && !m_columnFooterDone) {
-            const Instance inst = build(*m_columnFooter);
+            Instance inst = build(*m_columnFooter);
             if (inst.band) {
                 put(inst, m_y);
                 m_y += inst.height;
@@ -708,7 +728,7 @@ private:
     {
         printColumnFooter();
         if (m_pageFooter && (!last || m_pageFooter->printOnLastPage)) {
-            const Instance inst = build(*m_pageFooter);
+            Instance inst = build(*m_pageFooter);
             if (inst.band)
                 put(inst, page().size.height() - m_page->margins.bottom() - inst.height);
         }
@@ -724,8 +744,10 @@ private:
         const Walk& w = m_walks.last();
         for (int k = 0; k < w.openLevels; ++k) {
             const Band& header = w.band->groups[k].header;
-            if (header.reprintOnNewPage)
-                placeNow(build(header, k), false);
+            if (header.reprintOnNewPage) {
+                Instance inst = build(header, k);
+                placeNow(inst, false);
+            }
         }
     }
 
@@ -862,7 +884,7 @@ private:
             started = true;
             ++m_line;
             ++m_lineAll;
-            m_bandCount[dataBand.name.toLower()] += 1;
+            m_bandCount[lower(dataBand.name)] += 1;
             if (dataBand.startNewPage && n > 0) {
                 Instance brk;
                 brk.pageBreak = true;
@@ -925,6 +947,7 @@ private:
     const int m_totalPages;
     QHash<QString, ReportDataSource*> m_sources;
     QHash<QString, QSet<QString>> m_fieldNames;
+    QHash<QString, QString> m_lowerOf;
     QHash<const ReportDataSource*, QList<std::pair<QString, QString>>> m_rowFields; ///< names as given, lower-cased
     std::unique_ptr<ScriptHost> m_script;
     QHash<QString, QVariant> m_vars;

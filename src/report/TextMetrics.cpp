@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QImage>
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -26,11 +28,30 @@ QPaintDevice* referenceDevice()
 // The metrics of every font met so far (held by pointer: a reference handed out stays valid
 // when the hash grows). They are freed when the application object ends, while the font
 // system they refer to is still there.
+struct Metrics
+{
+    explicit Metrics(const FontSpec& spec) : fm(toQFont(spec), referenceDevice()), lineSpacing(fm.lineSpacing()) {}
+    QFontMetricsF fm;
+    qreal lineSpacing;
+    /// Widths of texts measured before: a report measures the same labels page after page,
+    /// and each measure shapes the text. Emptied when it grows large.
+    QHash<QString, qreal> widths;
+    static constexpr qsizetype kMaxWidths = 20000;
+};
+
 struct MetricsCache
 {
-    QHash<QString, QFontMetricsF*> byKey;
-    FontSpec lastSpec;
-    const QFontMetricsF* last = nullptr;
+    QHash<QString, Metrics*> byKey;
+    /// The fonts used last, most recent first: a report's texts take turns among a few fonts,
+    /// found here without building a key.
+    struct Recent
+    {
+        FontSpec spec;
+        Metrics* metrics = nullptr;
+    };
+    static constexpr int kRecent = 8;
+    Recent recent[kRecent];
+    int recentCount = 0;
 };
 
 MetricsCache& metricsCache()
@@ -44,25 +65,33 @@ void freeMetrics()
     MetricsCache& cache = metricsCache();
     qDeleteAll(cache.byKey);
     cache.byKey.clear();
-    cache.last = nullptr;
+    for (auto& r : cache.recent)
+        r = {};
+    cache.recentCount = 0;
 }
 
-const QFontMetricsF& metricsFor(const FontSpec& spec)
+Metrics& metricsFor(const FontSpec& spec)
 {
     MetricsCache& cache = metricsCache();
-    // Texts mostly come one font after the other: the last one is found without a key.
-    if (cache.last && spec == cache.lastSpec)
-        return *cache.last;
+    for (int i = 0; i < cache.recentCount; ++i) {
+        if (cache.recent[i].spec == spec) {
+            if (i > 0)
+                std::rotate(cache.recent, cache.recent + i, cache.recent + i + 1);
+            return *cache.recent[0].metrics;
+        }
+    }
     const QString key = spec.family + u'|' + QString::number(spec.size) + u'|' + QString::number(spec.bold)
         + QString::number(spec.italic) + QString::number(spec.underline);
     auto it = cache.byKey.find(key);
     if (it == cache.byKey.end()) {
         if (cache.byKey.isEmpty())
             qAddPostRoutine(freeMetrics);
-        it = cache.byKey.insert(key, new QFontMetricsF(toQFont(spec), referenceDevice()));
+        it = cache.byKey.insert(key, new Metrics(spec));
     }
-    cache.lastSpec = spec;
-    cache.last = *it;
+    if (cache.recentCount < MetricsCache::kRecent)
+        ++cache.recentCount;
+    std::rotate(cache.recent, cache.recent + cache.recentCount - 1, cache.recent + cache.recentCount);
+    cache.recent[0] = {spec, *it};
     return **it;
 }
 
@@ -80,23 +109,34 @@ bool TextMetrics::surelyFits(const QString& text, const QFontMetricsF& fm, doubl
 
 double TextMetrics::lineHeight(const FontSpec& font)
 {
-    return metricsFor(font).lineSpacing() / kUnitsPerMm;
+    return metricsFor(font).lineSpacing / kUnitsPerMm;
 }
 
 double TextMetrics::textWidth(const QString& text, const FontSpec& font)
 {
-    return metricsFor(font).horizontalAdvance(text) / kUnitsPerMm;
+    Metrics& m = metricsFor(font);
+    const auto it = m.widths.constFind(text);
+    if (it != m.widths.cend())
+        return *it / kUnitsPerMm;
+    if (m.widths.size() >= Metrics::kMaxWidths)
+        m.widths.clear();
+    return *m.widths.insert(text, m.fm.horizontalAdvance(text)) / kUnitsPerMm;
 }
 
 QStringList TextMetrics::wrap(const QString& text, const FontSpec& font, double widthMm, bool wordWrap)
 {
-    QString normal = text;
-    normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    normal.replace(u'\r', u'\n');
-    const QStringList paragraphs = normal.split(u'\n');
+    QStringList paragraphs;
+    if (text.contains(u'\n') || text.contains(u'\r')) {
+        QString normal = text;
+        normal.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        normal.replace(u'\r', u'\n');
+        paragraphs = normal.split(u'\n');
+    } else {
+        paragraphs.append(text); // most texts are one line: nothing to split
+    }
     if (!wordWrap)
         return paragraphs;
-    const QFontMetricsF& fm = metricsFor(font);
+    const QFontMetricsF& fm = metricsFor(font).fm;
     const double limit = widthMm * kUnitsPerMm + 0.01;
     QStringList out;
     for (const QString& para : paragraphs) {

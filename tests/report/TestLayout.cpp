@@ -1,6 +1,10 @@
 #include "Fixtures.h"
 #include "core/Error.h"
 #include "report/PageBuilder.h"
+#include "report/TextMetrics.h"
+
+#include <QFontMetricsF>
+#include <QImage>
 
 #include <QTest>
 
@@ -30,6 +34,44 @@ class TestLayout : public QObject
     Q_OBJECT
 
 private slots:
+    void measuresFollowTheirFont_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a word") << QStringLiteral("Matematik");
+        QTest::newRow("Turkish letters") << QStringLiteral("ÖĞRENCİNİN TÜM SINAVLARI");
+        QTest::newRow("empty") << QString();
+    }
+
+    void measuresFollowTheirFont()
+    {
+        // Texts take turns among more fonts than are kept at hand, and the same text comes
+        // again: each measure is the font's own, as Qt measures it on a 600 dpi device.
+        QFETCH(QString, text);
+        QList<FontSpec> fonts;
+        for (const double size : {6.0, 7.0, 9.0, 14.0})
+            for (const bool bold : {false, true}) {
+                FontSpec f;
+                f.size = size;
+                f.bold = bold;
+                fonts.append(f);
+            }
+        FontSpec liberation;
+        liberation.family = QStringLiteral("Liberation Serif");
+        FontSpec italic;
+        italic.italic = true;
+        fonts << liberation << italic;
+        QImage device(1, 1, QImage::Format_ARGB32);
+        device.setDotsPerMeterX(int(600 / 0.0254 + 0.5));
+        device.setDotsPerMeterY(int(600 / 0.0254 + 0.5));
+        const double unitsPerMm = 600 / 25.4;
+        for (int round = 0; round < 3; ++round)
+            for (const FontSpec& f : fonts) {
+                const QFontMetricsF fm(toQFont(f), &device);
+                QCOMPARE(TextMetrics::textWidth(text, f), fm.horizontalAdvance(text) / unitsPerMm);
+                QCOMPARE(TextMetrics::lineHeight(f), fm.lineSpacing() / unitsPerMm);
+            }
+    }
+
     void groupsAggregatesAndLineNumbers()
     {
         MemoryDataSource src = classList(2);
