@@ -165,15 +165,18 @@ struct BrightnessMap
     std::array<int, 256> o{};
     std::vector<uchar> clamped; // clamped[(t + sum) >> 10]: the byte of (d + the other two o) >> 10
     int low = 0;                // the shift of t, in whole 1024ths
+    double diag = 0;            // the affine map: the channel's own weight, each other one's, the shift
+    double off = 0;
+    double shift = 0;
 
     BrightnessMap(double brightness, double contrast, double saturation)
     {
         const double s = 1.0 + saturation / 100.0;
         const double gain = 1.0 + brightness / 100.0;
         const double k = 1.0 / std::cos(contrast * std::numbers::pi / 200.0);
-        const double diag = (s + (1.0 - s) / 3.0) * gain * k;
-        const double off = ((1.0 - s) / 3.0) * gain * k;
-        const double shift = 170.0 * (1.0 - k);
+        diag = (s + (1.0 - s) / 3.0) * gain * k;
+        off = ((1.0 - s) / 3.0) * gain * k;
+        shift = 170.0 * (1.0 - k);
         std::array<int, 256> d{};
         for (int v = 0; v < 256; ++v) {
             d[static_cast<size_t>(v)] = static_cast<int>(std::lround((diag * v + shift) * 1024.0)) + 512;
@@ -216,11 +219,15 @@ struct IntensityMap
     std::array<int, 766> inc{};
     std::vector<uchar> added; // added[c + inc]: the byte of min(255, c + the increment)
     int least = 0;            // the shift of inc
+    int low = 0;
+    int mid = 0;
+    int high = 0;
+    int change = 0;
 
-    IntensityMap(int low, int high, int change)
+    IntensityMap(int low_, int high_, int change_) : low(low_), high(high_), change(change_)
     {
+        mid = static_cast<int>(std::lround((low + high) / 2.0));
         if (high > low) {
-            const int mid = static_cast<int>(std::lround((low + high) / 2.0));
             for (int sum = 0; sum < 766; ++sum) {
                 const int m = sum / 3;
                 double v = 0;
@@ -251,6 +258,74 @@ struct IntensityMap
 
     void apply(uchar* p) const { apply(p[0], p[1], p[2], p); }
 };
+
+// A FixedLine through the points (x, y) with the given whole part of its slope and its base (the value at 0), or
+// none. For each fraction, tried from the one of `slope` outwards, the rests that keep every point are an interval:
+// the largest of y·2^15 − fraction·x and the smallest of (y + 1)·2^15 − 1 − fraction·x over the points.
+std::optional<wide::FixedLine> fitLine(const std::vector<std::pair<int, int>>& points, double slope, int base)
+{
+    constexpr int64_t kOne = int64_t(1) << wide::FixedLine::kShift;
+    const double whole = std::floor(slope);
+    if (!(whole >= -32768 && whole < 32768) || std::abs(base) >= (1 << 28))
+        return std::nullopt;
+    wide::FixedLine line;
+    line.whole = static_cast<int32_t>(whole);
+    line.base = base;
+    const int64_t ideal = std::llround((slope - whole) * static_cast<double>(kOne));
+    for (int64_t step = 0; step <= 64; ++step) {
+        for (const int64_t fraction : {ideal + step, ideal - step}) {
+            if (fraction < 0 || fraction >= kOne)
+                continue;
+            int64_t lowest = 0;
+            int64_t highest = kOne - 1;
+            for (const auto& [x, y] : points) {
+                if (x < 0 || x >= 32768)
+                    return std::nullopt;
+                const int64_t target = int64_t(y) - int64_t(line.whole) * x - base;
+                lowest = std::max(lowest, target * kOne - fraction * x);
+                highest = std::min(highest, (target + 1) * kOne - 1 - fraction * x);
+            }
+            if (lowest <= highest) {
+                line.fraction = static_cast<int32_t>(fraction);
+                line.rest = static_cast<int32_t>(lowest);
+                return line;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The maps as lines of fixed-point arithmetic, for passes that would otherwise look every value up: each line is
+// fitted to its table on every value it is used for, and none is given when one cannot be.
+std::optional<wide::BrightnessLines> brightnessLines(const BrightnessMap& map, const IntensityMap& tent)
+{
+    std::vector<std::pair<int, int>> points;
+    for (int v = 0; v < 256; ++v)
+        points.emplace_back(v, map.t[static_cast<size_t>(v)] + map.low * 1024 + map.o[static_cast<size_t>(v)]);
+    const auto own = fitLine(points, map.diag * 1024.0, points.front().second);
+    points.clear();
+    for (int v = 0; v < 256; ++v)
+        points.emplace_back(v, map.o[static_cast<size_t>(v)]);
+    const auto other = fitLine(points, map.off * 1024.0, points.front().second);
+    // The increments' sizes by the distance from the tent's foot on each side, 0 at the foot.
+    const int sign = tent.change < 0 ? -1 : 1;
+    auto side = [&](bool rising) -> std::optional<wide::FixedLine> {
+        const int span = rising ? tent.mid - tent.low : tent.high - tent.mid;
+        points.assign(1, {0, 0});
+        for (int m = 0; m < 256; ++m) {
+            const bool on = rising ? m > tent.low && m <= tent.mid : m > tent.mid && m < tent.high;
+            if (on)
+                points.emplace_back(rising ? m - tent.low : tent.high - m,
+                                    sign * (tent.inc[static_cast<size_t>(3 * m)] + tent.least));
+        }
+        return fitLine(points, span > 0 ? std::abs(tent.change) / double(span) : 0.0, 0);
+    };
+    const auto rise = side(true);
+    const auto fall = side(false);
+    if (!own || !other || !rise || !fall)
+        return std::nullopt;
+    return wide::BrightnessLines{*own, *other, *rise, *fall, tent.low, tent.mid, tent.high, sign};
+}
 
 } // namespace
 
@@ -288,21 +363,14 @@ void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brig
         return;
     const BrightnessMap map(brightness, contrast, saturation);
     const IntensityMap tent(low, high, change);
-    std::optional<wide::BrightnessTables> wideTables;
-    if (wide::enabled()) {
-        wide::BrightnessTables& t = wideTables.emplace();
-        for (size_t v = 0; v < 256; ++v) {
-            t.own[v] = map.t[v] + map.low * 1024;
-            t.other[v] = map.o[v];
-        }
-        for (size_t sum = 0; sum < 768; ++sum)
-            t.increment[sum] = sum < tent.inc.size() ? tent.inc[sum] + tent.least : 0;
-    }
+    std::optional<wide::BrightnessLines> lines;
+    if (wide::enabled())
+        lines = brightnessLines(map, tent);
     for (int y = 0; y < source.rows; ++y) {
         const uchar* p = source.ptr<uchar>(y);
         uchar* q = target.ptr<uchar>(y);
         uchar* n = negativeGrey ? negativeGrey->ptr<uchar>(y) : nullptr;
-        const int done = wideTables ? wide::brightnessRow(p, source.cols, *wideTables, q, n) : 0;
+        const int done = lines ? wide::brightnessRow(p, source.cols, *lines, q, n) : 0;
         p += 3 * done;
         q += 3 * done;
         if (negativeGrey) {

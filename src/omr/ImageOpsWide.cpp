@@ -519,45 +519,86 @@ void sumTurnedRun(const cv::Mat&, int64_t, int64_t, int64_t, int64_t, int, int32
 
 namespace {
 
-// clamp((own[v] + others) >> 10, 0, 255)
-OMR_WIDE_TARGET inline __m256i brightened(const int32_t* own, __m256i v, __m256i others, __m256i zero, __m256i top)
+// A FixedLine as pairs of 16-bit factors that multiply (x, 1) in each 32-bit lane, and its base.
+struct LineLanes
 {
-    const __m256i sum = _mm256_add_epi32(_mm256_i32gather_epi32(own, v, 4), others);
+    __m256i whole, fractionAndRest, base;
+};
+
+OMR_WIDE_TARGET inline LineLanes lineLanes(const FixedLine& line)
+{
+    const uint32_t pair = static_cast<uint16_t>(line.fraction) | (static_cast<uint32_t>(static_cast<uint16_t>(line.rest)) << 16);
+    return {_mm256_set1_epi32(static_cast<uint16_t>(line.whole)), _mm256_set1_epi32(static_cast<int32_t>(pair)),
+            _mm256_set1_epi32(line.base)};
+}
+
+// FixedLine's value of each lane's x, given as x | 1 << 16 (x in 0..32767).
+OMR_WIDE_TARGET inline __m256i lineAt(const LineLanes& line, __m256i xAndOne)
+{
+    const __m256i part = _mm256_srai_epi32(_mm256_madd_epi16(xAndOne, line.fractionAndRest), FixedLine::kShift);
+    return _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(xAndOne, line.whole), line.base), part);
+}
+
+// clamp((own(v) − other(v) + others) >> 10, 0, 255)
+OMR_WIDE_TARGET inline __m256i brightened(const LineLanes& own, __m256i vAndOne, __m256i other, __m256i others,
+                                          __m256i zero, __m256i top)
+{
+    const __m256i sum = _mm256_add_epi32(_mm256_sub_epi32(lineAt(own, vAndOne), other), others);
     return _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(sum, 10), zero), top);
 }
 
 } // namespace
 
-OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessTables& tables, uchar* out,
+OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessLines& lines, uchar* out,
                                   uchar* negativeGrey)
 {
+    const LineLanes own = lineLanes(lines.own);
+    const LineLanes other = lineLanes(lines.other);
+    const LineLanes rise = lineLanes(lines.rise);
+    const LineLanes fall = lineLanes(lines.fall);
+    const __m256i low = _mm256_set1_epi32(lines.low);
+    const __m256i mid = _mm256_set1_epi32(lines.mid);
+    const __m256i high = _mm256_set1_epi32(lines.high);
+    const __m256i sign = _mm256_set1_epi32(lines.sign);
+    const __m256i one = _mm256_set1_epi32(1 << 16);
+    const __m256i byThree = _mm256_set1_epi32(21846); // x div 3 = (x · 21846) >> 16 for x up to 765
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = _mm256_set1_epi32(255);
     const __m256i whiteSum = _mm256_set1_epi32(25500);
-    const __m256i weightR = _mm256_set1_epi32(21);
-    const __m256i weightG = _mm256_set1_epi32(71);
+    const __m256i weightsRG = _mm256_set1_epi32(21 | (71 << 16));
     const __m256i byHundred = _mm256_set1_epi32(5243); // x div 100 = (x · 5243) >> 19 for x below 43699
-    const __m256i low = _mm256_set1_epi32(0xff);
+    const __m256i lowByte = _mm256_set1_epi32(0xff);
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const Channels p = loadPixels(row + 3 * x);
-        const __m256i ob = _mm256_i32gather_epi32(tables.other, p.b, 4);
-        const __m256i og = _mm256_i32gather_epi32(tables.other, p.g, 4);
-        const __m256i orr = _mm256_i32gather_epi32(tables.other, p.r, 4);
+        const __m256i b1 = _mm256_or_si256(p.b, one);
+        const __m256i g1 = _mm256_or_si256(p.g, one);
+        const __m256i r1 = _mm256_or_si256(p.r, one);
+        const __m256i ob = lineAt(other, b1);
+        const __m256i og = lineAt(other, g1);
+        const __m256i orr = lineAt(other, r1);
         const __m256i others = _mm256_add_epi32(ob, _mm256_add_epi32(og, orr));
-        const __m256i b = brightened(tables.own, p.b, others, zero, top);
-        const __m256i g = brightened(tables.own, p.g, others, zero, top);
-        const __m256i r = brightened(tables.own, p.r, others, zero, top);
-        const __m256i add = _mm256_i32gather_epi32(tables.increment, _mm256_add_epi32(b, _mm256_add_epi32(g, r)), 4);
+        const __m256i b = brightened(own, b1, ob, others, zero, top);
+        const __m256i g = brightened(own, g1, og, others, zero, top);
+        const __m256i r = brightened(own, r1, orr, others, zero, top);
+        const __m256i m = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_add_epi32(b, _mm256_add_epi32(g, r)), byThree), 16);
+        // m > low and m <= mid; m > mid and m < high (lanes of the other branch give unused values: masked off)
+        const __m256i rising = _mm256_andnot_si256(_mm256_cmpgt_epi32(m, mid), _mm256_cmpgt_epi32(m, low));
+        const __m256i falling = _mm256_and_si256(_mm256_cmpgt_epi32(m, mid), _mm256_cmpgt_epi32(high, m));
+        const __m256i up = lineAt(rise, _mm256_or_si256(_mm256_sub_epi32(m, low), one));
+        const __m256i down = lineAt(fall, _mm256_or_si256(_mm256_sub_epi32(high, m), one));
+        const __m256i add =
+            _mm256_sign_epi32(_mm256_or_si256(_mm256_and_si256(rising, up), _mm256_and_si256(falling, down)), sign);
         // The byte of min(255, c + increment), as the plain pass stores it.
-        const __m256i nb = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(b, add), top), low);
-        const __m256i ng = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(g, add), top), low);
-        const __m256i nr = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(r, add), top), low);
+        const __m256i nb = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(b, add), top), lowByte);
+        const __m256i ng = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(g, add), top), lowByte);
+        const __m256i nr = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(r, add), top), lowByte);
         storePixels(nb, ng, nr, out + 3 * x);
         if (negativeGrey) {
-            const __m256i weighted = _mm256_add_epi32(
-                _mm256_add_epi32(_mm256_mullo_epi32(nr, weightR), _mm256_mullo_epi32(ng, weightG)), _mm256_slli_epi32(nb, 3));
-            const __m256i grey = _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(whiteSum, weighted), byHundred), 19);
+            // 21·R + 71·G in one multiply-add of the pair (R, G), then 8·B; the difference from 25500 fits 16 bits.
+            const __m256i rg = _mm256_or_si256(nr, _mm256_slli_epi32(ng, 16));
+            const __m256i weighted = _mm256_add_epi32(_mm256_madd_epi16(rg, weightsRG), _mm256_slli_epi32(nb, 3));
+            const __m256i grey = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_sub_epi32(whiteSum, weighted), byHundred), 19);
             storeBytes(grey, negativeGrey + x);
         }
     }
@@ -566,7 +607,7 @@ OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessT
 
 #else
 
-int brightnessRow(const uchar*, int, const BrightnessTables&, uchar*, uchar*)
+int brightnessRow(const uchar*, int, const BrightnessLines&, uchar*, uchar*)
 {
     return 0;
 }

@@ -50,19 +50,38 @@ NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uchar* r, size_t c
 void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY, int count,
                   int32_t* columns, int64_t& rowSum);
 
-/// brightnessThenIntensity()'s arithmetic as tables: each channel becomes clamp((own[c] + other[c'] + other[c'']) >> 10,
-/// 0, 255), then the byte of min(255, channel + increment[R+G+B]).
-struct BrightnessTables
+/// A whole-number function of x as fixed-point arithmetic with 16-bit factors: whole·x + base + ((fraction·x + rest)
+/// >> 15), whole in −32768..32767, fraction and rest in 0..32767, x in 0..32767.
+struct FixedLine
 {
-    alignas(32) int32_t own[256];
-    alignas(32) int32_t other[256];
-    alignas(32) int32_t increment[768];
+    int32_t whole = 0;
+    int32_t base = 0;
+    int32_t fraction = 0;
+    int32_t rest = 0;
+
+    static constexpr int kShift = 15;
 };
 
-/// The whole groups of eight pixels of a row of `count` BGR pixels through `tables` into `out`, and the negative's
+/// brightnessThenIntensity()'s arithmetic without tables: each channel c becomes clamp((own(c) + other(c') + other(c''))
+/// >> 10, 0, 255); with m = (R + G + B) div 3 of those, the increment is sign·rise(m − low) for low < m <= mid,
+/// sign·fall(high − m) for mid < m < high and 0 otherwise; each channel then becomes the byte of
+/// min(255, channel + increment).
+struct BrightnessLines
+{
+    FixedLine own;
+    FixedLine other;
+    FixedLine rise;
+    FixedLine fall;
+    int32_t low = 0;
+    int32_t mid = 0;
+    int32_t high = 0;
+    int32_t sign = 1;
+};
+
+/// The whole groups of eight pixels of a row of `count` BGR pixels through `lines` into `out`, and the negative's
 /// density grey of each result into `negativeGrey` unless it is null; gives the number of pixels done (the caller
 /// does the rest).
-int brightnessRow(const uchar* row, int count, const BrightnessTables& tables, uchar* out, uchar* negativeGrey);
+int brightnessRow(const uchar* row, int count, const BrightnessLines& lines, uchar* out, uchar* negativeGrey);
 
 /// The smallest and largest of `count` bytes (count above 0).
 void byteRange(const uchar* p, size_t count, int& lowest, int& highest);
