@@ -44,7 +44,10 @@ int main(int argc, char** argv)
 {
     g_fontConfiguration = std::thread([] { FcInit(); });
     const std::string library = programmeLibrary();
-    void* programme = ::dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    // Bound as an executable linked to the same libraries would be: libraries built for immediate binding
+    // (Qt's) are bound now anyway, the others on first call. RTLD_NOW would bind every call of every one of
+    // them before the programme starts, a tenth of the loading time.
+    void* programme = ::dlopen(library.c_str(), RTLD_LAZY | RTLD_GLOBAL);
     using Main = int (*)(int, char**);
     const auto run = programme ? reinterpret_cast<Main>(::dlsym(programme, "main")) : nullptr;
     if (!run) {
