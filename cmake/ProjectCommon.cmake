@@ -106,6 +106,28 @@ function(suite_programme name)
   install(TARGETS ${library} LIBRARY DESTINATION .)
 endfunction()
 
+# suite_banner(<target> <programme> <source>): the programme's banner, painted at build time by <source> (its
+# `<programme>::bannerImage()`, declared in src/<programme>/startup/Banner.h) on the offscreen platform and built
+# into <target> as the resource ":/<programme>/banner.png". The start reads that with the PNG reader alone
+# (app::readPng) instead of loading the banner's fonts and painting it beside the main window's first layout.
+function(suite_banner target programme source)
+  set(painter ${programme}_banner_painter)
+  add_executable(${painter} ${source} ${PROJECT_SOURCE_DIR}/cmake/BannerPainter.cpp)
+  target_include_directories(${painter} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_compile_definitions(${painter} PRIVATE BANNER_NAMESPACE=${programme}
+    BANNER_HEADER="${programme}/startup/Banner.h")
+  target_link_libraries(${painter} PRIVATE suite_common Qt6::Gui)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${programme}_banner)
+  set(png ${folder}/banner.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${painter}> ${png}
+    DEPENDS ${painter}
+    COMMENT "Painting the banner of ${programme}"
+    VERBATIM)
+  qt_add_resources(${target} ${programme}_banner PREFIX /${programme} BASE ${folder} FILES ${png})
+endfunction()
+
 # The stand-in library of programme <programme> (see suite_programme).
 function(suite_host_stub_path out programme)
   set(${out} ${PROJECT_BINARY_DIR}/hosts/lib${programme}_host.so PARENT_SCOPE)

@@ -37,7 +37,8 @@ struct ExamProgrammeSetup
     QString instanceName; ///< tells the programmes apart that share a Data folder
     UpdateTarget update;  ///< its local file is also the installed version's file
     QString caption;
-    /// Paints the banner; run on the start-up's warm-up thread while the database opens.
+    /// Gives the banner (the programmes read a picture built into them); run on the start-up's warm-up thread
+    /// while the database opens.
     std::function<QImage()> drawBanner;
     bool stretchBanner = true;
     std::function<void(QWidget* parent)> openExams, openReports;

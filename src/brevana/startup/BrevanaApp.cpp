@@ -1,10 +1,10 @@
 #include "brevana/startup/BrevanaApp.h"
 
+#include "app/common/PngFile.h"
 #include "app/modules/NetworkModule.h"
 #include "brevana/exams/ExamWindows.h"
 #include "brevana/reading/module/ReadingModule.h"
 #include "brevana/reports/module/ReportsModule.h"
-#include "brevana/startup/Banner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +16,7 @@ std::unique_ptr<BrevanaProgramme> startBrevana(const QString& programDir)
                                                    .instanceName = u"brevana"_s,
                                                    .update = app::UpdateTarget::brevana(),
                                                    .caption = u"BREVANA VRX"_s,
-                                                   .drawBanner = [] { return bannerImage(); },
+                                                   .drawBanner = [] { return app::readPng(u":/brevana/banner.png"_s); },
                                                    .stretchBanner = false,
                                                    .openExams = openExamList,
                                                    .openReports = app::modules::lazyEntry<void, QWidget*>(reportsModule, openReportMenuEntry),

@@ -1,10 +1,10 @@
 #include "dorvika/startup/DorvikaApp.h"
 
+#include "app/common/PngFile.h"
 #include "app/modules/NetworkModule.h"
 #include "dorvika/exams/ExamList.h"
 #include "dorvika/reading/module/ReadingModule.h"
 #include "dorvika/reports/module/ReportsModule.h"
-#include "dorvika/startup/Banner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +16,7 @@ std::unique_ptr<DorvikaProgramme> startDorvika(const QString& programDir)
                                                    .instanceName = u"dorvika"_s,
                                                    .update = app::UpdateTarget::dorvika(),
                                                    .caption = u"BREVANA QZW"_s,
-                                                   .drawBanner = [] { return bannerImage(); },
+                                                   .drawBanner = [] { return app::readPng(u":/dorvika/banner.png"_s); },
                                                    .stretchBanner = true,
                                                    .openExams = openExamList,
                                                    .openReports = app::modules::lazyEntry<void, QWidget*>(reportsModule, openReportMenuEntry),
