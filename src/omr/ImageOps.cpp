@@ -667,6 +667,18 @@ void coveredRun(const RotationMap& map, int y, cv::Size source, int& from, int& 
     to = static_cast<int>(hi) + 1;
 }
 
+// How many of the next `left` samples from the fixed-point row position sy (inside the picture), stepping by stepY,
+// stay in source row sy >> 16; at least one.
+int sameRowRun(int64_t sy, int64_t stepY, int left)
+{
+    int64_t n = left;
+    if (stepY > 0)
+        n = ((((sy >> 16) + 1) << 16) - sy + stepY - 1) / stepY;
+    else if (stepY < 0)
+        n = (sy - ((sy >> 16) << 16)) / -stepY + 1;
+    return static_cast<int>(std::min<int64_t>(n, left));
+}
+
 } // namespace
 
 void rotate(cv::Mat& image, double angle, const cv::Scalar& background)
@@ -714,24 +726,41 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
         const int uncovered = map.width - (to - from);
         uint32_t rowB = uint32_t(uncovered) * bg[0], rowG = uint32_t(uncovered) * bg[1], rowR = uint32_t(uncovered) * bg[2];
         // Covered pixels of the row: summed only, or, inside the box, summed and written.
+        // The sums and tables are held in locals: the byte stores could otherwise alias them, and each would be
+        // read again after every store.
         auto mapped = [&]<bool kWrite>(int start, int end, uchar* q) {
-            int64_t sx = map.rowX(y) + start * map.stepX;
-            int64_t sy = map.rowY(y) + start * map.stepY;
-            for (int x = start; x < end; ++x, sx += map.stepX, sy += map.stepY) {
-                const uchar* p = image.ptr<uchar>(static_cast<int>(sy >> 16)) + 3 * static_cast<int>(sx >> 16);
-                const uchar b = t0[p[0]];
-                const uchar g = t1[p[1]];
-                const uchar r = t2[p[2]];
-                rowB += b;
-                rowG += g;
-                rowR += r;
-                if constexpr (kWrite) {
-                    q[0] = b;
-                    q[1] = g;
-                    q[2] = r;
-                    q += 3;
+            const uchar* const b0 = t0;
+            const uchar* const b1 = t1;
+            const uchar* const b2 = t2;
+            const int64_t stepX = map.stepX;
+            const int64_t stepY = map.stepY;
+            int64_t sx = map.rowX(y) + start * stepX;
+            int64_t sy = map.rowY(y) + start * stepY;
+            uint32_t runB = 0, runG = 0, runR = 0;
+            for (int x = start; x < end;) {
+                const int n = sameRowRun(sy, stepY, end - x);
+                const uchar* const source = image.ptr<uchar>(static_cast<int>(sy >> 16));
+                for (int k = 0; k < n; ++k, sx += stepX) {
+                    const uchar* p = source + 3 * static_cast<ptrdiff_t>(sx >> 16);
+                    const uchar b = b0[p[0]];
+                    const uchar g = b1[p[1]];
+                    const uchar r = b2[p[2]];
+                    runB += b;
+                    runG += g;
+                    runR += r;
+                    if constexpr (kWrite) {
+                        q[0] = b;
+                        q[1] = g;
+                        q[2] = r;
+                        q += 3;
+                    }
                 }
+                sy += n * stepY;
+                x += n;
             }
+            rowB += runB;
+            rowG += runG;
+            rowR += runR;
         };
         const bool boxRow = !out.empty() && y >= kept.y && y < kept.y + kept.height;
         if (!boxRow) {
@@ -872,10 +901,15 @@ void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& v
             continue;
         }
         int64_t* c = cols.data();
-        for (int x = from; x < to; ++x, sx += map.stepX, sy += map.stepY) {
-            const int g = data[static_cast<size_t>(sy >> 16) * step + static_cast<size_t>(sx >> 16)];
-            acc += g;
-            c[x] += g;
+        for (int x = from; x < to;) {
+            const int n = sameRowRun(sy, map.stepY, to - x);
+            const uchar* const source = data + static_cast<size_t>(sy >> 16) * step;
+            for (const int runEnd = x + n; x < runEnd; ++x, sx += map.stepX) {
+                const int g = source[sx >> 16];
+                acc += g;
+                c[x] += g;
+            }
+            sy += n * map.stepY;
         }
         rows[static_cast<size_t>(y)] = acc;
     }
