@@ -95,22 +95,34 @@ void num(Out& out, double v)
     char* p = end;
     *--p = ' ';
     unsigned long long u = scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
-    unsigned frac = unsigned(u % 10000);
+    // Two digits at a time: a page stream is mostly such numbers.
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    const unsigned frac = unsigned(u % 10000);
     u /= 10000;
     if (frac) {
+        char four[4];
+        std::memcpy(four, kPairs + 2 * (frac / 100), 2);
+        std::memcpy(four + 2, kPairs + 2 * (frac % 100), 2);
         int digits = 4;
-        while (frac % 10 == 0) {
-            frac /= 10;
+        while (four[digits - 1] == '0')
             --digits;
-        }
-        for (int i = 0; i < digits; ++i, frac /= 10)
-            *--p = char('0' + frac % 10);
+        p -= digits;
+        std::memcpy(p, four, size_t(digits));
         *--p = '.';
     }
-    do {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u);
+    while (u >= 100) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * u, 2);
+    } else {
+        *--p = char('0' + u);
+    }
     if (scaled < 0)
         *--p = '-';
     if constexpr (std::is_same_v<Out, StreamBuffer>)
