@@ -15,6 +15,21 @@ QString formatFixed(double value, int decimals, QChar decimalPoint)
         value = 0.0;
 
     const bool negative = std::signbit(value);
+    // A whole number of at most 15 digits needs no rounding: its digits as they are (scores,
+    // counts and ranks are most of what a report prints).
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        const long long whole = static_cast<long long>(std::fabs(value));
+        QString result;
+        result.reserve(20 + decimals);
+        if (negative && whole != 0)
+            result += QLatin1Char('-');
+        result += QString::number(whole);
+        if (decimals > 0) {
+            result += decimalPoint;
+            result += QString(decimals, QLatin1Char('0'));
+        }
+        return result;
+    }
     // The 15 significant digits a double reliably holds, as d.dddddddddddddde±x.
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));

@@ -40,6 +40,11 @@ void TestDecimalFormat::format_data()
     QTest::newRow("small") << 0.005 << 2 << QStringLiteral("0.01");
     QTest::newRow("below a half of the last digit") << 0.0049 << 2 << QStringLiteral("0.00");
     QTest::newRow("no decimals") << 2.5 << 0 << QStringLiteral("3");
+    QTest::newRow("negative whole number") << -17.0 << 2 << QStringLiteral("-17.00");
+    QTest::newRow("whole number, no decimals") << 42.0 << 0 << QStringLiteral("42");
+    QTest::newRow("negative zero, no decimals") << -0.0 << 0 << QStringLiteral("0");
+    QTest::newRow("fifteen nines") << 999999999999999.0 << 2 << QStringLiteral("999999999999999.00");
+    QTest::newRow("sixteen digits") << 1234567890123456.0 << 1 << QStringLiteral("1234567890123460.0");
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 2 << QStringLiteral("0.00");
 }
 
