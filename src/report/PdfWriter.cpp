@@ -43,8 +43,8 @@ public:
     QByteArray bytes() const { return QByteArray::fromRawData(m_bytes.data(), qsizetype(m_used)); }
     char* room(size_t n)
     {
-        if (m_used + n > m_bytes.size())
-            m_bytes.resize(std::max(m_bytes.size() * 2, m_used + n + 4096));
+        if (m_used + n > m_bytes.size()) [[unlikely]]
+            grow(n);
         return m_bytes.data() + m_used;
     }
     void append(const char* s, size_t n)
@@ -60,6 +60,8 @@ public:
     }
 
 private:
+    [[gnu::noinline]] void grow(size_t n) { m_bytes.resize(std::max(m_bytes.size() * 2, m_used + n + 4096)); }
+
     std::string m_bytes;
     size_t m_used = 0;
 };
@@ -298,6 +300,8 @@ struct PdfWriter::Private
     QString title, creator;
 
     QHash<QString, Font*> fontOf;
+    FontSpec lastSpec;
+    Font* lastFont = nullptr;
     QList<Font*> fonts;
     QList<Picture> recent; ///< most recent last
     Deflater deflated;
@@ -346,9 +350,13 @@ struct PdfWriter::Private
     // Resources --------------------------------------------------------------------------
     Font& font(const FontSpec& spec)
     {
+        // Texts mostly come in the font of the text before: found without building a key.
+        if (lastFont && spec.bold == lastSpec.bold && spec.italic == lastSpec.italic && spec.family == lastSpec.family)
+            return *lastFont;
+        lastSpec = spec;
         const QString key = spec.family + u'|' + QString::number(spec.bold) + QString::number(spec.italic);
         if (Font* f = fontOf.value(key))
-            return *f;
+            return *(lastFont = f);
         auto* f = new Font;
         QFont qfont = toQFont(spec);
         qfont.setUnderline(false);
@@ -366,7 +374,7 @@ struct PdfWriter::Private
         f->resource = "F" + QByteArray::number(fonts.size() + 1);
         fonts.append(f);
         fontOf.insert(key, f);
-        return *f;
+        return *(lastFont = f);
     }
 
     /// The picture's image object, written on its first use; recent pictures are reused.
