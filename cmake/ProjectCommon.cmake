@@ -32,26 +32,37 @@ if(SUITE_FUZZ)
   target_compile_options(suite_common INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
-# suite_library(<name> SOURCES ... LIBS ...): a static library of one src/ folder.
+# suite_files_containing(<out> <regex> <file>...): the files among <file>... with a line that matches <regex>.
+function(suite_files_containing out regex)
+  set(found)
+  foreach(file ${ARGN})
+    file(STRINGS ${file} lines REGEX "${regex}")
+    if(lines)
+      list(APPEND found ${file})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# suite_library(<name> [OBJECT] SOURCES ... LIBS ...): a static library of one src/ folder; OBJECT: its objects
+# alone, for libraries that share them ($<TARGET_OBJECTS:name> among their sources).
 # Each class's meta-object code is an object of its own (AUTOMOC puts a whole library's into one object, so a
 # programme that used one window of a library took every window of it, with the libraries they call).
 function(suite_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  cmake_parse_arguments(ARG "OBJECT" "" "SOURCES;LIBS" ${ARGN})
+  if(ARG_OBJECT)
+    add_library(${name} OBJECT ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC suite_common ${ARG_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC OFF)
-  set(meta_headers)
-  foreach(source ${ARG_SOURCES})
-    if(source MATCHES "\\.h$")
-      get_filename_component(path ${source} ABSOLUTE)
-      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${path})
-      file(STRINGS ${path} meta REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
-      if(meta)
-        list(APPEND meta_headers ${path})
-      endif()
-    endif()
-  endforeach()
+  set(headers ${ARG_SOURCES})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  list(TRANSFORM headers PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${headers})
+  suite_files_containing(meta_headers "Q_OBJECT|Q_GADGET|Q_NAMESPACE" ${headers})
   if(meta_headers)
     qt_wrap_cpp(meta_sources ${meta_headers} TARGET ${name})
     target_sources(${name} PRIVATE ${meta_sources})
@@ -155,16 +166,29 @@ function(suite_module name)
   install(TARGETS ${name} LIBRARY DESTINATION .)
 endfunction()
 
+# Compile and link settings of a test's code: fixture folders come from compile definitions, never from the
+# working directory.
+function(suite_test_settings target)
+  target_link_libraries(${target} PRIVATE suite_common ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(${target} PRIVATE
+    TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# suite_test_objects(<name> SOURCES ... LIBS ...): a test's code compiled once as an object library, for tests
+# that are the same code linked against other libraries (suite_test(... SOURCES $<TARGET_OBJECTS:name> ...)).
+function(suite_test_objects name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT ${ARG_SOURCES})
+  suite_test_settings(${name} ${ARG_LIBS})
+endfunction()
+
 # suite_test(<name> SOURCES ... LIBS ...): one test executable registered with CTest.
-# Fixture folders come from compile definitions, never from the working directory.
 function(suite_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE suite_common ${ARG_LIBS})
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  suite_test_settings(${name} ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   # Windows are tried on the smallest screen the programmes must fit: 1024 x 768.
   set_tests_properties(${name} PROPERTIES ENVIRONMENT

@@ -4,11 +4,17 @@
 // other processors and compilers take it, and so does an x86 build with OMR_PLAIN_PASSES (the CMake option of
 // that name), which is how the plain loops are built and tested on this machine.
 //
+// Only .cpp files include this header: the build compiles those a second time for the plain library.
+//
 // OMR_SSE2       x86-64, whose every processor has SSE2: its intrinsics are used directly.
 // OMR_WIDE       SSSE3 and AVX2 too (GCC, Clang), only in functions marked OMR_TARGET_SSSE3 / OMR_TARGET_AVX2
 //                and only where vectors::hasSsse3() / vectors::hasAvx2() say the processor runs them.
 // OMR_UNIVERSAL  OpenCV's universal intrinsics (SSE2 here, NEON on ARM); test it after
 //                <opencv2/core/hal/intrin.hpp>, which gives CV_SIMD128.
+
+#ifndef OMR_PASS_SOURCE
+#error "A source that includes VectorSupport.h must be compiled for both omr libraries: run CMake again"
+#endif
 
 #if !defined(OMR_PLAIN_PASSES) && (defined(__x86_64__) || defined(_M_X64))
 #define OMR_SSE2 1
