@@ -671,12 +671,14 @@ void coveredRun(const RotationMap& map, int y, cv::Size source, int& from, int& 
 // stay in source row sy >> 16; at least one.
 int sameRowRun(int64_t sy, int64_t stepY, int left)
 {
-    int64_t n = left;
+    // The distances stay below 2^17 (a step is at most one pixel, 65536), so the division is a 32-bit one.
+    const uint32_t within = static_cast<uint32_t>(sy & 0xffff);
+    uint32_t n = static_cast<uint32_t>(left);
     if (stepY > 0)
-        n = ((((sy >> 16) + 1) << 16) - sy + stepY - 1) / stepY;
+        n = (0x10000u - within + static_cast<uint32_t>(stepY) - 1) / static_cast<uint32_t>(stepY);
     else if (stepY < 0)
-        n = (sy - ((sy >> 16) << 16)) / -stepY + 1;
-    return static_cast<int>(std::min<int64_t>(n, left));
+        n = within / static_cast<uint32_t>(-stepY) + 1;
+    return static_cast<int>(std::min(n, static_cast<uint32_t>(left)));
 }
 
 } // namespace

@@ -263,7 +263,8 @@ OMR_WIDE_TARGET void chainSlices(const std::array<uchar, 256>& table, int from, 
 // negative, but repeats the slice for indices of 16 and more. So slice k is kept as the exclusive or of itself and
 // slice k − 1, and the look-up adds the slices up by exclusive or: for v in slice j the slices above j give zero
 // and those up to j telescope to slice j's entry. A shuffle reads only seven bits, so values 128 and more above
-// `first` take a second chain of their own on the index less 128, picked by the index's top bit.
+// `first` take a second chain of their own on the index less 128, picked by the index's top bit. Values are first
+// brought down to `last`, from which on the table keeps its last entry, so that fewer slices are needed.
 struct ShuffleTable
 {
     __m256i low[8];
@@ -272,6 +273,7 @@ struct ShuffleTable
     int highSlices = 0;
     bool identity = false;
     uchar first = 0;
+    uchar last = 255;
 
     OMR_WIDE_TARGET ShuffleTable(const std::array<uchar, 256>& table, int from)
     {
@@ -279,7 +281,11 @@ struct ShuffleTable
         identity = true;
         for (int v = from; v < 256 && identity; ++v)
             identity = table[static_cast<size_t>(v)] == v;
-        const int span = 256 - from;
+        int top = 255;
+        while (top > from && table[static_cast<size_t>(top - 1)] == table[255])
+            --top;
+        last = static_cast<uchar>(top);
+        const int span = top - from + 1;
         lowSlices = (std::min(span, 128) + 15) / 16;
         highSlices = (std::max(span - 128, 0) + 15) / 16;
         chainSlices(table, from, 0, lowSlices, low);
@@ -292,7 +298,8 @@ struct ShuffleTable
         if (identity)
             return v;
         const __m256i sixteen = _mm256_set1_epi8(16);
-        const __m256i index = _mm256_sub_epi8(v, _mm256_set1_epi8(static_cast<char>(first)));
+        const __m256i index = _mm256_sub_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(static_cast<char>(last))),
+                                              _mm256_set1_epi8(static_cast<char>(first)));
         __m256i x = index;
         __m256i out = _mm256_shuffle_epi8(low[0], x);
         for (int k = 1; k < lowSlices; ++k) {
