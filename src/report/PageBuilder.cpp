@@ -184,8 +184,10 @@ public:
         if (dataset.isEmpty()) {
             for (auto it = m_walks.crbegin(); it != m_walks.crend(); ++it) {
                 const auto row = m_rows.constFind(it->key);
-                if (row != m_rows.cend() && row->contains(f))
-                    return row->value(f);
+                if (row == m_rows.cend())
+                    continue;
+                if (const auto v = row->constFind(f); v != row->cend())
+                    return *v;
             }
             // A bare quoted name may still be a field of a non-band dataset the report lists.
             for (const QString& ds : m_report.datasets) {
@@ -199,16 +201,17 @@ public:
         const QString key = lower(dataset);
         const auto row = m_rows.constFind(key);
         if (row != m_rows.cend() && isWalked(key)) {
-            if (!row->contains(f))
-                warn(QStringLiteral("Bilinmeyen alan: %1.%2").arg(dataset, fieldName));
-            return row->value(f);
+            if (const auto v = row->constFind(f); v != row->cend())
+                return *v;
+            warn(QStringLiteral("Bilinmeyen alan: %1.%2").arg(dataset, fieldName));
+            return {};
         }
         ReportDataSource* src = m_sources.value(key);
         if (!src) {
             warn(QStringLiteral("Bilinmeyen veri kümesi: %1").arg(dataset));
             return {};
         }
-        if (!m_fieldNames.value(key).contains(f)) {
+        if (const auto names = m_fieldNames.constFind(key); names == m_fieldNames.cend() || !names->contains(f)) {
             warn(QStringLiteral("Bilinmeyen alan: %1.%2").arg(dataset, fieldName));
             return {};
         }

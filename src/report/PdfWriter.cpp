@@ -47,7 +47,7 @@ public:
             grow(n);
         return m_bytes.data() + m_used;
     }
-    void append(const char* s, size_t n)
+    [[gnu::always_inline]] void append(const char* s, size_t n)
     {
         std::memcpy(room(n), s, n);
         m_used += n;
