@@ -117,26 +117,39 @@ function(suite_programme name)
   install(TARGETS ${library} LIBRARY DESTINATION .)
 endfunction()
 
-# suite_banner(<target> <programme> <source>): the programme's banner, painted at build time by <source> (its
-# `<programme>::bannerImage()`, declared in src/<programme>/startup/Banner.h) on the offscreen platform and built
-# into <target> as the resource ":/<programme>/banner.png". The start reads that with the PNG reader alone
-# (app::readPng) instead of loading the banner's fonts and painting it beside the main window's first layout.
-function(suite_banner target programme source)
-  set(painter ${programme}_banner_painter)
-  add_executable(${painter} ${source} ${PROJECT_SOURCE_DIR}/cmake/BannerPainter.cpp)
+# suite_painted_pictures(<target> <name> PREFIX <resource prefix> PICTURES <file>... SOURCES <painter source>...
+#   [DEFINITIONS <definition>...]): pictures a programme shows at start, painted at build time and built into
+# <target> as resources "<prefix>/<file>". The painter (<name>_painter, from SOURCES with a main) runs on the
+# offscreen platform and writes every file of PICTURES into the folder it is given. The start reads them with
+# the PNG reader alone (app::readPng) instead of painting them, and for text loading fonts, beside the main
+# window's first layout.
+function(suite_painted_pictures target name)
+  cmake_parse_arguments(ARG "" "PREFIX" "PICTURES;SOURCES;DEFINITIONS" ${ARGN})
+  set(painter ${name}_painter)
+  add_executable(${painter} ${ARG_SOURCES})
   target_include_directories(${painter} PRIVATE ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(${painter} PRIVATE BANNER_NAMESPACE=${programme}
-    BANNER_HEADER="${programme}/startup/Banner.h")
+  target_compile_definitions(${painter} PRIVATE ${ARG_DEFINITIONS})
   target_link_libraries(${painter} PRIVATE suite_common Qt6::Gui)
-  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${programme}_banner)
-  set(png ${folder}/banner.png)
-  add_custom_command(OUTPUT ${png}
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  set(files)
+  foreach(picture ${ARG_PICTURES})
+    list(APPEND files ${folder}/${picture})
+  endforeach()
+  add_custom_command(OUTPUT ${files}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${painter}> ${png}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${painter}> ${folder}
     DEPENDS ${painter}
-    COMMENT "Painting the banner of ${programme}"
+    COMMENT "Painting the pictures of ${name}"
     VERBATIM)
-  qt_add_resources(${target} ${programme}_banner PREFIX /${programme} BASE ${folder} FILES ${png})
+  qt_add_resources(${target} ${name} PREFIX ${ARG_PREFIX} BASE ${folder} FILES ${files})
+endfunction()
+
+# suite_banner(<target> <programme> <source>): the programme's banner, `<programme>::bannerImage()` of <source>
+# (declared in src/<programme>/startup/Banner.h), painted at build time into <target> as ":/<programme>/banner.png".
+function(suite_banner target programme source)
+  suite_painted_pictures(${target} ${programme}_banner PREFIX /${programme} PICTURES banner.png
+    SOURCES ${source} ${PROJECT_SOURCE_DIR}/cmake/BannerPainter.cpp
+    DEFINITIONS BANNER_NAMESPACE=${programme} BANNER_HEADER="${programme}/startup/Banner.h")
 endfunction()
 
 # The stand-in library of programme <programme> (see suite_programme).

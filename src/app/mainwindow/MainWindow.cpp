@@ -113,9 +113,8 @@ QToolButton* TMain::addToolButton(int number, const QString& caption, ToolGlyph 
     auto* b = new QToolButton(this);
     b->setObjectName(QStringLiteral("RzToolButton%1").arg(number));
     b->setText(caption);
-    constexpr int GlyphSize = 32; // every glyph of the bar at one size
-    b->setIcon(QIcon(toolGlyph(glyph, GlyphSize)));
-    b->setIconSize(QSize(GlyphSize, GlyphSize));
+    b->setIcon(QIcon(toolGlyph(glyph)));
+    b->setIconSize(QSize(ToolGlyphSize, ToolGlyphSize));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setMinimumHeight(64);

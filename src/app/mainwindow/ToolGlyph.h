@@ -6,10 +6,31 @@ namespace app {
 
 /// The pictures of the main windows' tool buttons (the exam programmes' tool bar, Telmarin's left column).
 enum class ToolGlyph { ExamList, Reading, Students, Reports, Settings, Close, Books, Launch };
+inline constexpr ToolGlyph AllToolGlyphs[] = {ToolGlyph::ExamList, ToolGlyph::Reading,  ToolGlyph::Students,
+                                              ToolGlyph::Reports,  ToolGlyph::Settings, ToolGlyph::Close,
+                                              ToolGlyph::Books,    ToolGlyph::Launch};
+/// Every glyph's width and height in pixels.
+inline constexpr int ToolGlyphSize = 32;
 
-/// `glyph` drawn at `size` x `size` pixels on a transparent ground. Drawn rather than read from image files:
-/// the first picture a Qt programme reads loads every image-format plugin and their libraries, which cost
-/// the start about a tenth of its time.
-QPixmap toolGlyph(ToolGlyph glyph, int size);
+/// The file of `glyph`'s picture in the resource folder ":/app/glyphs".
+constexpr const char* toolGlyphFile(ToolGlyph glyph)
+{
+    switch (glyph) {
+    case ToolGlyph::ExamList: return "examlist.png";
+    case ToolGlyph::Reading: return "reading.png";
+    case ToolGlyph::Students: return "students.png";
+    case ToolGlyph::Reports: return "reports.png";
+    case ToolGlyph::Settings: return "settings.png";
+    case ToolGlyph::Close: return "close.png";
+    case ToolGlyph::Books: return "books.png";
+    case ToolGlyph::Launch: return "launch.png";
+    }
+    return "";
+}
+
+/// `glyph` on a transparent ground, ToolGlyphSize pixels square. Drawn at build time (glyphs/ToolGlyphPainting.cpp)
+/// and read here by the PNG reader alone: painting the antialiased shapes at start took longer, and a picture
+/// read without its format named loads every image-format plugin with their libraries.
+QPixmap toolGlyph(ToolGlyph glyph);
 
 } // namespace app

@@ -229,8 +229,8 @@ QWidget* MainFrm::makeLeftColumn()
     for (const Entry& e : entries) {
         QToolButton* b = addBarButton(column, QString::fromUtf16(e.name), QString::fromUtf16(e.caption),
                                       QString::fromUtf16(e.tip));
-        b->setIcon(QIcon(app::toolGlyph(e.glyph, 32)));
-        b->setIconSize(QSize(32, 32));
+        b->setIcon(QIcon(app::toolGlyph(e.glyph)));
+        b->setIconSize(QSize(app::ToolGlyphSize, app::ToolGlyphSize));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setMinimumSize(104, 72);
         connect(b, &QToolButton::clicked, this, e.slot);

@@ -1,6 +1,7 @@
 #include "app/mainwindow/HelpWindow.h"
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/ProgramFolderProbe.h"
+#include "app/mainwindow/ToolGlyph.h"
 #include "core/Error.h"
 #include "core/ProgramInfo.h"
 #include "platform/MessageBox.h"
@@ -43,6 +44,29 @@ private slots:
         app::ProgramFolderProbe::setCheckForTests([](const QString&) { return QString(); });
     }
     void cleanup() { app::ProgramFolderProbe::setCheckForTests({}); }
+
+    // Every tool button's picture is built in: 32 x 32 (the glyph list's size), transparent in its corners
+    // and drawn in its middle. A glyph missing from the built-in pictures would leave its button blank.
+    void everyToolGlyphIsBuiltIn_data()
+    {
+        QTest::addColumn<app::ToolGlyph>("glyph");
+        for (const app::ToolGlyph glyph : app::AllToolGlyphs)
+            QTest::newRow(app::toolGlyphFile(glyph)) << glyph;
+    }
+    void everyToolGlyphIsBuiltIn()
+    {
+        QFETCH(app::ToolGlyph, glyph);
+        const QImage picture = app::toolGlyph(glyph).toImage();
+        QCOMPARE(picture.size(), QSize(32, 32));
+        QVERIFY(picture.hasAlphaChannel());
+        for (const QPoint corner : {QPoint(0, 0), QPoint(31, 0), QPoint(0, 31), QPoint(31, 31)})
+            QCOMPARE(qAlpha(picture.pixel(corner)), 0);
+        int drawn = 0;
+        for (int y = 8; y < 24; ++y)
+            for (int x = 8; x < 24; ++x)
+                drawn += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY2(drawn > 16, qPrintable(QString::number(drawn)));
+    }
 
     void setsProgramFolderAndButtons()
     {
