@@ -2,7 +2,8 @@
 
 // Which vector instructions the image passes may use. Every pass keeps a plain loop that gives the same bytes;
 // other processors and compilers take it, and so does an x86 build with OMR_PLAIN_PASSES (the CMake option of
-// that name), which is how the plain loops are built and tested on this machine.
+// that name), which is how the plain loops are built and tested on this machine. OMR_PORTABLE_PASSES leaves out
+// the x86 intrinsics alone, keeping OpenCV's universal ones: the passes an ARM build runs.
 //
 // Only .cpp files include this header: the build compiles those a second time for the plain library.
 //
@@ -16,7 +17,7 @@
 #error "A source that includes VectorSupport.h must be compiled for both omr libraries: run CMake again"
 #endif
 
-#if !defined(OMR_PLAIN_PASSES) && (defined(__x86_64__) || defined(_M_X64))
+#if !defined(OMR_PLAIN_PASSES) && !defined(OMR_PORTABLE_PASSES) && (defined(__x86_64__) || defined(_M_X64))
 #define OMR_SSE2 1
 #include <emmintrin.h>
 #else
