@@ -95,10 +95,11 @@ MainFrm::MainFrm(QWidget* parent) : QMainWindow(parent, Qt::FramelessWindowHint)
     auto* column = new QVBoxLayout(central);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(makeTopBar());
+    // Made on the widget they are laid out on: moving a styled bar there afterwards would polish it again.
+    column->addWidget(makeTopBar(central));
     auto* row = new QHBoxLayout;
     row->setSpacing(0);
-    row->addWidget(makeLeftColumn());
+    row->addWidget(makeLeftColumn(central));
     m_mdi = new BackgroundArea(central);
     row->addWidget(m_mdi, 1);
     column->addLayout(row, 1);
@@ -144,9 +145,9 @@ QToolButton* MainFrm::addBarButton(QWidget* parent, const QString& objectName, c
     return b;
 }
 
-QWidget* MainFrm::makeTopBar()
+QWidget* MainFrm::makeTopBar(QWidget* parent)
 {
-    auto* bar = new QFrame(this);
+    auto* bar = new QFrame(parent);
     bar->setObjectName(u"RzPanel2"_s);
     bar->setStyleSheet(u"#RzPanel2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6db5, "
                        u"stop:1 #1f4e8c); } #RzPanel2 QToolButton { color: white; font-weight: bold; padding: 4px 10px; }"
@@ -201,9 +202,9 @@ QWidget* MainFrm::makeTopBar()
     return bar;
 }
 
-QWidget* MainFrm::makeLeftColumn()
+QWidget* MainFrm::makeLeftColumn(QWidget* parent)
 {
-    auto* column = new QFrame(this);
+    auto* column = new QFrame(parent);
     column->setObjectName(u"RzPanel3"_s);
     column->setStyleSheet(u"#RzPanel3 { background: #dbe7f5; } #RzPanel3 QToolButton { font-weight: bold; }"_s);
     auto* layout = new QVBoxLayout(column);

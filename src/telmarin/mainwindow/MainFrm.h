@@ -113,8 +113,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QWidget* makeTopBar();
-    QWidget* makeLeftColumn();
+    QWidget* makeTopBar(QWidget* parent);
+    QWidget* makeLeftColumn(QWidget* parent);
     QToolButton* addBarButton(QWidget* parent, const QString& objectName, const QString& caption,
                               const QString& toolTip = {});
     void placeWaitPanel();
