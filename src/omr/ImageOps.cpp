@@ -742,8 +742,13 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
             for (int x = start; x < end;) {
                 const int n = sameRowRun(sy, stepY, end - x);
                 const uchar* const source = image.ptr<uchar>(static_cast<int>(sy >> 16));
-                for (int k = 0; k < n; ++k, sx += stepX) {
-                    const uchar* p = source + 3 * static_cast<ptrdiff_t>(sx >> 16);
+                // A piece that moves one pixel a step (see rotatedDensityOfGrey) reads consecutive pixels.
+                const int64_t first = sx >> 16;
+                const bool consecutive = ((sx + (n - 1) * stepX) >> 16) - first == n - 1;
+                const uchar* p = source + 3 * first;
+                for (int k = 0; k < n; ++k, sx += stepX, p += 3) {
+                    if (!consecutive)
+                        p = source + 3 * static_cast<ptrdiff_t>(sx >> 16);
                     const uchar b = b0[p[0]];
                     const uchar g = b1[p[1]];
                     const uchar r = b2[p[2]];
@@ -823,6 +828,35 @@ int densityGrey(int b, int g, int r)
     return (21 * r + 71 * g + 8 * b) / 100;
 }
 
+// Adds the n bytes from s to columns[0..n) and gives their sum.
+int64_t addBytes(const uchar* s, int n, int32_t* columns)
+{
+    int i = 0;
+    int64_t sum = 0;
+#if OMR_SSE2
+    const __m128i zero = _mm_setzero_si128();
+    __m128i total = zero;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        total = _mm_add_epi64(total, _mm_sad_epu8(v, zero));
+        const __m128i low = _mm_unpacklo_epi8(v, zero);
+        const __m128i high = _mm_unpackhi_epi8(v, zero);
+        const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                  _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+        for (int k = 0; k < 4; ++k) {
+            __m128i* c = reinterpret_cast<__m128i*>(columns + i + 4 * k);
+            _mm_storeu_si128(c, _mm_add_epi32(_mm_loadu_si128(c), words[k]));
+        }
+    }
+    sum = static_cast<int64_t>(_mm_cvtsi128_si64(total)) + static_cast<int64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total)));
+#endif
+    for (; i < n; ++i) {
+        sum += s[i];
+        columns[i] += s[i];
+    }
+    return sum;
+}
+
 } // namespace
 
 void densityHistograms(const cv::Mat& image, std::vector<int>& vertical, std::vector<int>& horizontal,
@@ -881,11 +915,11 @@ void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& v
     cols.assign(static_cast<size_t>(map.width), 0);
     const uchar* const data = grey.data;
     const size_t step = grey.step;
-    // The wide pass sums the columns' covered values in 32 bits: below 2^31 for any canvas under 8 million rows.
-    const bool useWide = wide::enabled() && map.height < (1 << 23);
-    thread_local std::vector<int32_t> wideCols;
-    if (useWide)
-        wideCols.assign(static_cast<size_t>(map.width), 0);
+    // The covered values of the columns are summed in 32 bits: below 2^31 for any canvas under 8 million rows.
+    const bool narrow = map.height < (1 << 23);
+    thread_local std::vector<int32_t> covered;
+    if (narrow)
+        covered.assign(static_cast<size_t>(map.width), 0);
     for (int y = 0; y < map.height; ++y) {
         int from = 0, to = 0;
         coveredRun(map, y, grey.size(), from, to);
@@ -897,27 +931,36 @@ void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& v
         acc += int64_t(uncovered) * (map.width - (to - from));
         int64_t sx = map.rowX(y) + from * map.stepX;
         int64_t sy = map.rowY(y) + from * map.stepY;
-        if (useWide) {
-            wide::sumTurnedRun(grey, sx, sy, map.stepX, map.stepY, to - from, wideCols.data() + from, acc);
-            rows[static_cast<size_t>(y)] = acc;
-            continue;
-        }
-        int64_t* c = cols.data();
         for (int x = from; x < to;) {
             const int n = sameRowRun(sy, map.stepY, to - x);
             const uchar* const source = data + static_cast<size_t>(sy >> 16) * step;
-            for (const int runEnd = x + n; x < runEnd; ++x, sx += map.stepX) {
-                const int g = source[sx >> 16];
-                acc += g;
-                c[x] += g;
+            const int64_t first = sx >> 16;
+            if (narrow && ((sx + (n - 1) * map.stepX) >> 16) - first == n - 1) {
+                // Each step moves at most one pixel, so n − 1 pixels from the first to the last means one each:
+                // the piece reads consecutive values.
+                acc += addBytes(source + first, n, covered.data() + x);
+                sx += n * map.stepX;
+                x += n;
+            } else if (narrow) {
+                for (const int runEnd = x + n; x < runEnd; ++x, sx += map.stepX) {
+                    const int g = source[sx >> 16];
+                    acc += g;
+                    covered[static_cast<size_t>(x)] += g;
+                }
+            } else {
+                for (const int runEnd = x + n; x < runEnd; ++x, sx += map.stepX) {
+                    const int g = source[sx >> 16];
+                    acc += g;
+                    cols[static_cast<size_t>(x)] += g;
+                }
             }
             sy += n * map.stepY;
         }
         rows[static_cast<size_t>(y)] = acc;
     }
-    if (useWide)
+    if (narrow)
         for (size_t x = 0; x < cols.size(); ++x)
-            cols[x] += wideCols[x];
+            cols[x] += covered[x];
     vertical = scaledDensity(rows, verticalNorm);
     horizontal = scaledDensity(cols, horizontalNorm);
 }

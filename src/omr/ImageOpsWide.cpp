@@ -219,16 +219,6 @@ bool areaResize(const cv::Mat& source, cv::Mat& target, cv::Size size)
 
 namespace {
 
-OMR_WIDE_TARGET uint64_t laneTotal(__m256i v)
-{
-    alignas(32) uint32_t lanes[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
-    uint64_t total = 0;
-    for (uint32_t l : lanes)
-        total += l;
-    return total;
-}
-
 OMR_WIDE_TARGET inline __m256i reaches(__m256i v, __m256i limit)
 {
     return _mm256_cmpeq_epi8(_mm256_max_epu8(v, limit), v);
@@ -449,76 +439,7 @@ OMR_WIDE_TARGET inline void storeBytes(__m256i v, uchar* q)
     _mm_storel_epi64(reinterpret_cast<__m128i*>(q), both);
 }
 
-// Byte offsets in the picture of eight turned samples, (sy >> 16)·step + (sx >> 16)·channels. Positions inside the
-// picture stay below 2^31 in 16.16 fixed point for any picture under 32768 pixels a side.
-struct TurnedLanes
-{
-    __m256i sx, sy, stepX, stepY;
-};
-
-OMR_WIDE_TARGET inline TurnedLanes turnedLanes(int64_t sx, int64_t sy, int64_t stepX, int64_t stepY)
-{
-    const __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i dx = _mm256_set1_epi32(static_cast<int32_t>(stepX));
-    const __m256i dy = _mm256_set1_epi32(static_cast<int32_t>(stepY));
-    return {_mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sx)), _mm256_mullo_epi32(k, dx)),
-            _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(sy)), _mm256_mullo_epi32(k, dy)),
-            _mm256_slli_epi32(dx, 3), _mm256_slli_epi32(dy, 3)};
-}
-
-// The four bytes from each offset; an offset past `last` (the last one from which four bytes can be read) is read
-// from `last` and shifted down, so that no read passes the picture's end.
-OMR_WIDE_TARGET inline __m256i gatheredBytes(const uchar* data, __m256i offsets, __m256i last)
-{
-    const __m256i from = _mm256_min_epi32(offsets, last);
-    const __m256i shift = _mm256_slli_epi32(_mm256_sub_epi32(offsets, from), 3);
-    return _mm256_srlv_epi32(_mm256_i32gather_epi32(reinterpret_cast<const int*>(data), from, 1), shift);
-}
-
-bool fitsLanes(const cv::Mat& m)
-{
-    return m.cols < 32768 && m.rows < 32768 && static_cast<uint64_t>(m.step) * static_cast<uint64_t>(m.rows) < (1u << 31);
-}
-
 } // namespace
-
-OMR_WIDE_TARGET void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY,
-                                  int count, int32_t* columns, int64_t& rowSum)
-{
-    const uchar* const data = plane.data;
-    const size_t step = plane.step;
-    int k = 0;
-    if (count >= 8 && fitsLanes(plane) && plane.rows * step >= 4) {
-        const int end = static_cast<int>((plane.rows - 1) * step) + plane.cols; // one past the last value
-        const __m256i last = _mm256_set1_epi32(end - 4);
-        const __m256i rowStep = _mm256_set1_epi32(static_cast<int32_t>(step));
-        const __m256i low = _mm256_set1_epi32(0xff);
-        TurnedLanes lanes = turnedLanes(sx, sy, stepX, stepY);
-        __m256i sum = _mm256_setzero_si256();
-        for (; k + 8 <= count; k += 8) {
-            const __m256i offsets =
-                _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(lanes.sy, 16), rowStep), _mm256_srai_epi32(lanes.sx, 16));
-            const __m256i values = _mm256_and_si256(gatheredBytes(data, offsets, last), low);
-            sum = _mm256_add_epi32(sum, values);
-            __m256i* c = reinterpret_cast<__m256i*>(columns + k);
-            _mm256_storeu_si256(c, _mm256_add_epi32(_mm256_loadu_si256(c), values));
-            lanes.sx = _mm256_add_epi32(lanes.sx, lanes.stepX);
-            lanes.sy = _mm256_add_epi32(lanes.sy, lanes.stepY);
-        }
-        rowSum += static_cast<int64_t>(laneTotal(sum));
-    }
-    sx += k * stepX;
-    sy += k * stepY;
-    for (; k < count; ++k, sx += stepX, sy += stepY) {
-        const int v = data[static_cast<size_t>(sy >> 16) * step + static_cast<size_t>(sx >> 16)];
-        rowSum += v;
-        columns[k] += v;
-    }
-}
-
-#else
-
-void sumTurnedRun(const cv::Mat&, int64_t, int64_t, int64_t, int64_t, int, int32_t*, int64_t&) {}
 
 #endif
 

@@ -45,11 +45,6 @@ inline void addIfNearWhite(int b, int g, int r, NearWhite& sums)
 NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uchar* r, size_t count, const ChannelTables& tables,
                         const std::array<int, 3>& firstLight);
 
-/// `count` pixels of a turned 8-bit plane: pixel k samples the plane at ((sx + k·stepX) >> 16, (sy + k·stepY) >> 16),
-/// which must lie inside; each value is added to `rowSum` and to columns[k].
-void sumTurnedRun(const cv::Mat& plane, int64_t sx, int64_t sy, int64_t stepX, int64_t stepY, int count,
-                  int32_t* columns, int64_t& rowSum);
-
 /// A whole-number function of x as fixed-point arithmetic with 16-bit factors: whole·x + base + ((fraction·x + rest)
 /// >> 15), whole in −32768..32767, fraction and rest in 0..32767, x in 0..32767.
 struct FixedLine
