@@ -10,13 +10,15 @@ namespace brevana {
 TDM::TDM(QObject* parent)
     : db::ExamDataModule(
           u"brevana.sqlite"_s,
-          {u"TAyar"_s, u"TDers"_s, u"Togrenci"_s, u"TSnvTanim"_s, u"TSnvSonuc"_s, u"TRapor"_s, u"TFrekans"_s}, parent),
+          {u"TAyar"_s, u"TDers"_s, u"Togrenci"_s, u"TSnvTanim"_s, u"TSnvSonuc"_s, u"TRapor"_s, u"TFrekans"_s},
+          {.resultsSql = u"Select * from snvsonuc"_s,
+           .frequencyTable = u"Frekans"_s,
+           .frequencyWithBlanks = false,
+           .frequencySql = u"select * from frekans"_s,
+           .branchSql = u"Select Distinct(Sinif),Sube From Ogrenci"_s},
+          parent),
       TSnvTanim(addTable(u"TSnvTanim"_s, tables::snvTanim(), u"IDXSinavKD"_s)),
-      TSnvSonuc(addTable(u"TSnvSonuc"_s, tables::snvSonuc(), u"IDXRef"_s)),
-      Query1(addQuery(u"Query1"_s, u"Select * from snvsonuc"_s)),
-      TFrekans(addTable(u"TFrekans"_s, db::tables::frekans(u"Frekans"_s, false), u"IDXFr"_s)),
-      QFrekans(addQuery(u"QFrekans"_s, u"select * from frekans"_s)),
-      QSube(addQuery(u"QSube"_s, u"Select Distinct(Sinif),Sube From Ogrenci"_s, db::tables::branchQueryFields()))
+      TSnvSonuc(addTable(u"TSnvSonuc"_s, tables::snvSonuc(), u"IDXRef"_s))
 {
     setObjectName(u"DM"_s);
     addSource(u"DTSnvTanim"_s, u"TSnvTanim"_s);

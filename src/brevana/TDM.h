@@ -19,10 +19,6 @@ public:
 
     db::Table& TSnvTanim;
     db::Table& TSnvSonuc;
-    db::Query& Query1;
-    db::Table& TFrekans;
-    db::Query& QFrekans;
-    db::Query& QSube;
 };
 
 } // namespace brevana

@@ -8,12 +8,18 @@ using namespace Qt::StringLiterals;
 
 namespace db {
 
-ExamDataModule::ExamDataModule(const QString& fileName, QStringList openOrder, QObject* parent)
+ExamDataModule::ExamDataModule(const QString& fileName, QStringList openOrder, const ResultSources& sources,
+                               QObject* parent)
     : DataModule(fileName, parent),
       Togrenci(addTable(u"Togrenci"_s, tables::ogrenci(), u"IDXRef"_s)),
       TDers(addTable(u"TDers"_s, tables::dersler())),
       TAyar(addTable(u"TAyar"_s, tables::ayar())),
       TRapor(addTable(u"TRapor"_s, tables::rapor())),
+      Query1(addQuery(u"Query1"_s, sources.resultsSql)),
+      TFrekans(addTable(u"TFrekans"_s, tables::frekans(sources.frequencyTable, sources.frequencyWithBlanks),
+                        u"IDXFr"_s)),
+      QFrekans(addQuery(u"QFrekans"_s, sources.frequencySql)),
+      QSube(addQuery(u"QSube"_s, sources.branchSql, tables::branchQueryFields())),
       m_openOrder(std::move(openOrder))
 {
     addSource(u"DTOgrenci"_s, u"Togrenci"_s);

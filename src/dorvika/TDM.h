@@ -17,13 +17,9 @@ public:
     explicit TDM(QObject* parent = nullptr);
     ~TDM() override;
 
-    db::Query& Query1;
-    db::Table& TFrekans;
-    db::Query& QFrekans;
     db::Table& TQzwSnv;
     db::Table& TQZWSonuc;
     db::Table& TQZWFormul;
-    db::Query& QSube;
     db::Query& QDetay;
     db::Query& QCompare;
 };
