@@ -1,5 +1,6 @@
 #include "omr/ImageOps.h"
 
+#include "omr/FixedLines.h"
 #include "omr/ImageOpsWide.h"
 #include "omr/VectorSupport.h"
 
@@ -259,72 +260,145 @@ struct IntensityMap
     void apply(uchar* p) const { apply(p[0], p[1], p[2], p); }
 };
 
-// A FixedLine through the points (x, y) with the given whole part of its slope and its base (the value at 0), or
-// none. For each fraction, tried from the one of `slope` outwards, the rests that keep every point are an interval:
-// the largest of y·2^15 − fraction·x and the smallest of (y + 1)·2^15 − 1 − fraction·x over the points.
-std::optional<wide::FixedLine> fitLine(const std::vector<std::pair<int, int>>& points, double slope, int base)
+// The points each line of the maps must meet, and the slope its search starts from: the channel's own term and
+// each other channel's by the value, the increments' sizes by the distance from the tent's foot on each side
+// (0 at the foot).
+struct BrightnessPoints
 {
-    constexpr int64_t kOne = int64_t(1) << wide::FixedLine::kShift;
-    const double whole = std::floor(slope);
-    if (!(whole >= -32768 && whole < 32768) || std::abs(base) >= (1 << 28))
-        return std::nullopt;
-    wide::FixedLine line;
-    line.whole = static_cast<int32_t>(whole);
-    line.base = base;
-    const int64_t ideal = std::llround((slope - whole) * static_cast<double>(kOne));
-    for (int64_t step = 0; step <= 64; ++step) {
-        for (const int64_t fraction : {ideal + step, ideal - step}) {
-            if (fraction < 0 || fraction >= kOne)
-                continue;
-            int64_t lowest = 0;
-            int64_t highest = kOne - 1;
-            for (const auto& [x, y] : points) {
-                if (x < 0 || x >= 32768)
-                    return std::nullopt;
-                const int64_t target = int64_t(y) - int64_t(line.whole) * x - base;
-                lowest = std::max(lowest, target * kOne - fraction * x);
-                highest = std::min(highest, (target + 1) * kOne - 1 - fraction * x);
+    std::vector<std::pair<int, int>> own, other, rise, fall;
+    double ownSlope = 0, otherSlope = 0, riseSlope = 0, fallSlope = 0;
+    int sign = 1;
+
+    BrightnessPoints(const BrightnessMap& map, const IntensityMap& tent)
+    {
+        for (int v = 0; v < 256; ++v) {
+            own.emplace_back(v, map.t[static_cast<size_t>(v)] + map.low * 1024 + map.o[static_cast<size_t>(v)]);
+            other.emplace_back(v, map.o[static_cast<size_t>(v)]);
+        }
+        ownSlope = map.diag * 1024.0;
+        otherSlope = map.off * 1024.0;
+        sign = tent.change < 0 ? -1 : 1;
+        for (const bool rising : {true, false}) {
+            auto& points = rising ? rise : fall;
+            const int span = rising ? tent.mid - tent.low : tent.high - tent.mid;
+            points.assign(1, {0, 0});
+            for (int m = 0; m < 256; ++m) {
+                const bool on = rising ? m > tent.low && m <= tent.mid : m > tent.mid && m < tent.high;
+                if (on)
+                    points.emplace_back(rising ? m - tent.low : tent.high - m,
+                                        sign * (tent.inc[static_cast<size_t>(3 * m)] + tent.least));
             }
-            if (lowest <= highest) {
-                line.fraction = static_cast<int32_t>(fraction);
-                line.rest = static_cast<int32_t>(lowest);
-                return line;
-            }
+            (rising ? riseSlope : fallSlope) = span > 0 ? std::abs(tent.change) / double(span) : 0.0;
         }
     }
-    return std::nullopt;
+};
+
+// The own, other, rise and fall lines by `fit`, or none unless each is met.
+template <class Line>
+std::optional<std::array<Line, 4>> fitAll(const BrightnessPoints& points,
+                                          std::optional<Line> (*fit)(const std::vector<std::pair<int, int>>&, double,
+                                                                     int))
+{
+    const auto own = fit(points.own, points.ownSlope, points.own.front().second);
+    const auto other = fit(points.other, points.otherSlope, points.other.front().second);
+    const auto rise = fit(points.rise, points.riseSlope, 0);
+    const auto fall = fit(points.fall, points.fallSlope, 0);
+    if (!own || !other || !rise || !fall)
+        return std::nullopt;
+    return std::array<Line, 4>{*own, *other, *rise, *fall};
 }
 
 // The maps as lines of fixed-point arithmetic, for passes that would otherwise look every value up: each line is
 // fitted to its table on every value it is used for, and none is given when one cannot be.
-std::optional<wide::BrightnessLines> brightnessLines(const BrightnessMap& map, const IntensityMap& tent)
+std::optional<wide::BrightnessLines> brightnessLines(const BrightnessPoints& points, const IntensityMap& tent)
 {
-    std::vector<std::pair<int, int>> points;
-    for (int v = 0; v < 256; ++v)
-        points.emplace_back(v, map.t[static_cast<size_t>(v)] + map.low * 1024 + map.o[static_cast<size_t>(v)]);
-    const auto own = fitLine(points, map.diag * 1024.0, points.front().second);
-    points.clear();
-    for (int v = 0; v < 256; ++v)
-        points.emplace_back(v, map.o[static_cast<size_t>(v)]);
-    const auto other = fitLine(points, map.off * 1024.0, points.front().second);
-    // The increments' sizes by the distance from the tent's foot on each side, 0 at the foot.
-    const int sign = tent.change < 0 ? -1 : 1;
-    auto side = [&](bool rising) -> std::optional<wide::FixedLine> {
-        const int span = rising ? tent.mid - tent.low : tent.high - tent.mid;
-        points.assign(1, {0, 0});
-        for (int m = 0; m < 256; ++m) {
-            const bool on = rising ? m > tent.low && m <= tent.mid : m > tent.mid && m < tent.high;
-            if (on)
-                points.emplace_back(rising ? m - tent.low : tent.high - m,
-                                    sign * (tent.inc[static_cast<size_t>(3 * m)] + tent.least));
-        }
-        return fitLine(points, span > 0 ? std::abs(tent.change) / double(span) : 0.0, 0);
-    };
-    const auto rise = side(true);
-    const auto fall = side(false);
-    if (!own || !other || !rise || !fall)
+    const auto fitted = fitAll(points, &lines::fitLine);
+    if (!fitted)
         return std::nullopt;
-    return wide::BrightnessLines{*own, *other, *rise, *fall, tent.low, tent.mid, tent.high, sign};
+    const auto& [own, other, rise, fall] = *fitted;
+    return wide::BrightnessLines{own, other, rise, fall, tent.low, tent.mid, tent.high, points.sign};
+}
+
+bool isShort(int64_t v)
+{
+    return v >= INT16_MIN && v <= INT16_MAX;
+}
+
+// The same in 16-bit lanes (see wide::BrightnessShortLines), or none where a factor, a constant or a sum would not
+// fit them.
+std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessPoints& points,
+                                                               const IntensityMap& tent)
+{
+    const auto fitted = fitAll(points, &lines::fitShortLine);
+    if (!fitted)
+        return std::nullopt;
+    const wide::ShortLine* own = &(*fitted)[0];
+    const wide::ShortLine* other = &(*fitted)[1];
+    const wide::ShortLine* rise = &(*fitted)[2];
+    const wide::ShortLine* fall = &(*fitted)[3];
+    wide::BrightnessShortLines s;
+    const int64_t spread = int64_t(own->whole) - other->whole;
+    // The constant of the sum, split into 1024ths (the madd's) and the rest, which the 16-bit part carries with
+    // the lines' lifts.
+    const int64_t constant = int64_t(points.own.front().second) + 2 * int64_t(points.other.front().second);
+    const int64_t base = constant >= 0 ? constant / 1024 : -((-constant + 1023) / 1024);
+    const int64_t small = int64_t(own->lift) + 2 * int64_t(other->lift) - 1024 * base;
+    // The largest sum's size in 1024ths: the packing to 16 bits must not saturate.
+    const int64_t largest = (std::abs(spread) * 255 + std::abs(int64_t(other->whole)) * 765 + 2048) / 1024
+        + std::abs(base);
+    if (!isShort(spread) || !isShort(other->whole) || !isShort(base) || largest > 32000)
+        return std::nullopt;
+    for (const wide::ShortLine* side : {rise, fall})
+        if (std::abs(int64_t(side->whole)) * 257 > INT16_MAX || !isShort(side->lift))
+            return std::nullopt;
+    if (std::abs(int64_t(tent.change)) > 30000 || tent.low < -1 || tent.high > 256 || tent.mid < -1 || tent.mid > 256)
+        return std::nullopt;
+    s.spread = static_cast<int32_t>(spread);
+    s.otherWhole = other->whole;
+    s.base = static_cast<int32_t>(base);
+    s.small = static_cast<int16_t>(static_cast<uint16_t>(small & 0xffff));
+    s.ownShift = own->shift;
+    s.ownFraction = own->fraction;
+    s.otherShift = other->shift;
+    s.otherFraction = other->fraction;
+    s.rise = *rise;
+    s.fall = *fall;
+    s.low = tent.low;
+    s.mid = tent.mid;
+    s.high = tent.high;
+    s.sign = points.sign;
+    return s;
+}
+
+// The tables and lines of one setting. The cycle runs the pass with one setting, so each thread keeps the last.
+struct BrightnessSetting
+{
+    std::array<double, 3> adjust;
+    std::array<int, 3> tentKey;
+    BrightnessMap map;
+    IntensityMap tent;
+    std::optional<wide::BrightnessLines> lines;
+    std::optional<wide::BrightnessShortLines> shortLines;
+
+    BrightnessSetting(double brightness, double contrast, double saturation, int low, int high, int change)
+        : adjust{brightness, contrast, saturation}, tentKey{low, high, change}, map(brightness, contrast, saturation),
+          tent(low, high, change)
+    {
+        const BrightnessPoints points(map, tent);
+        lines = brightnessLines(points, tent);
+        shortLines = brightnessShortLines(points, tent);
+    }
+};
+
+const BrightnessSetting& brightnessSetting(double brightness, double contrast, double saturation, int low, int high,
+                                           int change)
+{
+    thread_local std::optional<BrightnessSetting> last;
+    const std::array<double, 3> adjust{brightness, contrast, saturation};
+    const std::array<int, 3> tentKey{low, high, change};
+    if (!last || last->adjust != adjust || last->tentKey != tentKey)
+        last.emplace(brightness, contrast, saturation, low, high, change);
+    return *last;
 }
 
 } // namespace
@@ -361,16 +435,20 @@ void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brig
         negativeGrey->create(source.size(), CV_8UC1);
     if (source.empty())
         return;
-    const BrightnessMap map(brightness, contrast, saturation);
-    const IntensityMap tent(low, high, change);
-    std::optional<wide::BrightnessLines> lines;
-    if (wide::enabled())
-        lines = brightnessLines(map, tent);
+    const BrightnessSetting& setting = brightnessSetting(brightness, contrast, saturation, low, high, change);
+    const BrightnessMap& map = setting.map;
+    const IntensityMap& tent = setting.tent;
+    const bool wideOn = wide::enabled();
     for (int y = 0; y < source.rows; ++y) {
         const uchar* p = source.ptr<uchar>(y);
         uchar* q = target.ptr<uchar>(y);
         uchar* n = negativeGrey ? negativeGrey->ptr<uchar>(y) : nullptr;
-        const int done = lines ? wide::brightnessRow(p, source.cols, *lines, q, n) : 0;
+        int done = 0;
+        if (wideOn && setting.shortLines)
+            done = wide::brightnessRowShort(p, source.cols, *setting.shortLines, q, n);
+        if (wideOn && setting.lines)
+            done += wide::brightnessRow(p + 3 * done, source.cols - done, *setting.lines, q + 3 * done,
+                                        n ? n + done : nullptr);
         p += 3 * done;
         q += 3 * done;
         if (negativeGrey) {

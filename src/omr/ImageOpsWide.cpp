@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfloat>
 #include <cmath>
@@ -536,6 +537,237 @@ OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessL
 #else
 
 int brightnessRow(const uchar*, int, const BrightnessLines&, uchar*, uchar*)
+{
+    return 0;
+}
+
+#endif
+
+#if OMR_WIDE
+
+namespace {
+
+// A byte shuffle's (or blend's) control, the same in both 128-bit halves: `index(k)` for byte k of a half.
+template <class Index>
+constexpr std::array<int8_t, 32> inBothHalves(Index index)
+{
+    std::array<int8_t, 32> control{};
+    for (int k = 0; k < 16; ++k)
+        control[size_t(k)] = control[size_t(k + 16)] = static_cast<int8_t>(index(k));
+    return control;
+}
+
+// Sixteen pixels in 16-bit lanes, pixels 0..7 in the low half and 8..15 in the high one. Each half's 24 bytes are
+// read as its first 16 (`first`) and its last 16 (`last`, from byte 8): channel c of pixel j is byte 3j + c of the
+// first while that is below 16, else byte 3j + c − 8 of the last, and those bytes of `first` hold none of c's.
+constexpr int8_t pixelByte(int channel, int j)
+{
+    const int at = 3 * j + channel;
+    return static_cast<int8_t>(at < 16 ? at : at - 8);
+}
+
+template <int Channel>
+constexpr std::array<int8_t, 32> pickShort()
+{
+    return inBothHalves([](int k) { return k % 2 ? -1 : pixelByte(Channel, k / 2); });
+}
+
+template <int Channel>
+constexpr std::array<int8_t, 32> fromLast()
+{
+    return inBothHalves([](int k) {
+        for (int j = 0; j < 8; ++j)
+            if (3 * j + Channel >= 16 && pixelByte(Channel, j) == k)
+                return -128;
+        return 0;
+    });
+}
+
+// Output byte k of a half (0..23) from the packed pairs: blue of pixel j at j, green at 8 + j of `bg`, red at j of
+// `rr`; `fromRed` picks the red bytes, the others the blue and green ones.
+constexpr int8_t outputByte(int k, bool fromRed)
+{
+    if (k >= 24)
+        return -1;
+    const int j = k / 3;
+    const int channel = k % 3;
+    if ((channel == 2) != fromRed)
+        return -1;
+    return static_cast<int8_t>(channel == 1 ? 8 + j : j);
+}
+
+struct ShortConstants
+{
+    alignas(32) static constexpr std::array<int8_t, 32> kPickB = pickShort<0>();
+    alignas(32) static constexpr std::array<int8_t, 32> kPickG = pickShort<1>();
+    alignas(32) static constexpr std::array<int8_t, 32> kPickR = pickShort<2>();
+    alignas(32) static constexpr std::array<int8_t, 32> kLastB = fromLast<0>();
+    alignas(32) static constexpr std::array<int8_t, 32> kLastG = fromLast<1>();
+    alignas(32) static constexpr std::array<int8_t, 32> kLastR = fromLast<2>();
+    alignas(32) static constexpr std::array<int8_t, 32> kFrontBG = inBothHalves([](int k) { return outputByte(k, false); });
+    alignas(32) static constexpr std::array<int8_t, 32> kFrontR = inBothHalves([](int k) { return outputByte(k, true); });
+    alignas(32) static constexpr std::array<int8_t, 32> kBackBG =
+        inBothHalves([](int k) { return k < 8 ? outputByte(16 + k, false) : -1; });
+    alignas(32) static constexpr std::array<int8_t, 32> kBackR =
+        inBothHalves([](int k) { return k < 8 ? outputByte(16 + k, true) : -1; });
+};
+
+OMR_WIDE_TARGET inline __m256i control(const std::array<int8_t, 32>& c)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(c.data()));
+}
+
+struct ShortChannels
+{
+    __m256i b, g, r;
+};
+
+// The 48 bytes of sixteen BGR pixels (none read past them) as three vectors of 16-bit lanes.
+OMR_WIDE_TARGET inline ShortChannels loadShortPixels(const uchar* p)
+{
+    using C = ShortConstants;
+    const __m256i first = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)), 1);
+    const __m256i last = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 1);
+    return {_mm256_shuffle_epi8(_mm256_blendv_epi8(first, last, control(C::kLastB)), control(C::kPickB)),
+            _mm256_shuffle_epi8(_mm256_blendv_epi8(first, last, control(C::kLastG)), control(C::kPickG)),
+            _mm256_shuffle_epi8(_mm256_blendv_epi8(first, last, control(C::kLastR)), control(C::kPickR))};
+}
+
+// Three vectors of sixteen channels in 0..255 stored as 48 interleaved bytes.
+OMR_WIDE_TARGET inline void storeShortPixels(__m256i b, __m256i g, __m256i r, uchar* q)
+{
+    using C = ShortConstants;
+    const __m256i bg = _mm256_packus_epi16(b, g);
+    const __m256i rr = _mm256_packus_epi16(r, r);
+    const __m256i front = _mm256_or_si256(_mm256_shuffle_epi8(bg, control(C::kFrontBG)),
+                                          _mm256_shuffle_epi8(rr, control(C::kFrontR)));
+    const __m256i back = _mm256_or_si256(_mm256_shuffle_epi8(bg, control(C::kBackBG)),
+                                         _mm256_shuffle_epi8(rr, control(C::kBackR)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm256_castsi256_si128(front));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 16), _mm256_castsi256_si128(back));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 24), _mm256_extracti128_si256(front, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(q + 40), _mm256_extracti128_si256(back, 1));
+}
+
+OMR_WIDE_TARGET inline __m256i set16(int32_t v)
+{
+    return _mm256_set1_epi16(static_cast<int16_t>(v));
+}
+
+// A ShortLine's factors in 16-bit lanes.
+struct ShortLineLanes
+{
+    __m256i whole, lift, shift, fraction;
+};
+
+OMR_WIDE_TARGET inline ShortLineLanes shortLineLanes(const ShortLine& line)
+{
+    return {set16(line.whole), set16(line.lift), set16(line.shift), set16(line.fraction)};
+}
+
+OMR_WIDE_TARGET inline __m256i shortLineAt(const ShortLineLanes& line, __m256i x)
+{
+    const __m256i part = _mm256_mulhrs_epi16(_mm256_add_epi16(x, line.shift), line.fraction);
+    return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, line.whole), line.lift), part);
+}
+
+// What the three channels of sixteen pixels share: (B + G + R)·otherWhole + 1024·base for pixels 0..3, 8..11 and
+// 4..7, 12..15 (the multiply-add's order), and the factors.
+struct ShortSum
+{
+    __m256i low, high, spreadAndOne, zero, top;
+};
+
+// clamp(sum >> 10, 0, 255) of channel c, whose other line's part is `other`; the 16-bit part is widened by its
+// multiply-add by one.
+OMR_WIDE_TARGET inline __m256i shortBrightened(const ShortSum& s, __m256i c, __m256i other, __m256i others,
+                                               __m256i ownShift, __m256i ownFraction)
+{
+    const __m256i part =
+        _mm256_add_epi16(_mm256_sub_epi16(_mm256_mulhrs_epi16(_mm256_add_epi16(c, ownShift), ownFraction), other), others);
+    const __m256i lowSum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, part), s.spreadAndOne), s.low);
+    const __m256i highSum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, part), s.spreadAndOne), s.high);
+    const __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lowSum, 10), _mm256_srai_epi32(highSum, 10));
+    return _mm256_min_epi16(_mm256_max_epi16(v, s.zero), s.top);
+}
+
+} // namespace
+
+OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
+                                       uchar* negativeGrey)
+{
+    // (c, the 16-bit part) times (spread, 1); (B + G + R, 1024) times (otherWhole, base)
+    const __m256i spreadAndOne = _mm256_set1_epi32(static_cast<uint16_t>(lines.spread) | (1 << 16));
+    const __m256i otherAndBase = _mm256_set1_epi32(
+        static_cast<int32_t>(static_cast<uint16_t>(lines.otherWhole) | (uint32_t(uint16_t(lines.base)) << 16)));
+    const __m256i kilo = set16(1024);
+    const __m256i small = set16(lines.small);
+    const __m256i ownShift = set16(lines.ownShift);
+    const __m256i ownFraction = set16(lines.ownFraction);
+    const __m256i otherShift = set16(lines.otherShift);
+    const __m256i otherFraction = set16(lines.otherFraction);
+    const ShortLineLanes rise = shortLineLanes(lines.rise);
+    const ShortLineLanes fall = shortLineLanes(lines.fall);
+    const __m256i low = set16(lines.low);
+    const __m256i mid = set16(lines.mid);
+    const __m256i high = set16(lines.high);
+    const __m256i sign = set16(lines.sign);
+    const __m256i byThree = set16(21846); // x div 3 = (x · 21846) >> 16 for x up to 765
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i top = set16(255);
+    const __m256i whiteSum = set16(25500);
+    const __m256i red = set16(21);
+    const __m256i green = set16(71);
+    const __m256i byHundred = set16(5243); // x div 100 = (x · 5243) >> 19 for x below 43699
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const ShortChannels p = loadShortPixels(row + 3 * x);
+        const __m256i sum = _mm256_add_epi16(p.b, _mm256_add_epi16(p.g, p.r));
+        const __m256i sharedLow = _mm256_madd_epi16(_mm256_unpacklo_epi16(sum, kilo), otherAndBase);
+        const __m256i sharedHigh = _mm256_madd_epi16(_mm256_unpackhi_epi16(sum, kilo), otherAndBase);
+        const __m256i ob = _mm256_mulhrs_epi16(_mm256_add_epi16(p.b, otherShift), otherFraction);
+        const __m256i og = _mm256_mulhrs_epi16(_mm256_add_epi16(p.g, otherShift), otherFraction);
+        const __m256i orr = _mm256_mulhrs_epi16(_mm256_add_epi16(p.r, otherShift), otherFraction);
+        const __m256i others = _mm256_add_epi16(_mm256_add_epi16(ob, og), _mm256_add_epi16(orr, small));
+        const ShortSum shared{sharedLow, sharedHigh, spreadAndOne, zero, top};
+        const __m256i b = shortBrightened(shared, p.b, ob, others, ownShift, ownFraction);
+        const __m256i g = shortBrightened(shared, p.g, og, others, ownShift, ownFraction);
+        const __m256i r = shortBrightened(shared, p.r, orr, others, ownShift, ownFraction);
+        const __m256i m = _mm256_mulhi_epu16(_mm256_add_epi16(b, _mm256_add_epi16(g, r)), byThree);
+        // m > low and m <= mid; m > mid and m < high (lanes of the other side give unused values: left out)
+        const __m256i aboveMid = _mm256_cmpgt_epi16(m, mid);
+        const __m256i rising = _mm256_andnot_si256(aboveMid, _mm256_cmpgt_epi16(m, low));
+        const __m256i falling = _mm256_and_si256(aboveMid, _mm256_cmpgt_epi16(high, m));
+        const __m256i up = shortLineAt(rise, _mm256_sub_epi16(m, low));
+        const __m256i down = shortLineAt(fall, _mm256_sub_epi16(high, m));
+        const __m256i add =
+            _mm256_sign_epi16(_mm256_blendv_epi8(_mm256_and_si256(falling, down), up, rising), sign);
+        // The byte of min(255, c + increment), as the plain pass stores it.
+        const __m256i lowByte = _mm256_srli_epi16(_mm256_cmpeq_epi16(zero, zero), 8);
+        const __m256i nb = _mm256_and_si256(_mm256_min_epi16(_mm256_add_epi16(b, add), top), lowByte);
+        const __m256i ng = _mm256_and_si256(_mm256_min_epi16(_mm256_add_epi16(g, add), top), lowByte);
+        const __m256i nr = _mm256_and_si256(_mm256_min_epi16(_mm256_add_epi16(r, add), top), lowByte);
+        storeShortPixels(nb, ng, nr, out + 3 * x);
+        if (negativeGrey) {
+            // 21·R + 71·G + 8·B is at most 25500, and so is its difference from 25500.
+            const __m256i weighted = _mm256_add_epi16(
+                _mm256_add_epi16(_mm256_mullo_epi16(nr, red), _mm256_mullo_epi16(ng, green)), _mm256_slli_epi16(nb, 3));
+            const __m256i grey = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_sub_epi16(whiteSum, weighted), byHundred), 3);
+            const __m256i bytes = _mm256_packus_epi16(grey, grey);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x), _mm256_castsi256_si128(bytes));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x + 8), _mm256_extracti128_si256(bytes, 1));
+        }
+    }
+    return x;
+}
+
+#else
+
+int brightnessRowShort(const uchar*, int, const BrightnessShortLines&, uchar*, uchar*)
 {
     return 0;
 }

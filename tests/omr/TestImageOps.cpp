@@ -657,21 +657,35 @@ void expectBrightnessEqualsPlain(const BrightnessCase& c)
         }
     const cv::Mat expected =
         brightnessThenIntensityPlain(all, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change);
-    cv::Mat fused;
-    ops::brightnessThenIntensity(all, fused, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change);
-    EXPECT_EQ(cv::countNonZero(expected.reshape(1) != fused.reshape(1)), 0);
-    // With the density grey of the negative written in the same pass.
-    cv::Mat again, negativeGrey;
-    ops::brightnessThenIntensity(all, again, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change,
-                                 &negativeGrey);
-    EXPECT_EQ(cv::countNonZero(expected.reshape(1) != again.reshape(1)), 0);
     cv::Mat expectedGrey(all.size(), CV_8UC1);
     for (int y = 0; y < all.rows; ++y)
         for (int x = 0; x < all.cols; ++x) {
             const cv::Vec3b p = expected.at<cv::Vec3b>(y, x);
             expectedGrey.at<uchar>(y, x) = uchar((21 * (255 - p[2]) + 71 * (255 - p[1]) + 8 * (255 - p[0])) / 100);
         }
-    EXPECT_EQ(cv::countNonZero(expectedGrey != negativeGrey), 0);
+    // The same pixels in rows of other widths, so that every value goes through each way a row is cut: runs of
+    // sixteen pixels (the wide rows), of eight (a row too narrow for sixteen), both in one row, eight and a rest.
+    for (const int width : {4096, 8, 24, 12}) {
+        SCOPED_TRACE(width);
+        const int rows = static_cast<int>(all.total()) / width;
+        const cv::Mat picture = all.reshape(3, rows);
+        cv::Mat fused;
+        ops::brightnessThenIntensity(picture, fused, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change);
+        EXPECT_EQ(cv::countNonZero(expected.reshape(1, rows) != fused.reshape(1)), 0);
+        // With the density grey of the negative written in the same pass.
+        cv::Mat again, negativeGrey;
+        ops::brightnessThenIntensity(picture, again, c.brightness, c.contrast, c.saturation, c.low, c.high,
+                                     c.change, &negativeGrey);
+        EXPECT_EQ(cv::countNonZero(expected.reshape(1, rows) != again.reshape(1)), 0);
+        EXPECT_EQ(cv::countNonZero(expectedGrey.reshape(1, rows) != negativeGrey), 0);
+    }
+    // A part that starts inside a row and whose rows end in a run of sixteen, one of eight and a rest.
+    const cv::Rect cut(5, 7, 16 + 8 + 5, 17);
+    cv::Mat partFused, partGrey;
+    ops::brightnessThenIntensity(all(cut), partFused, c.brightness, c.contrast, c.saturation, c.low, c.high,
+                                 c.change, &partGrey);
+    EXPECT_EQ(cv::countNonZero(expected(cut).reshape(1) != partFused.reshape(1)), 0);
+    EXPECT_EQ(cv::countNonZero(expectedGrey(cut) != partGrey), 0);
     // The separate operations on an odd-sized part.
     const cv::Rect part(5, 7, 33, 17);
     cv::Mat separate = all(part).clone();
@@ -696,7 +710,9 @@ TEST_P(BrightnessPasses, PlainPassesEqualThePlainFixedPoint)
 INSTANTIATE_TEST_SUITE_P(Settings, BrightnessPasses,
                          ::testing::Values(BrightnessCase{50, 10, 10, 80, 255, 100}, BrightnessCase{0, 0, 0, 0, 255, 0},
                                            BrightnessCase{-40, 60, -30, 20, 120, -70},
-                                           BrightnessCase{100, -20, 80, 200, 100, 50}));
+                                           BrightnessCase{100, -20, 80, 200, 100, 50},
+                                           // contrast so steep that the sums' factors need 32-bit lanes
+                                           BrightnessCase{-70, 99, 80, 80, 255, 100}));
 
 } // namespace
 
