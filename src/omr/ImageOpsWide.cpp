@@ -679,7 +679,7 @@ OMR_WIDE_TARGET inline __m256i shortLineAt(const ShortLineLanes& line, __m256i x
 // 4..7, 12..15 (the multiply-add's order), and the factors.
 struct ShortSum
 {
-    __m256i low, high, spreadAndOne, zero, top;
+    __m256i low, high, spreadAndOne, top;
 };
 
 // clamp(sum >> 10, 0, 255) of channel c, whose other line's part is `other`; the 16-bit part is widened by its
@@ -691,14 +691,16 @@ OMR_WIDE_TARGET inline __m256i shortBrightened(const ShortSum& s, __m256i c, __m
         _mm256_add_epi16(_mm256_sub_epi16(_mm256_mulhrs_epi16(_mm256_add_epi16(c, ownShift), ownFraction), other), others);
     const __m256i lowSum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, part), s.spreadAndOne), s.low);
     const __m256i highSum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, part), s.spreadAndOne), s.high);
-    const __m256i v = _mm256_packs_epi32(_mm256_srai_epi32(lowSum, 10), _mm256_srai_epi32(highSum, 10));
-    return _mm256_min_epi16(_mm256_max_epi16(v, s.zero), s.top);
+    // Packing with unsigned saturation clamps at 0 (the sums' size in 1024ths is under 2^15).
+    const __m256i v = _mm256_packus_epi32(_mm256_srai_epi32(lowSum, 10), _mm256_srai_epi32(highSum, 10));
+    return _mm256_min_epi16(v, s.top);
 }
 
-} // namespace
-
-OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
-                                       uchar* negativeGrey)
+// brightnessRowShort() for increments of one sign: added ones leave every channel in 0..255, taken ones may take
+// it below 0, whose low byte the plain pass stores.
+template <bool Taken>
+OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
+                                         uchar* negativeGrey)
 {
     // (c, the 16-bit part) times (spread, 1); (B + G + R, 1024) times (otherWhole, base)
     const __m256i spreadAndOne = _mm256_set1_epi32(static_cast<uint16_t>(lines.spread) | (1 << 16));
@@ -715,13 +717,11 @@ OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const Bright
     const __m256i low = set16(lines.low);
     const __m256i mid = set16(lines.mid);
     const __m256i high = set16(lines.high);
-    const __m256i sign = set16(lines.sign);
     const __m256i byThree = set16(21846); // x div 3 = (x · 21846) >> 16 for x up to 765
     const __m256i zero = _mm256_setzero_si256();
     const __m256i top = set16(255);
     const __m256i whiteSum = set16(25500);
-    const __m256i red = set16(21);
-    const __m256i green = set16(71);
+    const __m256i redGreen = set16(21 | (71 << 8));
     const __m256i byHundred = set16(5243); // x div 100 = (x · 5243) >> 19 for x below 43699
     int x = 0;
     for (; x + 16 <= count; x += 16) {
@@ -733,7 +733,7 @@ OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const Bright
         const __m256i og = _mm256_mulhrs_epi16(_mm256_add_epi16(p.g, otherShift), otherFraction);
         const __m256i orr = _mm256_mulhrs_epi16(_mm256_add_epi16(p.r, otherShift), otherFraction);
         const __m256i others = _mm256_add_epi16(_mm256_add_epi16(ob, og), _mm256_add_epi16(orr, small));
-        const ShortSum shared{sharedLow, sharedHigh, spreadAndOne, zero, top};
+        const ShortSum shared{sharedLow, sharedHigh, spreadAndOne, top};
         const __m256i b = shortBrightened(shared, p.b, ob, others, ownShift, ownFraction);
         const __m256i g = shortBrightened(shared, p.g, og, others, ownShift, ownFraction);
         const __m256i r = shortBrightened(shared, p.r, orr, others, ownShift, ownFraction);
@@ -744,18 +744,25 @@ OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const Bright
         const __m256i falling = _mm256_and_si256(aboveMid, _mm256_cmpgt_epi16(high, m));
         const __m256i up = shortLineAt(rise, _mm256_sub_epi16(m, low));
         const __m256i down = shortLineAt(fall, _mm256_sub_epi16(high, m));
-        const __m256i add =
-            _mm256_sign_epi16(_mm256_blendv_epi8(_mm256_and_si256(falling, down), up, rising), sign);
-        // The byte of min(255, c + increment), as the plain pass stores it.
-        const __m256i lowByte = _mm256_srli_epi16(_mm256_cmpeq_epi16(zero, zero), 8);
-        const __m256i nb = _mm256_and_si256(_mm256_min_epi16(_mm256_add_epi16(b, add), top), lowByte);
-        const __m256i ng = _mm256_and_si256(_mm256_min_epi16(_mm256_add_epi16(g, add), top), lowByte);
-        const __m256i nr = _mm256_and_si256(_mm256_min_epi16(_mm256_add_epi16(r, add), top), lowByte);
+        const __m256i size = _mm256_blendv_epi8(_mm256_and_si256(falling, down), up, rising);
+        // The byte of min(255, c ± size), as the plain pass stores it.
+        __m256i nb, ng, nr;
+        if constexpr (Taken) {
+            const __m256i lowByte = _mm256_srli_epi16(_mm256_cmpeq_epi16(zero, zero), 8);
+            nb = _mm256_and_si256(_mm256_sub_epi16(b, size), lowByte);
+            ng = _mm256_and_si256(_mm256_sub_epi16(g, size), lowByte);
+            nr = _mm256_and_si256(_mm256_sub_epi16(r, size), lowByte);
+        } else {
+            nb = _mm256_min_epi16(_mm256_add_epi16(b, size), top);
+            ng = _mm256_min_epi16(_mm256_add_epi16(g, size), top);
+            nr = _mm256_min_epi16(_mm256_add_epi16(r, size), top);
+        }
         storeShortPixels(nb, ng, nr, out + 3 * x);
         if (negativeGrey) {
-            // 21·R + 71·G + 8·B is at most 25500, and so is its difference from 25500.
-            const __m256i weighted = _mm256_add_epi16(
-                _mm256_add_epi16(_mm256_mullo_epi16(nr, red), _mm256_mullo_epi16(ng, green)), _mm256_slli_epi16(nb, 3));
+            // 21·R + 71·G by the byte multiply-add of the pair (R, G), then 8·B: at most 25500, and so is the
+            // difference from 25500.
+            const __m256i rg = _mm256_or_si256(nr, _mm256_slli_epi16(ng, 8));
+            const __m256i weighted = _mm256_add_epi16(_mm256_maddubs_epi16(rg, redGreen), _mm256_slli_epi16(nb, 3));
             const __m256i grey = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_sub_epi16(whiteSum, weighted), byHundred), 3);
             const __m256i bytes = _mm256_packus_epi16(grey, grey);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x), _mm256_castsi256_si128(bytes));
@@ -763,6 +770,15 @@ OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const Bright
         }
     }
     return x;
+}
+
+} // namespace
+
+OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
+                                       uchar* negativeGrey)
+{
+    return lines.sign < 0 ? brightnessRowShortOf<true>(row, count, lines, out, negativeGrey)
+                          : brightnessRowShortOf<false>(row, count, lines, out, negativeGrey);
 }
 
 #else
