@@ -3,6 +3,7 @@
 #include "omr/Resampling.h"
 #include "omr/SheetFinder.h"
 #include "omr/VectorSupport.h"
+#include "omr/ResamplingLanes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -120,8 +121,19 @@ const cv::Mat& quarterLight(const cv::Mat& image)
 }
 
 // The quarter-resolution light brought up to `size` as cv::resize's INTER_LINEAR brings it, a row at a time:
-// `row(y, pixels)` is called for every target row in order with the row's bytes, which stay valid until the next
-// call. Each source row is weighted across once.
+// `row(y, down)` is called for every target row in order with the arguments of linearDown() for the row, which
+// stay valid until the next call (`down(out)` writes its bytes). Each source row is weighted across once.
+struct EnlargedRow
+{
+    const short* top;
+    const short* bottom;
+    short topWeight;
+    short bottomWeight;
+    int length;
+
+    void operator()(uchar* out) const { linearDown(top, bottom, topWeight, bottomWeight, length, out); }
+};
+
 template<typename RowFn>
 void enlargedRows(const cv::Mat& small, cv::Size size, RowFn row)
 {
@@ -136,11 +148,9 @@ void enlargedRows(const cv::Mat& small, cv::Size size, RowFn row)
     }
     const int length = size.width * small.channels();
     thread_local std::vector<short> across[2];
-    thread_local std::vector<uchar> pixels;
     int held[2] = {-1, -1};
     for (std::vector<short>& a : across)
         a.resize(size_t(length));
-    pixels.resize(size_t(length));
     auto weighed = [&](int sy) -> const short* {
         for (int i = 0; i < 2; ++i)
             if (held[i] == sy)
@@ -156,8 +166,7 @@ void enlargedRows(const cv::Mat& small, cv::Size size, RowFn row)
         const int bottom = tables.rowBottom[size_t(y)];
         const short* t = weighed(top);
         const short* b = weighed(bottom);
-        linearDown(t, b, tables.rowTopWeight[size_t(y)], tables.rowBottomWeight[size_t(y)], length, pixels.data());
-        row(y, pixels.data());
+        row(y, EnlargedRow{t, b, tables.rowTopWeight[size_t(y)], tables.rowBottomWeight[size_t(y)], length});
     }
 }
 
@@ -168,12 +177,13 @@ bool enlarges(const cv::Mat& small, cv::Size size)
 
 } // namespace
 
-void divideByLight(const uchar* source, const uchar* light, int length, uchar* out)
-{
-    int i = 0;
 #if OMR_SSE2
+namespace {
+
+// Sixteen quotients of divideByLight() from the source bytes and the floored light bytes.
+inline __m128i quotientBytes(__m128i a, __m128i b)
+{
     const __m128i zero = _mm_setzero_si128();
-    const __m128i floor = _mm_set1_epi8(char(24));
     const __m128 scale = _mm_set1_ps(245.f);
     auto quotients = [&](__m128i a16, __m128i b16) {
         const __m128 qa = _mm_div_ps(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(a16, zero)), scale),
@@ -182,18 +192,59 @@ void divideByLight(const uchar* source, const uchar* light, int length, uchar* o
                                      _mm_cvtepi32_ps(_mm_unpackhi_epi16(b16, zero)));
         return _mm_packs_epi32(_mm_cvtps_epi32(qa), _mm_cvtps_epi32(qb));
     };
+    const __m128i lo = quotients(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+    const __m128i hi = quotients(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+
+} // namespace
+#endif
+
+void divideByLight(const uchar* source, const uchar* light, int length, uchar* out)
+{
+    int i = 0;
+#if OMR_SSE2
+    const __m128i floor = _mm_set1_epi8(char(24));
     for (; i + 16 <= length; i += 16) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
         const __m128i b = _mm_max_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(light + i)), floor);
-        const __m128i lo = quotients(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
-        const __m128i hi = quotients(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), quotientBytes(a, b));
     }
 #endif
     for (; i < length; ++i)
         out[i] = cv::saturate_cast<uchar>(float(source[i]) * 245.f / float(std::max<uchar>(light[i], 24)));
 }
 
+namespace {
+
+// divideByLight() of a row by its light straight from the two weighted rows: the light's bytes are worked out in
+// the division's loop (its divisions leave room for them) instead of being stored and read again.
+void divideByEnlargedLight(const uchar* source, const EnlargedRow& light, uchar* out)
+{
+    int i = 0;
+#if OMR_SSE2
+    const __m128i floor = _mm_set1_epi8(char(24));
+    const __m128i b0 = _mm_set1_epi16(light.topWeight);
+    const __m128i b1 = _mm_set1_epi16(light.bottomWeight);
+    for (; i + 16 <= light.length; i += 16) {
+        const __m128i lo = lanes::linearDownEight(light.top + i, light.bottom + i, b0, b1);
+        const __m128i hi = lanes::linearDownEight(light.top + i + 8, light.bottom + i + 8, b0, b1);
+        const __m128i b = _mm_max_epu8(_mm_packus_epi16(lo, hi), floor);
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), quotientBytes(a, b));
+    }
+#endif
+    // The rest (all of it without vectors) in pieces: the light of a piece, then its division.
+    constexpr int kPiece = 64;
+    for (; i < light.length; i += kPiece) {
+        const int n = std::min(kPiece, light.length - i);
+        uchar bytes[kPiece];
+        EnlargedRow{light.top + i, light.bottom + i, light.topWeight, light.bottomWeight, n}(bytes);
+        divideByLight(source + i, bytes, n, out + i);
+    }
+}
+
+} // namespace
 
 void paperLight(const cv::Mat& image, cv::Mat& background)
 {
@@ -203,8 +254,7 @@ void paperLight(const cv::Mat& image, cv::Mat& background)
         return;
     }
     background.create(image.size(), small.type());
-    const size_t bytes = size_t(image.cols) * small.elemSize();
-    enlargedRows(small, image.size(), [&](int y, const uchar* pixels) { std::memcpy(background.ptr<uchar>(y), pixels, bytes); });
+    enlargedRows(small, image.size(), [&](int y, const EnlargedRow& down) { down(background.ptr<uchar>(y)); });
 }
 
 cv::Mat paperLight(const cv::Mat& image)
@@ -233,9 +283,8 @@ void flattenIllumination(const cv::Mat& source, cv::Mat& flattened)
     }
     // The light is brought to full size a row at a time and each row divided at once: no full-size light picture.
     flattened.create(source.size(), source.type());
-    const int length = source.cols * source.channels();
-    enlargedRows(small, source.size(), [&](int y, const uchar* light) {
-        divideByLight(source.ptr<uchar>(y), light, length, flattened.ptr<uchar>(y));
+    enlargedRows(small, source.size(), [&](int y, const EnlargedRow& light) {
+        divideByEnlargedLight(source.ptr<uchar>(y), light, flattened.ptr<uchar>(y));
     });
 }
 

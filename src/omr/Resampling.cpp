@@ -1,6 +1,7 @@
 #include "omr/Resampling.h"
 
 #include "omr/VectorSupport.h"
+#include "omr/ResamplingLanes.h"
 
 #include <opencv2/imgproc.hpp>
 
@@ -307,6 +308,32 @@ void LinearTables::build(cv::Size source, cv::Size target, int channels)
             columnRight[i] = sx + 1 < source.width ? right : 0;
         }
     }
+    groupStart.clear();
+    groupShuffle.clear();
+    groupWeights.clear();
+    const size_t groups = columnOffset.size() / 4;
+    for (size_t g = 0; g < groups; ++g) {
+        int start = columnOffset[g * 4];
+        for (size_t k = 1; k < 4; ++k)
+            start = std::min(start, columnOffset[g * 4 + k]);
+        groupStart.push_back(start);
+        for (size_t k = 0; k < 4; ++k) {
+            const size_t i = g * 4 + k;
+            const int leftAt = columnOffset[i] - start;
+            const int rightAt = leftAt + cn;
+            if (leftAt >= 16 || (columnRight[i] != 0 && rightAt >= 16)) {
+                groupStart.clear();
+                groupShuffle.clear();
+                groupWeights.clear();
+                break;
+            }
+            const uchar none = 0x80; // a zero byte
+            groupShuffle.insert(groupShuffle.end(), {uchar(leftAt), none, columnRight[i] ? uchar(rightAt) : none, none});
+            groupWeights.insert(groupWeights.end(), {columnLeft[i], columnRight[i]});
+        }
+        if (groupStart.empty())
+            break;
+    }
     rowTop.resize(size_t(target.height));
     rowBottom.resize(rowTop.size());
     rowTopWeight.resize(rowTop.size());
@@ -324,6 +351,47 @@ void LinearTables::build(cv::Size source, cv::Size target, int channels)
     }
 }
 
+#if OMR_WIDE
+namespace {
+
+// linearAcross() by the tables' groups: a group's neighbours shuffled out of the 16 source bytes from its start as
+// 16-bit pairs, weighted and added in one multiply-add. Returns the target bytes done (whole groups).
+// The tables' groups as the vector loop reads them: held in locals, since every store could alias the tables.
+struct AcrossGroups
+{
+    const uchar* padded;
+    const int* start;
+    const __m128i* shuffles;
+    const __m128i* weights;
+
+    OMR_TARGET_SSSE3 __m128i operator()(size_t g) const
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(padded + start[g]));
+        const __m128i pairs = _mm_shuffle_epi8(bytes, _mm_loadu_si128(shuffles + g));
+        return _mm_srai_epi32(_mm_madd_epi16(pairs, _mm_loadu_si128(weights + g)), 4);
+    }
+};
+
+OMR_TARGET_SSSE3 size_t acrossByShuffles(const uchar* padded, const LinearTables& tables, short* out)
+{
+    const size_t groups = tables.groupStart.size();
+    const AcrossGroups group{padded, tables.groupStart.data(),
+                             reinterpret_cast<const __m128i*>(tables.groupShuffle.data()),
+                             reinterpret_cast<const __m128i*>(tables.groupWeights.data())};
+    size_t g = 0;
+    for (; g + 2 <= groups; g += 2)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + g * 4), _mm_packs_epi32(group(g), group(g + 1)));
+    if (g < groups) {
+        const __m128i v = group(g);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + g * 4), _mm_packs_epi32(v, v));
+        ++g;
+    }
+    return g * 4;
+}
+
+} // namespace
+#endif
+
 void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out)
 {
     const size_t n = tables.columnOffset.size();
@@ -331,6 +399,15 @@ void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out
     const short* left = tables.columnLeft.data();
     const short* right = tables.columnRight.data();
     const int step = tables.pixelStep;
+    size_t i = 0;
+#if OMR_WIDE
+    if (!tables.groupStart.empty() && vectors::hasSsse3()) {
+        thread_local std::vector<uchar> padded;
+        padded.resize(size_t(tables.sourceRowBytes + 16)); // a group's 16 bytes readable at the row's end
+        std::memcpy(padded.data(), sourceRow, size_t(tables.sourceRowBytes));
+        i = acrossByShuffles(padded.data(), tables, out);
+    } else
+#endif
 #if OMR_SSE2
     if (step == 3 && n >= 3) {
         // A pixel's three channels at once: its two neighbours' bytes interleaved and weighted in one step.
@@ -338,7 +415,7 @@ void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out
         padded.resize(size_t(tables.sourceRowBytes + 8)); // a right neighbour's bytes readable at the edge
         std::memcpy(padded.data(), sourceRow, size_t(tables.sourceRowBytes));
         const __m128i zero = _mm_setzero_si128();
-        for (size_t i = 0; i < n; i += 3) {
+        for (; i < n; i += 3) {
             int a, b;
             std::memcpy(&a, padded.data() + offset[i], 4);
             std::memcpy(&b, padded.data() + offset[i] + 3, 4); // weight 0 at the right edge
@@ -358,7 +435,7 @@ void linearAcross(const uchar* sourceRow, const LinearTables& tables, short* out
         return;
     }
 #endif
-    for (size_t i = 0; i < n; ++i) {
+    for (; i < n; ++i) {
         const int o = offset[i];
         const int r = right[i];
         // The right neighbour is one pixel on: the channel count is the offset step of a pixel.
@@ -373,20 +450,9 @@ void linearDown(const short* top, const short* bottom, short topWeight, short bo
 #if OMR_SSE2
     const __m128i b0 = _mm_set1_epi16(topWeight);
     const __m128i b1 = _mm_set1_epi16(bottomWeight);
-    const __m128i two = _mm_set1_epi16(2);
     for (; i + 16 <= length; i += 16) {
-        // (b · s) >> 16 of the 16-bit lanes, as OpenCV's vector step takes it.
-        const __m128i a = _mm_srai_epi16(
-            _mm_add_epi16(_mm_add_epi16(_mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i)), b0),
-                                        _mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i)), b1)),
-                          two),
-            2);
-        const __m128i b = _mm_srai_epi16(
-            _mm_add_epi16(
-                _mm_add_epi16(_mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(top + i + 8)), b0),
-                              _mm_mulhi_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + i + 8)), b1)),
-                two),
-            2);
+        const __m128i a = lanes::linearDownEight(top + i, bottom + i, b0, b1);
+        const __m128i b = lanes::linearDownEight(top + i + 8, bottom + i + 8, b0, b1);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(a, b));
     }
 #endif

@@ -30,6 +30,12 @@ struct LinearTables
     std::vector<short> rowBottomWeight;
     int pixelStep = 1;              ///< the channel count
     int sourceRowBytes = 0;
+    /// linearAcross() by byte shuffles, four target bytes a group: the group's first source byte, the shuffle that
+    /// puts each target's two neighbours as 16-bit pairs from the 16 bytes there, and the pairs' weights. Empty
+    /// when a group's neighbours do not lie within 16 bytes (shrinking).
+    std::vector<int> groupStart;
+    std::vector<uchar> groupShuffle;
+    std::vector<short> groupWeights;
 
     /// The tables for bringing a `source` picture of `channels` channels to `target` (OpenCV's arithmetic).
     void build(cv::Size source, cv::Size target, int channels);

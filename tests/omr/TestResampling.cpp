@@ -158,7 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LinearCase{"oddFactor", {161, 121}, 3, {643, 485}, Content::Noise},
                       LinearCase{"tinySource", {2, 2}, 3, {5, 7}, Content::Stripes},
                       LinearCase{"windowEnlarged", {500, 375}, 3, {640, 480}, Content::Noise},
-                      LinearCase{"onePixelWide", {1, 9}, 1, {4, 30}, Content::Noise}),
+                      LinearCase{"onePixelWide", {1, 9}, 1, {4, 30}, Content::Noise},
+                      // Four target bytes' neighbours within 16 source bytes, and (6.4 times) further apart.
+                      LinearCase{"shrinkingAPlane", {640, 480}, 1, {150, 100}, Content::Noise},
+                      LinearCase{"shrinkingFar", {640, 480}, 3, {100, 75}, Content::Noise}),
     [](const ::testing::TestParamInfo<LinearCase>& param) { return param.param.name; });
 
 // Every source byte against every light byte, on both sides of the floor of 24.
