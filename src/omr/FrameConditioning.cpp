@@ -103,14 +103,84 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
     }
 }
 
+// The larger (`Larger`) or smaller byte of the 9 by 9 pixels around each pixel of an 8-bit picture, the square cut
+// at the picture's edges: cv::dilate / cv::erode with a 9 by 9 rectangle and their default border, whose value never
+// wins. The square's extreme is the extreme across each of its rows, then down: across into `across`, which has
+// four rows of a value that never wins above and below the picture, as each row has four such pixels either side.
+template<bool Larger>
+void nineSquareExtreme(const cv::Mat& src, cv::Mat& dst)
+{
+    constexpr int kRadius = 4;
+    constexpr int kSide = 2 * kRadius + 1;
+    const int cn = src.channels();
+    const int width = src.cols * cn;
+    const int pad = kRadius * cn;
+    auto pick = [](uchar a, uchar b) { return Larger ? std::max(a, b) : std::min(a, b); };
+#if OMR_SSE2
+    auto pickLanes = [](__m128i a, __m128i b) { return Larger ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b); };
+    // The extreme of the sixteen bytes at the nine places `step` bytes apart, in a tree rather than a chain.
+    auto extremeOf = [&](const uchar* p, size_t step) {
+        auto at = [&](size_t j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + j * step)); };
+        const __m128i a = pickLanes(pickLanes(at(0), at(1)), pickLanes(at(2), at(3)));
+        const __m128i b = pickLanes(pickLanes(at(4), at(5)), pickLanes(at(6), at(7)));
+        return pickLanes(pickLanes(a, b), at(8));
+    };
+#endif
+    thread_local std::vector<uchar> padded;
+    thread_local cv::Mat across;
+    padded.assign(size_t(width + 2 * pad), Larger ? 0 : 255);
+    across.create(src.rows + 2 * kRadius, width, CV_8UC1);
+    across.rowRange(0, kRadius).setTo(Larger ? 0 : 255);
+    across.rowRange(src.rows + kRadius, src.rows + 2 * kRadius).setTo(Larger ? 0 : 255);
+    for (int y = 0; y < src.rows; ++y) {
+        std::memcpy(padded.data() + pad, src.ptr<uchar>(y), size_t(width));
+        const uchar* p = padded.data();
+        uchar* a = across.ptr<uchar>(y + kRadius);
+        int i = 0;
+#if OMR_SSE2
+        for (; i + 16 <= width; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), extremeOf(p + i, size_t(cn)));
+#endif
+        for (; i < width; ++i) {
+            uchar m = p[i];
+            for (int j = 1; j < kSide; ++j)
+                m = pick(m, p[i + j * cn]);
+            a[i] = m;
+        }
+    }
+    dst.create(src.size(), src.type());
+    const size_t step = across.step;
+    for (int y = 0; y < src.rows; ++y) {
+        const uchar* top = across.ptr<uchar>(y);
+        uchar* d = dst.ptr<uchar>(y);
+        int i = 0;
+#if OMR_SSE2
+        for (; i + 16 <= width; i += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), extremeOf(top + i, step));
+#endif
+        for (; i < width; ++i) {
+            uchar m = top[i];
+            for (int r = 1; r < kSide; ++r)
+                m = pick(m, top[i + r * step]);
+            d[i] = m;
+        }
+    }
+}
+
 // The light at quarter resolution: a 9 px closing there is a 36 px closing at full size, wider than any bubble
 // mark, so pencil, print and the frame line vanish from the background while the light field and a desk stay.
 const cv::Mat& quarterLight(const cv::Mat& image)
 {
     const cv::Size small(std::max(2, image.cols / 4), std::max(2, image.rows / 4));
-    thread_local cv::Mat reduced, closed, blurred; // kept between frames
+    thread_local cv::Mat reduced, dilated, closed, blurred; // kept between frames
     shrinkArea(image, small, reduced);
-    cv::morphologyEx(reduced, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
+    if (reduced.depth() == CV_8U) {
+        // A closing by a 9 by 9 square: its dilation, then its erosion.
+        nineSquareExtreme<true>(reduced, dilated);
+        nineSquareExtreme<false>(dilated, closed);
+    } else {
+        cv::morphologyEx(reduced, closed, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(9, 9)));
+    }
     if (closed.depth() == CV_8U && closed.cols >= 7 && closed.rows >= 7 && closed.data != blurred.data)
         blurSigmaTwo(closed, blurred);
     else
