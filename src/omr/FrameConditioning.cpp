@@ -115,7 +115,12 @@ void nineSquareExtreme(const cv::Mat& src, cv::Mat& dst)
     const int cn = src.channels();
     const int width = src.cols * cn;
     const int pad = kRadius * cn;
-    auto pick = [](uchar a, uchar b) { return Larger ? std::max(a, b) : std::min(a, b); };
+    auto extremeByte = [](const uchar* p, size_t step) {
+        uchar m = p[0];
+        for (int j = 1; j < kSide; ++j)
+            m = Larger ? std::max(m, p[j * step]) : std::min(m, p[j * step]);
+        return m;
+    };
 #if OMR_SSE2
     auto pickLanes = [](__m128i a, __m128i b) { return Larger ? _mm_max_epu8(a, b) : _mm_min_epu8(a, b); };
     // The extreme of the sixteen bytes at the nine places `step` bytes apart, in a tree rather than a chain.
@@ -141,12 +146,8 @@ void nineSquareExtreme(const cv::Mat& src, cv::Mat& dst)
         for (; i + 16 <= width; i += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), extremeOf(p + i, size_t(cn)));
 #endif
-        for (; i < width; ++i) {
-            uchar m = p[i];
-            for (int j = 1; j < kSide; ++j)
-                m = pick(m, p[i + j * cn]);
-            a[i] = m;
-        }
+        for (; i < width; ++i)
+            a[i] = extremeByte(p + i, size_t(cn));
     }
     dst.create(src.size(), src.type());
     const size_t step = across.step;
@@ -158,12 +159,8 @@ void nineSquareExtreme(const cv::Mat& src, cv::Mat& dst)
         for (; i + 16 <= width; i += 16)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), extremeOf(top + i, step));
 #endif
-        for (; i < width; ++i) {
-            uchar m = top[i];
-            for (int r = 1; r < kSide; ++r)
-                m = pick(m, top[i + r * step]);
-            d[i] = m;
-        }
+        for (; i < width; ++i)
+            d[i] = extremeByte(top + i, step);
     }
 }
 
