@@ -37,7 +37,8 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
     dst.create(src.size(), src.type());
 #if OMR_SSE2
     const __m128i zero = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(32768);
+    const __m128i bias = _mm_set1_epi32(32768 + 256 * 32768);
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
     __m128i taps[13];
     for (int j = 0; j < 13; ++j)
         taps[j] = _mm_set1_epi16(short(kTaps[j]));
@@ -72,22 +73,30 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
                 mid[-p * cn + c] = mid[p * cn + c];
                 mid[width - cn + p * cn + c] = mid[width - cn - p * cn + c];
             }
-        // Across: 32-bit products from the low and high halves of the 16-bit ones.
+        // Across, in 32 bits.
         const uint16_t* left = down.data();
         uchar* d = dst.ptr<uchar>(y);
         i = 0;
 #if OMR_SSE2
         for (; i + 8 <= width; i += 8) {
-            __m128i lo = half;
-            __m128i hi = half;
-#pragma GCC unroll 13
-            for (int j = 0; j < 13; ++j) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i + j * cn));
-                const __m128i pl = _mm_mullo_epi16(v, taps[j]);
-                const __m128i ph = _mm_mulhi_epu16(v, taps[j]);
-                lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(pl, ph));
-                hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(pl, ph));
+            // The two values the same distance either side share a tap: one signed multiply-add weighs both, each
+            // value less 32768 (its top bit flipped) to fit the signed lanes; the taps' sum (256) times 32768 comes
+            // back with the rounding half.
+            __m128i lo = bias;
+            __m128i hi = bias;
+            auto at = [&](int j) {
+                return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(left + i + j * cn)), flip);
+            };
+#pragma GCC unroll 6
+            for (int j = 0; j < 6; ++j) {
+                const __m128i a = at(j);
+                const __m128i b = at(12 - j);
+                lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), taps[j]));
+                hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), taps[j]));
             }
+            const __m128i c = at(6);
+            lo = _mm_add_epi32(lo, _mm_madd_epi16(_mm_unpacklo_epi16(c, zero), taps[6]));
+            hi = _mm_add_epi32(hi, _mm_madd_epi16(_mm_unpackhi_epi16(c, zero), taps[6]));
             lo = _mm_srli_epi32(lo, 16);
             hi = _mm_srli_epi32(hi, 16);
             const __m128i words = _mm_packs_epi32(lo, hi);
