@@ -378,33 +378,17 @@ void rectifiedPicture(const cv::Mat& bgr, const FrameQuad& quad, double boxAspec
 
 namespace {
 
-#if OMR_WIDE
-// The block's positions in 1/32 pixel four columns at a time: the same double operations as two at a time.
-OMR_TARGET_AVX2 void blockPositionsAvx2(const double* m, double bx, double by, double bz, int count, int* fixedX,
-                                        int* fixedY)
+// The picture a warp samples and the background of the neighbours outside it.
+struct WarpSource
 {
-    const __m256d intMax = _mm256_set1_pd(double(INT_MAX));
-    const __m256d intMin = _mm256_set1_pd(double(INT_MIN));
-    const __m256d tabSize = _mm256_set1_pd(32.0);
-    const __m256d zero = _mm256_setzero_pd();
-    const __m256d four = _mm256_set1_pd(4);
-    const __m256d m0 = _mm256_set1_pd(m[0]);
-    const __m256d m3 = _mm256_set1_pd(m[3]);
-    const __m256d m6 = _mm256_set1_pd(m[6]);
-    const __m256d vbx = _mm256_set1_pd(bx);
-    const __m256d vby = _mm256_set1_pd(by);
-    const __m256d vbz = _mm256_set1_pd(bz);
-    __m256d col = _mm256_setr_pd(0, 1, 2, 3);
-    for (int i = 0; i < count; i += 4, col = _mm256_add_pd(col, four)) {
-        __m256d w = _mm256_add_pd(vbz, _mm256_mul_pd(m6, col));
-        w = _mm256_andnot_pd(_mm256_cmp_pd(w, zero, _CMP_EQ_OQ), _mm256_div_pd(tabSize, w));
-        const __m256d fx = _mm256_max_pd(intMin, _mm256_min_pd(intMax, _mm256_mul_pd(_mm256_add_pd(vbx, _mm256_mul_pd(m0, col)), w)));
-        const __m256d fy = _mm256_max_pd(intMin, _mm256_min_pd(intMax, _mm256_mul_pd(_mm256_add_pd(vby, _mm256_mul_pd(m3, col)), w)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(fixedX + i), _mm256_cvtpd_epi32(fx));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(fixedY + i), _mm256_cvtpd_epi32(fy));
-    }
-}
-#endif
+    const uchar* base;
+    size_t step;
+    int width;
+    int height;
+    unsigned innerX; // a left neighbour whose right one's four bytes stay in the row
+    unsigned innerY; // a top neighbour with a row below it
+    uchar fill[3];
+};
 
 #if !OMR_SSE2
 // A position in 1/32 pixel as the vector conversion makes it: limited to the int range, rounded to nearest even,
@@ -419,15 +403,8 @@ int fixedPosition(double v)
 
 // Column i's position of a block in 1/32 pixel from the block's first column (bx, by, bz), for i below `count`: the
 // same double operations whether one, two or four columns are taken at a time, rounded to nearest even.
-void blockPositions(const double* m, double bx, double by, double bz, int count, int* fixedX, int* fixedY,
-                    [[maybe_unused]] bool wide)
+void blockPositions(const double* m, double bx, double by, double bz, int count, int* fixedX, int* fixedY)
 {
-#if OMR_WIDE
-    if (wide) {
-        blockPositionsAvx2(m, bx, by, bz, count, fixedX, fixedY);
-        return;
-    }
-#endif
 #if OMR_SSE2
     const __m128d intMax = _mm_set1_pd(double(INT_MAX));
     const __m128d intMin = _mm_set1_pd(double(INT_MIN));
@@ -468,6 +445,262 @@ inline uchar bilinear(int v00, int v01, int v10, int v11, int fx, int fy)
     return static_cast<uchar>((top * (32 - fy) + bottom * fy + 512) >> 10);
 }
 
+// One target pixel from its position (X, Y) in 1/32 pixel.
+void warpPixel(const WarpSource& s, int X, int Y, uchar* d)
+{
+    const int fx = X & 31;
+    const int fy = Y & 31;
+    if (unsigned(X >> 5) < s.innerX && unsigned(Y >> 5) < s.innerY) {
+        const uchar* p = s.base + size_t(Y >> 5) * s.step + size_t(X >> 5) * 3;
+        const uchar* q = p + s.step;
+#if OMR_SSE2
+        // Four bytes from each neighbour's first channel: left and right neighbours interleaved and weighted across
+        // (32 − f and f in one word pair), then the two rows weighted down.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i across = _mm_set1_epi32(32 + fx * 65535);
+        const __m128i down = _mm_set1_epi32(32 + fy * 65535);
+        int a, b, c, e;
+        std::memcpy(&a, p, 4);
+        std::memcpy(&b, p + 3, 4);
+        std::memcpy(&c, q, 4);
+        std::memcpy(&e, q + 3, 4);
+        const __m128i top = _mm_madd_epi16(
+            _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zero), across);
+        const __m128i bottom = _mm_madd_epi16(
+            _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(c), _mm_cvtsi32_si128(e)), zero), across);
+        const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(top, top), _mm_packs_epi32(bottom, bottom));
+        __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, down), _mm_set1_epi32(512)), 10);
+        v = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
+        const int bytes = _mm_cvtsi128_si32(v);
+        std::memcpy(d, &bytes, 3);
+#else
+        for (int ch = 0; ch < 3; ++ch)
+            d[ch] = bilinear(p[ch], p[ch + 3], q[ch], q[ch + 3], fx, fy);
+#endif
+        return;
+    }
+    const int sx = cv::saturate_cast<short>(X >> 5);
+    const int sy = cv::saturate_cast<short>(Y >> 5);
+    if (sx >= s.width || sx + 1 < 0 || sy >= s.height || sy + 1 < 0) {
+        d[0] = s.fill[0];
+        d[1] = s.fill[1];
+        d[2] = s.fill[2];
+        return;
+    }
+    // On the picture's edge: a neighbour outside takes the background.
+    auto at = [&](int xx, int yy, int ch) -> int {
+        return unsigned(xx) < unsigned(s.width) && unsigned(yy) < unsigned(s.height)
+            ? s.base[size_t(yy) * s.step + size_t(xx) * 3 + size_t(ch)]
+            : s.fill[ch];
+    };
+    for (int ch = 0; ch < 3; ++ch)
+        d[ch] = bilinear(at(sx, sy, ch), at(sx + 1, sy, ch), at(sx, sy + 1, ch), at(sx + 1, sy + 1, ch), fx, fy);
+}
+
+#if OMR_SSE2
+// A block row two pixels at a time once its positions are known, when all four of its neighbours are inside and
+// offsets fit in word pairs; otherwise, and for the last odd pixels, one at a time.
+void warpBlockRowSse2(const WarpSource& s, const int* fixedX, const int* fixedY, int count, bool wordStep, uchar* d)
+{
+    alignas(16) int offsets[1024];
+    alignas(16) int acrossWeights[1024];
+    alignas(16) int downWeights[1024];
+    const __m128i strides = _mm_set1_epi32(3 | int(wordStep ? s.step : 0) << 16);
+    const __m128i minusOne = _mm_set1_epi32(-1);
+    const __m128i limitX = _mm_set1_epi32(s.width - 2);
+    const __m128i limitY = _mm_set1_epi32(s.height - 1);
+    const __m128i fraction = _mm_set1_epi32(31);
+    const __m128i thirtyTwo = _mm_set1_epi32(32);
+    const __m128i zeroi = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi32(512);
+    // Four pixels at a time: whole-pixel positions, offsets (x · 3 + y · step in word pairs), weights.
+    const int quads = wordStep ? count / 4 : 0;
+    int notInside = 0;
+    for (int k = 0; k < quads; ++k) {
+        const __m128i X = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedX + 4 * k));
+        const __m128i Y = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedY + 4 * k));
+        const __m128i sx = _mm_srai_epi32(X, 5);
+        const __m128i sy = _mm_srai_epi32(Y, 5);
+        const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(sx, minusOne), _mm_cmplt_epi32(sx, limitX)),
+                                         _mm_and_si128(_mm_cmpgt_epi32(sy, minusOne), _mm_cmplt_epi32(sy, limitY)));
+        notInside |= _mm_movemask_epi8(in) ^ 0xFFFF;
+        const __m128i fx = _mm_and_si128(X, fraction);
+        const __m128i fy = _mm_and_si128(Y, fraction);
+        _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4 * k),
+                        _mm_madd_epi16(_mm_unpacklo_epi16(_mm_packs_epi32(sx, sx), _mm_packs_epi32(sy, sy)), strides));
+        _mm_store_si128(reinterpret_cast<__m128i*>(acrossWeights + 4 * k),
+                        _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fx, 16), fx), thirtyTwo));
+        _mm_store_si128(reinterpret_cast<__m128i*>(downWeights + 4 * k),
+                        _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fy, 16), fy), thirtyTwo));
+    }
+    int done = 0;
+    if (notInside == 0) {
+        // Each pixel's rows weighted across on its own, both weighted down and packed together; the six bytes
+        // written at once except at the end of the row.
+        const uchar* const base = s.base;
+        const size_t step = s.step;
+        for (int i = 0; i < quads * 4; i += 2, d += 6) {
+            auto rowPair = [](const uchar* at) {
+                int left, right;
+                std::memcpy(&left, at, 4);
+                std::memcpy(&right, at + 3, 4);
+                return _mm_unpacklo_epi8(_mm_cvtsi32_si128(left), _mm_cvtsi32_si128(right));
+            };
+            const uchar* pa = base + offsets[i];
+            const uchar* pb = base + offsets[i + 1];
+            const __m128i top = _mm_unpacklo_epi64(rowPair(pa), rowPair(pb));
+            const __m128i bottom = _mm_unpacklo_epi64(rowPair(pa + step), rowPair(pb + step));
+            const __m128i across = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acrossWeights + i));
+            const __m128i acrossA = _mm_shuffle_epi32(across, 0x00);
+            const __m128i acrossB = _mm_shuffle_epi32(across, 0x55);
+            const __m128i downs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(downWeights + i));
+            const __m128i tops = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(top, zeroi), acrossA),
+                                                 _mm_madd_epi16(_mm_unpackhi_epi8(top, zeroi), acrossB));
+            const __m128i bottoms = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(bottom, zeroi), acrossA),
+                                                    _mm_madd_epi16(_mm_unpackhi_epi8(bottom, zeroi), acrossB));
+            const __m128i a = _mm_srai_epi32(
+                _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(tops, bottoms), _mm_shuffle_epi32(downs, 0x00)), half), 10);
+            const __m128i b = _mm_srai_epi32(
+                _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(tops, bottoms), _mm_shuffle_epi32(downs, 0x55)), half), 10);
+            const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(a, b), zeroi);
+            const int first = _mm_cvtsi128_si32(packed);
+            const int second = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
+            std::memcpy(d, &first, 3);
+            std::memcpy(d + 3, &second, 3);
+        }
+        done = quads * 4;
+    }
+    for (int i = done; i < count; ++i, d += 3)
+        warpPixel(s, fixedX[i], fixedY[i], d);
+}
+#endif
+
+#if OMR_WIDE
+// A block row's constants for its positions.
+struct BlockLine
+{
+    __m256d m0, m3, m6, bx, by, bz;
+};
+
+// Four columns' positions in 1/32 pixel: the double operations of the two-at-a-time loop.
+OMR_TARGET_AVX2 inline void positionsAvx2(const BlockLine& l, __m256d col, __m128i& X, __m128i& Y)
+{
+    const __m256d intMax = _mm256_set1_pd(double(INT_MAX));
+    const __m256d intMin = _mm256_set1_pd(double(INT_MIN));
+    __m256d w = _mm256_add_pd(l.bz, _mm256_mul_pd(l.m6, col));
+    w = _mm256_andnot_pd(_mm256_cmp_pd(w, _mm256_setzero_pd(), _CMP_EQ_OQ), _mm256_div_pd(_mm256_set1_pd(32.0), w));
+    const __m256d fx = _mm256_mul_pd(_mm256_add_pd(l.bx, _mm256_mul_pd(l.m0, col)), w);
+    const __m256d fy = _mm256_mul_pd(_mm256_add_pd(l.by, _mm256_mul_pd(l.m3, col)), w);
+    X = _mm256_cvtpd_epi32(_mm256_max_pd(intMin, _mm256_min_pd(intMax, fx)));
+    Y = _mm256_cvtpd_epi32(_mm256_max_pd(intMin, _mm256_min_pd(intMax, fy)));
+}
+
+// Two pixels' eight bytes from one source row each, from their left neighbour's first channel on.
+inline __m128i twoPixelRows(const uchar* a, const uchar* b)
+{
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
+                                         reinterpret_cast<const double*>(b)));
+}
+
+// Top and bottom rows' channels, interleaved in words, weighted down and rounded.
+OMR_TARGET_AVX2 inline __m256i weighDown(__m256i rows, __m256i weights)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(rows, weights), _mm256_set1_epi32(512)), 10);
+}
+
+// A block row eight pixels at a time, their positions taken in the same pass: each pixel's two rows loaded in
+// eight bytes (the left and right neighbours' channels in bytes 0-5), interleaved by a byte shuffle, weighted
+// across by one multiply-add of bytes and down by one of words. Eight pixels with a neighbour outside the picture
+// (or offsets beyond word pairs), and the last ones of the row, go one at a time.
+OMR_TARGET_AVX2 void warpBlockRowAvx2(const WarpSource& s, const double* m, double bx, double by, double bz, int count,
+                                      bool wordStep, uchar* d)
+{
+    alignas(32) int fixedX[8];
+    alignas(32) int fixedY[8];
+    alignas(32) int offsets[8];
+    const BlockLine line{_mm256_set1_pd(m[0]), _mm256_set1_pd(m[3]), _mm256_set1_pd(m[6]),
+                         _mm256_set1_pd(bx),   _mm256_set1_pd(by),   _mm256_set1_pd(bz)};
+    const __m256i strides = _mm256_set1_epi32(3 | int(wordStep ? s.step : 0) << 16);
+    const __m256i minusOne = _mm256_set1_epi32(-1);
+    const __m256i limitX = _mm256_set1_epi32(wordStep ? s.width - 2 : 0);
+    const __m256i limitY = _mm256_set1_epi32(s.height - 1);
+    const __m256i fraction = _mm256_set1_epi32(31);
+    const __m256i thirtyTwo = _mm256_set1_epi32(32);
+    // Bytes 0-5 of each pixel's eight as (left, right) pairs of its three channels, the fourth pair zero.
+    const __m256i pairs = _mm256_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1, 0, 3, 1, 4, 2, 5,
+                                           -1, -1, 8, 11, 9, 12, 10, 13, -1, -1);
+    // The across weights (32 − fx, fx as two bytes of a pixel's lane) for the pixels loaded first and second.
+    const __m256i acrossOfFirst = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1,
+                                                   0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+    const __m256i acrossOfSecond = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8,
+                                                    9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
+    const __m256i threeOfFour = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
+                                                 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    const __m256d four = _mm256_set1_pd(4);
+    const __m256d eight = _mm256_set1_pd(8);
+    const uchar* const base = s.base;
+    const size_t step = s.step;
+    __m256d col = _mm256_setr_pd(0, 1, 2, 3);
+    for (int i = 0; i < count; i += 8, d += 24, col = _mm256_add_pd(col, eight)) {
+        __m128i xl, yl, xh, yh;
+        positionsAvx2(line, col, xl, yl);
+        positionsAvx2(line, _mm256_add_pd(col, four), xh, yh);
+        const __m256i X = _mm256_inserti128_si256(_mm256_castsi128_si256(xl), xh, 1);
+        const __m256i Y = _mm256_inserti128_si256(_mm256_castsi128_si256(yl), yh, 1);
+        const __m256i sx = _mm256_srai_epi32(X, 5);
+        const __m256i sy = _mm256_srai_epi32(Y, 5);
+        const __m256i in = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpgt_epi32(sx, minusOne), _mm256_cmpgt_epi32(limitX, sx)),
+            _mm256_and_si256(_mm256_cmpgt_epi32(sy, minusOne), _mm256_cmpgt_epi32(limitY, sy)));
+        if (i + 8 > count || _mm256_movemask_epi8(in) != -1) {
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fixedX), X);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(fixedY), Y);
+            for (int k = 0; k < std::min(8, count - i); ++k)
+                warpPixel(s, fixedX[k], fixedY[k], d + 3 * k);
+            continue;
+        }
+        // Offsets x · 3 + y · step from word pairs, pixel k in lane k.
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
+                           _mm256_madd_epi16(_mm256_unpacklo_epi16(_mm256_packs_epi32(sx, sx), _mm256_packs_epi32(sy, sy)),
+                                             strides));
+        // Loaded first: pixels 0, 1 | 4, 5; second: 2, 3 | 6, 7, the order in which the words pack back.
+        const uchar* p0 = base + offsets[0];
+        const uchar* p1 = base + offsets[1];
+        const uchar* p2 = base + offsets[2];
+        const uchar* p3 = base + offsets[3];
+        const uchar* p4 = base + offsets[4];
+        const uchar* p5 = base + offsets[5];
+        const uchar* p6 = base + offsets[6];
+        const uchar* p7 = base + offsets[7];
+        const __m256i top1 = _mm256_inserti128_si256(_mm256_castsi128_si256(twoPixelRows(p0, p1)), twoPixelRows(p4, p5), 1);
+        const __m256i top2 = _mm256_inserti128_si256(_mm256_castsi128_si256(twoPixelRows(p2, p3)), twoPixelRows(p6, p7), 1);
+        const __m256i bottom1 = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(twoPixelRows(p0 + step, p1 + step)), twoPixelRows(p4 + step, p5 + step), 1);
+        const __m256i bottom2 = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(twoPixelRows(p2 + step, p3 + step)), twoPixelRows(p6 + step, p7 + step), 1);
+        const __m256i fx = _mm256_and_si256(X, fraction);
+        const __m256i fy = _mm256_and_si256(Y, fraction);
+        const __m256i across = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fx, 8), fx), thirtyTwo);
+        const __m256i down = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fy, 16), fy), thirtyTwo);
+        const __m256i across1 = _mm256_shuffle_epi8(across, acrossOfFirst);
+        const __m256i across2 = _mm256_shuffle_epi8(across, acrossOfSecond);
+        const __m256i t1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top1, pairs), across1);
+        const __m256i b1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom1, pairs), across1);
+        const __m256i t2 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top2, pairs), across2);
+        const __m256i b2 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom2, pairs), across2);
+        const __m256i r0 = weighDown(_mm256_unpacklo_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x00)); // 0 | 4
+        const __m256i r1 = weighDown(_mm256_unpackhi_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x55)); // 1 | 5
+        const __m256i r2 = weighDown(_mm256_unpacklo_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xAA)); // 2 | 6
+        const __m256i r3 = weighDown(_mm256_unpackhi_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xFF)); // 3 | 7
+        __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
+        bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, threeOfFour), together);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(bytes));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(bytes, 1));
+    }
+}
+#endif
+
 } // namespace
 
 void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv::Size size,
@@ -482,37 +715,22 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
     out.create(size, CV_8UC3);
     if (size.area() == 0)
         return;
-    const uchar fill[3] = {cv::saturate_cast<uchar>(background[0]), cv::saturate_cast<uchar>(background[1]),
-                           cv::saturate_cast<uchar>(background[2])};
+    const WarpSource s{src.data,
+                       src.step,
+                       src.cols,
+                       src.rows,
+                       unsigned(std::max(src.cols - 2, 0)),
+                       unsigned(std::max(src.rows - 1, 0)),
+                       {cv::saturate_cast<uchar>(background[0]), cv::saturate_cast<uchar>(background[1]),
+                        cv::saturate_cast<uchar>(background[2])}};
     // OpenCV's blocks: the position of a pixel is summed from its block's first column, which decides the last bit.
     const int blockRows = std::min(16, size.height);
     const int blockCols = std::min(1024 / blockRows, size.width);
-    const int sw = src.cols;
-    const int sh = src.rows;
-    const size_t step = src.step;
-    const uchar* const base = src.data;
+    // Offsets from word pairs need a row step and positions within 16 bits.
+    [[maybe_unused]] const bool wordStep = src.step < 32768 && src.cols < 32768 && src.rows < 32768;
+    [[maybe_unused]] const bool wide = wideVectors && vectors::hasAvx2();
     alignas(16) int fixedX[1026];
     alignas(16) int fixedY[1026];
-    const unsigned innerX = unsigned(std::max(sw - 2, 0)); // the right neighbour's four bytes stay in the row
-    const unsigned innerY = unsigned(std::max(sh - 1, 0));
-    // Gathering the neighbours eight at a time with AVX2 took fewer instructions but more time on this machine's
-    // processors than the two-pixel pass; only the positions are taken four at a time.
-    const bool wide = wideVectors && vectors::hasAvx2();
-#if OMR_SSE2
-    alignas(16) int offsets[1024];
-    alignas(16) int acrossWeights[1024];
-    alignas(16) int downWeights[1024];
-    // Offsets from word pairs need a row step and positions within 16 bits.
-    const bool wordStep = step < 32768 && sw < 32768 && sh < 32768;
-    const __m128i strides = _mm_set1_epi32(3 | int(wordStep ? step : 0) << 16);
-    const __m128i minusOne = _mm_set1_epi32(-1);
-    const __m128i limitX = _mm_set1_epi32(sw - 2);
-    const __m128i limitY = _mm_set1_epi32(sh - 1);
-    const __m128i fraction = _mm_set1_epi32(31);
-    const __m128i thirtyTwo = _mm_set1_epi32(32);
-    const __m128i zeroi = _mm_setzero_si128();
-    const __m128i half = _mm_set1_epi32(512);
-#endif
     for (int y = 0; y < size.height; ++y) {
         uchar* row = out.ptr<uchar>(y);
         for (int x0 = 0; x0 < size.width; x0 += blockCols) {
@@ -520,122 +738,20 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
             const double bx = m[0] * x0 + m[1] * y + m[2];
             const double by = m[3] * x0 + m[4] * y + m[5];
             const double bz = m[6] * x0 + m[7] * y + m[8];
-            blockPositions(m, bx, by, bz, bw, fixedX, fixedY, wide);
             uchar* d = row + size_t(x0) * 3;
-            // Inside: the four neighbours in the picture, the right one's four bytes within its row.
-            auto inside = [&](int i) { return unsigned(fixedX[i] >> 5) < innerX && unsigned(fixedY[i] >> 5) < innerY; };
-            int done = 0;
-#if OMR_SSE2
-            // Four bytes from each neighbour's first channel at `offset`: left and right neighbours interleaved
-            // and weighted across (32 − f and f in one word pair), then the two rows weighted down.
-            auto sampleInside = [&](int offset, __m128i across, __m128i down, uchar* to) {
-                const uchar* p = base + offset;
-                const uchar* q = p + step;
-                int a, b, c, e;
-                std::memcpy(&a, p, 4);
-                std::memcpy(&b, p + 3, 4);
-                std::memcpy(&c, q, 4);
-                std::memcpy(&e, q + 3, 4);
-                const __m128i top = _mm_madd_epi16(
-                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(a), _mm_cvtsi32_si128(b)), zeroi), across);
-                const __m128i bottom = _mm_madd_epi16(
-                    _mm_unpacklo_epi8(_mm_unpacklo_epi8(_mm_cvtsi32_si128(c), _mm_cvtsi32_si128(e)), zeroi), across);
-                const __m128i pairs = _mm_unpacklo_epi16(_mm_packs_epi32(top, top), _mm_packs_epi32(bottom, bottom));
-                __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, down), half), 10);
-                v = _mm_packus_epi16(_mm_packs_epi32(v, v), v);
-                const int bytes = _mm_cvtsi128_si32(v);
-                std::memcpy(to, &bytes, 3);
-            };
-            // Four pixels at a time: whole-pixel positions, offsets (x · 3 + y · step in word pairs), weights.
-            const int quads = wordStep ? bw / 4 : 0;
-            int notInside = 0;
-            for (int k = 0; k < quads; ++k) {
-                const __m128i X = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedX + 4 * k));
-                const __m128i Y = _mm_load_si128(reinterpret_cast<const __m128i*>(fixedY + 4 * k));
-                const __m128i sx = _mm_srai_epi32(X, 5);
-                const __m128i sy = _mm_srai_epi32(Y, 5);
-                const __m128i in = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi32(sx, minusOne), _mm_cmplt_epi32(sx, limitX)),
-                                                 _mm_and_si128(_mm_cmpgt_epi32(sy, minusOne), _mm_cmplt_epi32(sy, limitY)));
-                notInside |= _mm_movemask_epi8(in) ^ 0xFFFF;
-                const __m128i fx = _mm_and_si128(X, fraction);
-                const __m128i fy = _mm_and_si128(Y, fraction);
-                _mm_store_si128(reinterpret_cast<__m128i*>(offsets + 4 * k),
-                                _mm_madd_epi16(_mm_unpacklo_epi16(_mm_packs_epi32(sx, sx), _mm_packs_epi32(sy, sy)), strides));
-                _mm_store_si128(reinterpret_cast<__m128i*>(acrossWeights + 4 * k),
-                                _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fx, 16), fx), thirtyTwo));
-                _mm_store_si128(reinterpret_cast<__m128i*>(downWeights + 4 * k),
-                                _mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(fy, 16), fy), thirtyTwo));
-            }
-            if (notInside == 0) {
-                // Two pixels at a time: each one's rows weighted across on its own, both weighted down and packed
-                // together; the six bytes written at once except at the end of the row.
-                for (int i = 0; i < quads * 4; i += 2, d += 6) {
-                    auto rowPair = [](const uchar* at) {
-                        int left, right;
-                        std::memcpy(&left, at, 4);
-                        std::memcpy(&right, at + 3, 4);
-                        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(left), _mm_cvtsi32_si128(right));
-                    };
-                    const uchar* pa = base + offsets[i];
-                    const uchar* pb = base + offsets[i + 1];
-                    const __m128i top = _mm_unpacklo_epi64(rowPair(pa), rowPair(pb));
-                    const __m128i bottom = _mm_unpacklo_epi64(rowPair(pa + step), rowPair(pb + step));
-                    const __m128i across = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(acrossWeights + i));
-                    const __m128i acrossA = _mm_shuffle_epi32(across, 0x00);
-                    const __m128i acrossB = _mm_shuffle_epi32(across, 0x55);
-                    const __m128i downs = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(downWeights + i));
-                    const __m128i tops = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(top, zeroi), acrossA),
-                                                         _mm_madd_epi16(_mm_unpackhi_epi8(top, zeroi), acrossB));
-                    const __m128i bottoms = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(bottom, zeroi), acrossA),
-                                                            _mm_madd_epi16(_mm_unpackhi_epi8(bottom, zeroi), acrossB));
-                    const __m128i a = _mm_srai_epi32(
-                        _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(tops, bottoms), _mm_shuffle_epi32(downs, 0x00)), half), 10);
-                    const __m128i b = _mm_srai_epi32(
-                        _mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(tops, bottoms), _mm_shuffle_epi32(downs, 0x55)), half), 10);
-                    const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(a, b), zeroi);
-                    const int first = _mm_cvtsi128_si32(packed);
-                    const int second = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
-                    std::memcpy(d, &first, 3);
-                    std::memcpy(d + 3, &second, 3);
-                }
-                done = quads * 4;
+#if OMR_WIDE
+            if (wide) {
+                warpBlockRowAvx2(s, m, bx, by, bz, bw, wordStep, d);
+                continue;
             }
 #endif
-            for (int i = done; i < bw; ++i, d += 3) {
-                const int X = fixedX[i];
-                const int Y = fixedY[i];
-                const int bx1 = X & 31;
-                const int by1 = Y & 31;
-                if (inside(i)) {
+            blockPositions(m, bx, by, bz, bw, fixedX, fixedY);
 #if OMR_SSE2
-                    sampleInside(int((Y >> 5) * ptrdiff_t(step) + (X >> 5) * 3), _mm_set1_epi32(32 + bx1 * 65535),
-                                 _mm_set1_epi32(32 + by1 * 65535), d);
+            warpBlockRowSse2(s, fixedX, fixedY, bw, wordStep, d);
 #else
-                    const uchar* p = base + size_t(Y >> 5) * step + size_t(X >> 5) * 3;
-                    const uchar* q = p + step;
-                    for (int ch = 0; ch < 3; ++ch)
-                        d[ch] = bilinear(p[ch], p[ch + 3], q[ch], q[ch + 3], bx1, by1);
+            for (int i = 0; i < bw; ++i, d += 3)
+                warpPixel(s, fixedX[i], fixedY[i], d);
 #endif
-                    continue;
-                }
-                const int sx = cv::saturate_cast<short>(X >> 5);
-                const int sy = cv::saturate_cast<short>(Y >> 5);
-                if (sx >= sw || sx + 1 < 0 || sy >= sh || sy + 1 < 0) {
-                    d[0] = fill[0];
-                    d[1] = fill[1];
-                    d[2] = fill[2];
-                    continue;
-                }
-                // On the picture's edge: a neighbour outside takes the background.
-                auto at = [&](int xx, int yy, int ch) -> int {
-                    return unsigned(xx) < unsigned(sw) && unsigned(yy) < unsigned(sh)
-                        ? base[size_t(yy) * step + size_t(xx) * 3 + size_t(ch)]
-                        : fill[ch];
-                };
-                for (int ch = 0; ch < 3; ++ch)
-                    d[ch] = bilinear(at(sx, sy, ch), at(sx + 1, sy, ch), at(sx, sy + 1, ch), at(sx + 1, sy + 1, ch), bx1,
-                                     by1);
-            }
         }
     }
 }
