@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -576,30 +577,39 @@ void warpBlockRowSse2(const WarpSource& s, const int* fixedX, const int* fixedY,
 #endif
 
 #if OMR_WIDE
-// A block row's constants for its positions.
-struct BlockLine
+// The products of a block's column numbers with the matrix's first column, the same for every block: m[0] · c,
+// m[3] · c and m[6] · c for c below a block's width rounded up to eight.
+struct ColumnProducts
 {
-    __m256d m0, m3, m6, bx, by, bz;
+    alignas(32) double x[1032];
+    alignas(32) double y[1032];
+    alignas(32) double w[1032];
 };
 
-// Four columns' positions in 1/32 pixel: the double operations of the two-at-a-time loop.
-OMR_TARGET_AVX2 inline void positionsAvx2(const BlockLine& l, __m256d col, __m128i& X, __m128i& Y)
+// Four columns' positions in 1/32 pixel from `c` on, the double operations of the two-at-a-time loop. Without
+// its clamp to the int range: a position beyond INT_MAX converts to INT_MIN instead of INT_MAX, and for both the
+// pixel takes the background, as the source is narrower and lower than 32767 pixels.
+OMR_TARGET_AVX2 inline void positionsAvx2(const ColumnProducts& p, int c, __m256d bx, __m256d by, __m256d bz,
+                                          __m128i& X, __m128i& Y)
 {
-    const __m256d intMax = _mm256_set1_pd(double(INT_MAX));
-    const __m256d intMin = _mm256_set1_pd(double(INT_MIN));
-    __m256d w = _mm256_add_pd(l.bz, _mm256_mul_pd(l.m6, col));
+    __m256d w = _mm256_add_pd(bz, _mm256_load_pd(p.w + c));
     w = _mm256_andnot_pd(_mm256_cmp_pd(w, _mm256_setzero_pd(), _CMP_EQ_OQ), _mm256_div_pd(_mm256_set1_pd(32.0), w));
-    const __m256d fx = _mm256_mul_pd(_mm256_add_pd(l.bx, _mm256_mul_pd(l.m0, col)), w);
-    const __m256d fy = _mm256_mul_pd(_mm256_add_pd(l.by, _mm256_mul_pd(l.m3, col)), w);
-    X = _mm256_cvtpd_epi32(_mm256_max_pd(intMin, _mm256_min_pd(intMax, fx)));
-    Y = _mm256_cvtpd_epi32(_mm256_max_pd(intMin, _mm256_min_pd(intMax, fy)));
+    X = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_add_pd(bx, _mm256_load_pd(p.x + c)), w));
+    Y = _mm256_cvtpd_epi32(_mm256_mul_pd(_mm256_add_pd(by, _mm256_load_pd(p.y + c)), w));
 }
 
-// Two pixels' eight bytes from one source row each, from their left neighbour's first channel on.
-inline __m128i twoPixelRows(const uchar* a, const uchar* b)
+// Two pixels' eight bytes of one source row each, from their left neighbour's first channel on.
+inline __m128i twoPixelRows(const uchar* row, unsigned a, unsigned b)
 {
-    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(a))),
-                                         reinterpret_cast<const double*>(b)));
+    return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + a))),
+                                         reinterpret_cast<const double*>(row + b)));
+}
+
+// Pixels a, a + 1 in the low lane and b, b + 1 in the high one, eight bytes each of one source row.
+OMR_TARGET_AVX2 inline __m256i fourPixelRows(const uchar* row, const unsigned* offsets, int a, int b)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(twoPixelRows(row, offsets[a], offsets[a + 1])),
+                                   twoPixelRows(row, offsets[b], offsets[b + 1]), 1);
 }
 
 // Top and bottom rows' channels, interleaved in words, weighted down and rounded.
@@ -610,20 +620,21 @@ OMR_TARGET_AVX2 inline __m256i weighDown(__m256i rows, __m256i weights)
 
 // A block row eight pixels at a time, their positions taken in the same pass: each pixel's two rows loaded in
 // eight bytes (the left and right neighbours' channels in bytes 0-5), interleaved by a byte shuffle, weighted
-// across by one multiply-add of bytes and down by one of words. Eight pixels with a neighbour outside the picture
-// (or offsets beyond word pairs), and the last ones of the row, go one at a time.
-OMR_TARGET_AVX2 void warpBlockRowAvx2(const WarpSource& s, const double* m, double bx, double by, double bz, int count,
-                                      bool wordStep, uchar* d)
+// across by one multiply-add of bytes and down by one of words. Eight pixels with a neighbour outside the picture,
+// and the last ones of the row, go one at a time. The source is at least 3 by 2 pixels, its rows, width and height
+// below 32768.
+OMR_TARGET_AVX2 void warpBlockRowAvx2(const WarpSource& s, const ColumnProducts& products, double bx, double by,
+                                      double bz, int count, uchar* d)
 {
     alignas(32) int fixedX[8];
     alignas(32) int fixedY[8];
-    alignas(32) int offsets[8];
-    const BlockLine line{_mm256_set1_pd(m[0]), _mm256_set1_pd(m[3]), _mm256_set1_pd(m[6]),
-                         _mm256_set1_pd(bx),   _mm256_set1_pd(by),   _mm256_set1_pd(bz)};
-    const __m256i strides = _mm256_set1_epi32(3 | int(wordStep ? s.step : 0) << 16);
-    const __m256i minusOne = _mm256_set1_epi32(-1);
-    const __m256i limitX = _mm256_set1_epi32(wordStep ? s.width - 2 : 0);
-    const __m256i limitY = _mm256_set1_epi32(s.height - 1);
+    alignas(32) unsigned offsets[8];
+    const __m256d vbx = _mm256_set1_pd(bx);
+    const __m256d vby = _mm256_set1_pd(by);
+    const __m256d vbz = _mm256_set1_pd(bz);
+    const __m256i strides = _mm256_set1_epi32(3 | int(s.step) << 16);
+    // Inside as word pairs (x, y) of whole pixels, unsigned: the last left and top neighbours with all four inside.
+    const __m256i lastInside = _mm256_set1_epi32((s.width - 3) | (s.height - 2) << 16);
     const __m256i fraction = _mm256_set1_epi32(31);
     const __m256i thirtyTwo = _mm256_set1_epi32(32);
     // Bytes 0-5 of each pixel's eight as (left, right) pairs of its three channels, the fourth pair zero.
@@ -637,22 +648,18 @@ OMR_TARGET_AVX2 void warpBlockRowAvx2(const WarpSource& s, const double* m, doub
     const __m256i threeOfFour = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
                                                  5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
     const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-    const __m256d four = _mm256_set1_pd(4);
-    const __m256d eight = _mm256_set1_pd(8);
-    const uchar* const base = s.base;
-    const size_t step = s.step;
-    __m256d col = _mm256_setr_pd(0, 1, 2, 3);
-    for (int i = 0; i < count; i += 8, d += 24, col = _mm256_add_pd(col, eight)) {
+    const uchar* const top = s.base;
+    const uchar* const bottom = s.base + s.step;
+    for (int i = 0; i < count; i += 8, d += 24) {
         __m128i xl, yl, xh, yh;
-        positionsAvx2(line, col, xl, yl);
-        positionsAvx2(line, _mm256_add_pd(col, four), xh, yh);
+        positionsAvx2(products, i, vbx, vby, vbz, xl, yl);
+        positionsAvx2(products, i + 4, vbx, vby, vbz, xh, yh);
         const __m256i X = _mm256_inserti128_si256(_mm256_castsi128_si256(xl), xh, 1);
         const __m256i Y = _mm256_inserti128_si256(_mm256_castsi128_si256(yl), yh, 1);
-        const __m256i sx = _mm256_srai_epi32(X, 5);
-        const __m256i sy = _mm256_srai_epi32(Y, 5);
-        const __m256i in = _mm256_and_si256(
-            _mm256_and_si256(_mm256_cmpgt_epi32(sx, minusOne), _mm256_cmpgt_epi32(limitX, sx)),
-            _mm256_and_si256(_mm256_cmpgt_epi32(sy, minusOne), _mm256_cmpgt_epi32(limitY, sy)));
+        // Whole pixels as word pairs, pixel k in lane k (saturated: a position beyond the words is outside anyway).
+        const __m256i whole = _mm256_unpacklo_epi16(_mm256_packs_epi32(_mm256_srai_epi32(X, 5), _mm256_srai_epi32(X, 5)),
+                                                    _mm256_packs_epi32(_mm256_srai_epi32(Y, 5), _mm256_srai_epi32(Y, 5)));
+        const __m256i in = _mm256_cmpeq_epi16(_mm256_min_epu16(whole, lastInside), whole);
         if (i + 8 > count || _mm256_movemask_epi8(in) != -1) {
             _mm256_store_si256(reinterpret_cast<__m256i*>(fixedX), X);
             _mm256_store_si256(reinterpret_cast<__m256i*>(fixedY), Y);
@@ -660,35 +667,22 @@ OMR_TARGET_AVX2 void warpBlockRowAvx2(const WarpSource& s, const double* m, doub
                 warpPixel(s, fixedX[k], fixedY[k], d + 3 * k);
             continue;
         }
-        // Offsets x · 3 + y · step from word pairs, pixel k in lane k.
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
-                           _mm256_madd_epi16(_mm256_unpacklo_epi16(_mm256_packs_epi32(sx, sx), _mm256_packs_epi32(sy, sy)),
-                                             strides));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_madd_epi16(whole, strides));
         // Loaded first: pixels 0, 1 | 4, 5; second: 2, 3 | 6, 7, the order in which the words pack back.
-        const uchar* p0 = base + offsets[0];
-        const uchar* p1 = base + offsets[1];
-        const uchar* p2 = base + offsets[2];
-        const uchar* p3 = base + offsets[3];
-        const uchar* p4 = base + offsets[4];
-        const uchar* p5 = base + offsets[5];
-        const uchar* p6 = base + offsets[6];
-        const uchar* p7 = base + offsets[7];
-        const __m256i top1 = _mm256_inserti128_si256(_mm256_castsi128_si256(twoPixelRows(p0, p1)), twoPixelRows(p4, p5), 1);
-        const __m256i top2 = _mm256_inserti128_si256(_mm256_castsi128_si256(twoPixelRows(p2, p3)), twoPixelRows(p6, p7), 1);
-        const __m256i bottom1 = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(twoPixelRows(p0 + step, p1 + step)), twoPixelRows(p4 + step, p5 + step), 1);
-        const __m256i bottom2 = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(twoPixelRows(p2 + step, p3 + step)), twoPixelRows(p6 + step, p7 + step), 1);
+        const __m256i top1 = _mm256_shuffle_epi8(fourPixelRows(top, offsets, 0, 4), pairs);
+        const __m256i top2 = _mm256_shuffle_epi8(fourPixelRows(top, offsets, 2, 6), pairs);
+        const __m256i bottom1 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 0, 4), pairs);
+        const __m256i bottom2 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 2, 6), pairs);
         const __m256i fx = _mm256_and_si256(X, fraction);
         const __m256i fy = _mm256_and_si256(Y, fraction);
         const __m256i across = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fx, 8), fx), thirtyTwo);
         const __m256i down = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fy, 16), fy), thirtyTwo);
         const __m256i across1 = _mm256_shuffle_epi8(across, acrossOfFirst);
         const __m256i across2 = _mm256_shuffle_epi8(across, acrossOfSecond);
-        const __m256i t1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top1, pairs), across1);
-        const __m256i b1 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom1, pairs), across1);
-        const __m256i t2 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(top2, pairs), across2);
-        const __m256i b2 = _mm256_maddubs_epi16(_mm256_shuffle_epi8(bottom2, pairs), across2);
+        const __m256i t1 = _mm256_maddubs_epi16(top1, across1);
+        const __m256i b1 = _mm256_maddubs_epi16(bottom1, across1);
+        const __m256i t2 = _mm256_maddubs_epi16(top2, across2);
+        const __m256i b2 = _mm256_maddubs_epi16(bottom2, across2);
         const __m256i r0 = weighDown(_mm256_unpacklo_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x00)); // 0 | 4
         const __m256i r1 = weighDown(_mm256_unpackhi_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x55)); // 1 | 5
         const __m256i r2 = weighDown(_mm256_unpacklo_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xAA)); // 2 | 6
@@ -728,7 +722,20 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
     const int blockCols = std::min(1024 / blockRows, size.width);
     // Offsets from word pairs need a row step and positions within 16 bits.
     [[maybe_unused]] const bool wordStep = src.step < 32768 && src.cols < 32768 && src.rows < 32768;
-    [[maybe_unused]] const bool wide = wideVectors && vectors::hasAvx2();
+#if OMR_WIDE
+    const bool wide = wideVectors && vectors::hasAvx2() && wordStep && src.cols >= 3 && src.rows >= 2;
+    std::unique_ptr<ColumnProducts> products;
+    if (wide) {
+        products = std::make_unique<ColumnProducts>();
+        for (int c = 0; c < (blockCols + 7) / 8 * 8; ++c) {
+            products->x[c] = m[0] * c;
+            products->y[c] = m[3] * c;
+            products->w[c] = m[6] * c;
+        }
+    }
+#else
+    (void)wideVectors;
+#endif
     alignas(16) int fixedX[1026];
     alignas(16) int fixedY[1026];
     for (int y = 0; y < size.height; ++y) {
@@ -741,7 +748,7 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
             uchar* d = row + size_t(x0) * 3;
 #if OMR_WIDE
             if (wide) {
-                warpBlockRowAvx2(s, m, bx, by, bz, bw, wordStep, d);
+                warpBlockRowAvx2(s, *products, bx, by, bz, bw, d);
                 continue;
             }
 #endif

@@ -331,6 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {cv::Point2f(-40, 30), {610, -20}, {700, 500}, {-10, 470}}},
         WarpCase{"shrunk_into_the_middle", {640, 480}, {640, 480}, {cv::Point2f(200, 150), {440, 160}, {430, 330}, {210, 320}}},
         WarpCase{"enlarged_past_every_edge", {160, 120}, {640, 480}, {cv::Point2f(-300, -200), {900, -150}, {950, 700}, {-250, 650}}},
+        // Moved up and left by half a pixel: the last full eight of each row take their right neighbours from the
+        // row's last pixel, and the last target row its lower ones from the source's last row.
+        WarpCase{"last_inside_pixel_at_the_last_byte", {66, 48}, {64, 47},
+                 {cv::Point2f(-0.5f, -0.5f), {64.5f, -0.5f}, {64.5f, 46.5f}, {-0.5f, 46.5f}}},
         WarpCase{"odd_width_few_rows", {33, 7}, {37, 5}, {cv::Point2f(1.5f, 0.25f), {35, 0}, {36, 4.5f}, {0, 4}}},
         WarpCase{"one_row_of_blocks_wider_than_64", {300, 10}, {301, 9}, {cv::Point2f(-2, 1), {299, -1}, {302, 9}, {0, 8}}}),
     [](const ::testing::TestParamInfo<WarpCase>& c) { return std::string(c.param.name); });
