@@ -613,84 +613,121 @@ OMR_TARGET_AVX2 inline __m256i fourPixelRows(const uchar* row, const unsigned* o
 }
 
 // Top and bottom rows' channels, interleaved in words, weighted down and rounded.
-OMR_TARGET_AVX2 inline __m256i weighDown(__m256i rows, __m256i weights)
+OMR_TARGET_AVX2 inline __m256i weighDown(__m256i rows, __m256i weights, __m256i half)
 {
-    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(rows, weights), _mm256_set1_epi32(512)), 10);
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(rows, weights), half), 10);
 }
 
-// A block row eight pixels at a time, their positions taken in the same pass: each pixel's two rows loaded in
-// eight bytes (the left and right neighbours' channels in bytes 0-5), interleaved by a byte shuffle, weighted
-// across by one multiply-add of bytes and down by one of words. Eight pixels with a neighbour outside the picture,
-// and the last ones of the row, go one at a time. The source is at least 3 by 2 pixels, its rows, width and height
-// below 32768.
-OMR_TARGET_AVX2 void warpBlockRowAvx2(const WarpSource& s, const ColumnProducts& products, double bx, double by,
-                                      double bz, int count, uchar* d)
+// The byte shuffles and constants of the eight-pixel sampling.
+struct EightPixelConstants
 {
+    OMR_TARGET_AVX2 explicit EightPixelConstants(const WarpSource& s)
+        : strides(_mm256_set1_epi32(3 | int(s.step) << 16)),
+          lastInside(_mm256_set1_epi32((s.width - 3) | (s.height - 2) << 16)),
+          pairs(_mm256_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1, 0, 3, 1, 4, 2, 5, -1, -1, 8,
+                                 11, 9, 12, 10, 13, -1, -1)),
+          acrossOfFirst(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                         5, 4, 5, 4, 5, 4, 5)),
+          acrossOfSecond(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
+                                          9, 12, 13, 12, 13, 12, 13, 12, 13)),
+          threeOfFour(_mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
+                                       9, 10, 12, 13, 14, -1, -1, -1, -1)),
+          together(_mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7)),
+          fraction(_mm256_set1_epi32(31)),
+          thirtyTwo(_mm256_set1_epi32(32)),
+          half(_mm256_set1_epi32(512))
+    {
+    }
+
+    __m256i strides;        ///< x · 3 + y · step from a word pair
+    __m256i lastInside;     ///< the last left and top neighbours with all four inside, as an unsigned word pair
+    __m256i pairs;          ///< bytes 0-5 of each pixel's eight as (left, right) pairs of its channels, then zero
+    __m256i acrossOfFirst;  ///< the across weights (32 − fx, fx) of the pixels loaded first, in their lanes
+    __m256i acrossOfSecond; ///< and of those loaded second
+    __m256i threeOfFour;    ///< three bytes of each four
+    __m256i together;       ///< the two lanes' twelve bytes together
+    __m256i fraction;
+    __m256i thirtyTwo;
+    __m256i half;
+};
+
+// Eight pixels at their positions (X, Y) in 1/32, pixel k in lane k: each pixel's two rows loaded in eight bytes
+// (the left and right neighbours' channels in bytes 0-5), interleaved by a byte shuffle, weighted across by one
+// multiply-add of bytes and down by one of words. False, writing nothing, when a neighbour is outside the picture.
+OMR_TARGET_AVX2 inline bool warpEight(const WarpSource& s, const EightPixelConstants& k, __m256i X, __m256i Y,
+                                      uchar* d)
+{
+    // Whole pixels as word pairs, pixel k in lane k (saturated: a position beyond the words is outside anyway).
+    const __m256i sx = _mm256_srai_epi32(X, 5);
+    const __m256i sy = _mm256_srai_epi32(Y, 5);
+    const __m256i whole = _mm256_unpacklo_epi16(_mm256_packs_epi32(sx, sx), _mm256_packs_epi32(sy, sy));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(whole, k.lastInside), whole)) != -1)
+        return false;
+    alignas(32) unsigned offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_madd_epi16(whole, k.strides));
+    // Loaded first: pixels 0, 1 | 4, 5; second: 2, 3 | 6, 7, the order in which the words pack back.
+    const uchar* const bottom = s.base + s.step;
+    const __m256i top1 = _mm256_shuffle_epi8(fourPixelRows(s.base, offsets, 0, 4), k.pairs);
+    const __m256i top2 = _mm256_shuffle_epi8(fourPixelRows(s.base, offsets, 2, 6), k.pairs);
+    const __m256i bottom1 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 0, 4), k.pairs);
+    const __m256i bottom2 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 2, 6), k.pairs);
+    const __m256i fx = _mm256_and_si256(X, k.fraction);
+    const __m256i fy = _mm256_and_si256(Y, k.fraction);
+    const __m256i across = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fx, 8), fx), k.thirtyTwo);
+    const __m256i down = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fy, 16), fy), k.thirtyTwo);
+    const __m256i across1 = _mm256_shuffle_epi8(across, k.acrossOfFirst);
+    const __m256i across2 = _mm256_shuffle_epi8(across, k.acrossOfSecond);
+    const __m256i t1 = _mm256_maddubs_epi16(top1, across1);
+    const __m256i b1 = _mm256_maddubs_epi16(bottom1, across1);
+    const __m256i t2 = _mm256_maddubs_epi16(top2, across2);
+    const __m256i b2 = _mm256_maddubs_epi16(bottom2, across2);
+    const __m256i r0 = weighDown(_mm256_unpacklo_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x00), k.half); // 0 | 4
+    const __m256i r1 = weighDown(_mm256_unpackhi_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x55), k.half); // 1 | 5
+    const __m256i r2 = weighDown(_mm256_unpacklo_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xAA), k.half); // 2 | 6
+    const __m256i r3 = weighDown(_mm256_unpackhi_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xFF), k.half); // 3 | 7
+    __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
+    bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, k.threeOfFour), k.together);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(bytes));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(bytes, 1));
+    return true;
+}
+
+// The whole warp eight pixels at a time, their positions taken in the same pass. Eight pixels with a neighbour
+// outside the picture, and the last ones of a block row, go one at a time. The source is at least 3 by 2 pixels,
+// its rows, width and height below 32768.
+OMR_TARGET_AVX2 void warpAvx2(const WarpSource& s, const double* m, int blockCols, cv::Mat& out)
+{
+    std::unique_ptr<ColumnProducts> products(new ColumnProducts);
+    for (int c = 0; c < (blockCols + 7) / 8 * 8; ++c) {
+        products->x[c] = m[0] * c;
+        products->y[c] = m[3] * c;
+        products->w[c] = m[6] * c;
+    }
+    const EightPixelConstants constants(s);
     alignas(32) int fixedX[8];
     alignas(32) int fixedY[8];
-    alignas(32) unsigned offsets[8];
-    const __m256d vbx = _mm256_set1_pd(bx);
-    const __m256d vby = _mm256_set1_pd(by);
-    const __m256d vbz = _mm256_set1_pd(bz);
-    const __m256i strides = _mm256_set1_epi32(3 | int(s.step) << 16);
-    // Inside as word pairs (x, y) of whole pixels, unsigned: the last left and top neighbours with all four inside.
-    const __m256i lastInside = _mm256_set1_epi32((s.width - 3) | (s.height - 2) << 16);
-    const __m256i fraction = _mm256_set1_epi32(31);
-    const __m256i thirtyTwo = _mm256_set1_epi32(32);
-    // Bytes 0-5 of each pixel's eight as (left, right) pairs of its three channels, the fourth pair zero.
-    const __m256i pairs = _mm256_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1, 0, 3, 1, 4, 2, 5,
-                                           -1, -1, 8, 11, 9, 12, 10, 13, -1, -1);
-    // The across weights (32 − fx, fx as two bytes of a pixel's lane) for the pixels loaded first and second.
-    const __m256i acrossOfFirst = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1,
-                                                   0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
-    const __m256i acrossOfSecond = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8,
-                                                    9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
-    const __m256i threeOfFour = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4,
-                                                 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-    const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-    const uchar* const top = s.base;
-    const uchar* const bottom = s.base + s.step;
-    for (int i = 0; i < count; i += 8, d += 24) {
-        __m128i xl, yl, xh, yh;
-        positionsAvx2(products, i, vbx, vby, vbz, xl, yl);
-        positionsAvx2(products, i + 4, vbx, vby, vbz, xh, yh);
-        const __m256i X = _mm256_inserti128_si256(_mm256_castsi128_si256(xl), xh, 1);
-        const __m256i Y = _mm256_inserti128_si256(_mm256_castsi128_si256(yl), yh, 1);
-        // Whole pixels as word pairs, pixel k in lane k (saturated: a position beyond the words is outside anyway).
-        const __m256i whole = _mm256_unpacklo_epi16(_mm256_packs_epi32(_mm256_srai_epi32(X, 5), _mm256_srai_epi32(X, 5)),
-                                                    _mm256_packs_epi32(_mm256_srai_epi32(Y, 5), _mm256_srai_epi32(Y, 5)));
-        const __m256i in = _mm256_cmpeq_epi16(_mm256_min_epu16(whole, lastInside), whole);
-        if (i + 8 > count || _mm256_movemask_epi8(in) != -1) {
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fixedX), X);
-            _mm256_store_si256(reinterpret_cast<__m256i*>(fixedY), Y);
-            for (int k = 0; k < std::min(8, count - i); ++k)
-                warpPixel(s, fixedX[k], fixedY[k], d + 3 * k);
-            continue;
+    for (int y = 0; y < out.rows; ++y) {
+        uchar* row = out.ptr<uchar>(y);
+        for (int x0 = 0; x0 < out.cols; x0 += blockCols) {
+            const int count = std::min(blockCols, out.cols - x0);
+            const __m256d bx = _mm256_set1_pd(m[0] * x0 + m[1] * y + m[2]);
+            const __m256d by = _mm256_set1_pd(m[3] * x0 + m[4] * y + m[5]);
+            const __m256d bz = _mm256_set1_pd(m[6] * x0 + m[7] * y + m[8]);
+            uchar* d = row + size_t(x0) * 3;
+            for (int i = 0; i < count; i += 8, d += 24) {
+                __m128i xl, yl, xh, yh;
+                positionsAvx2(*products, i, bx, by, bz, xl, yl);
+                positionsAvx2(*products, i + 4, bx, by, bz, xh, yh);
+                const __m256i X = _mm256_inserti128_si256(_mm256_castsi128_si256(xl), xh, 1);
+                const __m256i Y = _mm256_inserti128_si256(_mm256_castsi128_si256(yl), yh, 1);
+                if (i + 8 <= count && warpEight(s, constants, X, Y, d))
+                    continue;
+                _mm256_store_si256(reinterpret_cast<__m256i*>(fixedX), X);
+                _mm256_store_si256(reinterpret_cast<__m256i*>(fixedY), Y);
+                for (int k = 0; k < std::min(8, count - i); ++k)
+                    warpPixel(s, fixedX[k], fixedY[k], d + 3 * k);
+            }
         }
-        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_madd_epi16(whole, strides));
-        // Loaded first: pixels 0, 1 | 4, 5; second: 2, 3 | 6, 7, the order in which the words pack back.
-        const __m256i top1 = _mm256_shuffle_epi8(fourPixelRows(top, offsets, 0, 4), pairs);
-        const __m256i top2 = _mm256_shuffle_epi8(fourPixelRows(top, offsets, 2, 6), pairs);
-        const __m256i bottom1 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 0, 4), pairs);
-        const __m256i bottom2 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 2, 6), pairs);
-        const __m256i fx = _mm256_and_si256(X, fraction);
-        const __m256i fy = _mm256_and_si256(Y, fraction);
-        const __m256i across = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fx, 8), fx), thirtyTwo);
-        const __m256i down = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fy, 16), fy), thirtyTwo);
-        const __m256i across1 = _mm256_shuffle_epi8(across, acrossOfFirst);
-        const __m256i across2 = _mm256_shuffle_epi8(across, acrossOfSecond);
-        const __m256i t1 = _mm256_maddubs_epi16(top1, across1);
-        const __m256i b1 = _mm256_maddubs_epi16(bottom1, across1);
-        const __m256i t2 = _mm256_maddubs_epi16(top2, across2);
-        const __m256i b2 = _mm256_maddubs_epi16(bottom2, across2);
-        const __m256i r0 = weighDown(_mm256_unpacklo_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x00)); // 0 | 4
-        const __m256i r1 = weighDown(_mm256_unpackhi_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x55)); // 1 | 5
-        const __m256i r2 = weighDown(_mm256_unpacklo_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xAA)); // 2 | 6
-        const __m256i r3 = weighDown(_mm256_unpackhi_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xFF)); // 3 | 7
-        __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
-        bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, threeOfFour), together);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(bytes));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(bytes, 1));
     }
 }
 #endif
@@ -723,15 +760,9 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
     // Offsets from word pairs need a row step and positions within 16 bits.
     [[maybe_unused]] const bool wordStep = src.step < 32768 && src.cols < 32768 && src.rows < 32768;
 #if OMR_WIDE
-    const bool wide = wideVectors && vectors::hasAvx2() && wordStep && src.cols >= 3 && src.rows >= 2;
-    std::unique_ptr<ColumnProducts> products;
-    if (wide) {
-        products = std::make_unique<ColumnProducts>();
-        for (int c = 0; c < (blockCols + 7) / 8 * 8; ++c) {
-            products->x[c] = m[0] * c;
-            products->y[c] = m[3] * c;
-            products->w[c] = m[6] * c;
-        }
+    if (wideVectors && vectors::hasAvx2() && wordStep && src.cols >= 3 && src.rows >= 2) {
+        warpAvx2(s, m, blockCols, out);
+        return;
     }
 #else
     (void)wideVectors;
@@ -746,12 +777,6 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
             const double by = m[3] * x0 + m[4] * y + m[5];
             const double bz = m[6] * x0 + m[7] * y + m[8];
             uchar* d = row + size_t(x0) * 3;
-#if OMR_WIDE
-            if (wide) {
-                warpBlockRowAvx2(s, *products, bx, by, bz, bw, d);
-                continue;
-            }
-#endif
             blockPositions(m, bx, by, bz, bw, fixedX, fixedY);
 #if OMR_SSE2
             warpBlockRowSse2(s, fixedX, fixedY, bw, wordStep, d);
