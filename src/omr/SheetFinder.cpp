@@ -391,6 +391,17 @@ struct WarpSource
     uchar fill[3];
 };
 
+// The homogeneous source position of a block row's first column (x0, y), summed in OpenCV's order.
+struct BlockStart
+{
+    BlockStart(const double* m, int column, int row)
+        : x(m[0] * column + m[1] * row + m[2]), y(m[3] * column + m[4] * row + m[5]),
+          z(m[6] * column + m[7] * row + m[8])
+    {
+    }
+    double x, y, z;
+};
+
 #if !OMR_SSE2
 // A position in 1/32 pixel as the vector conversion makes it: limited to the int range, rounded to nearest even,
 // and INT_MIN for a NaN.
@@ -710,9 +721,10 @@ OMR_TARGET_AVX2 void warpAvx2(const WarpSource& s, const double* m, int blockCol
         uchar* row = out.ptr<uchar>(y);
         for (int x0 = 0; x0 < out.cols; x0 += blockCols) {
             const int count = std::min(blockCols, out.cols - x0);
-            const __m256d bx = _mm256_set1_pd(m[0] * x0 + m[1] * y + m[2]);
-            const __m256d by = _mm256_set1_pd(m[3] * x0 + m[4] * y + m[5]);
-            const __m256d bz = _mm256_set1_pd(m[6] * x0 + m[7] * y + m[8]);
+            const BlockStart start(m, x0, y);
+            const __m256d bx = _mm256_set1_pd(start.x);
+            const __m256d by = _mm256_set1_pd(start.y);
+            const __m256d bz = _mm256_set1_pd(start.z);
             uchar* d = row + size_t(x0) * 3;
             for (int i = 0; i < count; i += 8, d += 24) {
                 __m128i xl, yl, xh, yh;
@@ -773,11 +785,9 @@ void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv
         uchar* row = out.ptr<uchar>(y);
         for (int x0 = 0; x0 < size.width; x0 += blockCols) {
             const int bw = std::min(blockCols, size.width - x0);
-            const double bx = m[0] * x0 + m[1] * y + m[2];
-            const double by = m[3] * x0 + m[4] * y + m[5];
-            const double bz = m[6] * x0 + m[7] * y + m[8];
+            const BlockStart start(m, x0, y);
             uchar* d = row + size_t(x0) * 3;
-            blockPositions(m, bx, by, bz, bw, fixedX, fixedY);
+            blockPositions(m, start.x, start.y, start.z, bw, fixedX, fixedY);
 #if OMR_SSE2
             warpBlockRowSse2(s, fixedX, fixedY, bw, wordStep, d);
 #else
