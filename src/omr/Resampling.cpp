@@ -19,6 +19,41 @@ constexpr float kWeightOne = 2048; // linear weights in 1/2048, as cv::resize ke
 // A whole-number shrink by `k` across and down: the cells' column sums in 16 bits, then each target value's
 // cell summed across, rounded as OpenCV rounds sum · (1/k²) (single precision, nearest even). Three channels
 // take a target pixel in one vector (its cell's columns k·3 bytes apart); one channel sums every lane.
+#if OMR_WIDE
+// The colour pixels of a row shrunk four times across, two at a time, from the row's column sums (16 bits, the
+// three channels interleaved, readable eight lanes past the row): the sums of columns three apart, then of those six
+// apart, give each lane the sum of its cell's four pixels; a pair's two pixels are the lanes 0-2 and 12-14, rounded
+// as the one-pixel step rounds them. Returns the pixels done, leaving the row's last for the caller (its four-byte
+// store would pass the row's end).
+OMR_TARGET_SSSE3 int colourCellsOfFour(const short* col, int pixels, __m128 scale, uchar* d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    auto load = [&](int lane) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + lane)); };
+    int x = 0;
+    for (; x + 2 < pixels; x += 2) {
+        const int base = x * 12;
+        const __m128i r0 = load(base);
+        const __m128i r1 = load(base + 8);
+        const __m128i r2 = load(base + 16);
+        const __m128i r3 = load(base + 24);
+        const __m128i p0 = _mm_add_epi16(r0, _mm_alignr_epi8(r1, r0, 6)); // three columns on
+        const __m128i p1 = _mm_add_epi16(r1, _mm_alignr_epi8(r2, r1, 6));
+        const __m128i p2 = _mm_add_epi16(r2, _mm_alignr_epi8(r3, r2, 6));
+        const __m128i q0 = _mm_add_epi16(p0, _mm_alignr_epi8(p1, p0, 12)); // six columns on
+        const __m128i q1 = _mm_add_epi16(p1, _mm_alignr_epi8(p2, p1, 12));
+        const __m128i sums = _mm_unpacklo_epi64(q0, _mm_srli_si128(q1, 8)); // lanes 0-2 and 4-6
+        const __m128i a = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(sums, zero)), scale));
+        const __m128i b = _mm_cvtps_epi32(_mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(sums, zero)), scale));
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(a, b), zero);
+        const int first = _mm_cvtsi128_si32(bytes);
+        const int second = _mm_cvtsi128_si32(_mm_srli_si128(bytes, 4));
+        std::memcpy(d + x * 3, &first, 4); // the fourth byte: the next pixel's
+        std::memcpy(d + x * 3 + 3, &second, 4);
+    }
+    return x;
+}
+#endif
+
 template<int K>
 void shrinkWhole(const cv::Mat& src, int runtimeK, cv::Mat& out)
 {
@@ -64,7 +99,12 @@ void shrinkWhole(const cv::Mat& src, int runtimeK, cv::Mat& out)
         uchar* d = out.ptr<uchar>(y);
 #if OMR_SSE2
         if (cn == 3) {
-            for (int x = 0; x < out.cols; ++x) {
+            int x = 0;
+#if OMR_WIDE
+            if (k == 4 && vectors::hasSsse3())
+                x = colourCellsOfFour(col, out.cols, scale, d);
+#endif
+            for (; x < out.cols; ++x) {
                 const short* c = col + x * k * 3;
                 __m128i sum = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
                 for (int j = 1; j < k; ++j)

@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         ShrinkCase{"thirdOfStripes", {99, 66}, 3, {33, 22}, 0, Content::Stripes},
         ShrinkCase{"fifthOfAPlane", {105, 50}, 1, {21, 10}, 0, Content::Noise},
         ShrinkCase{"quarterOfWhite", {644, 484}, 3, {161, 121}, 0, Content::White},
+        // Colour rows of a few pixels: pairs and the last pixel alone.
+        ShrinkCase{"quarterOfANarrowStrip", {28, 8}, 3, {7, 2}, 0, Content::Noise},
+        ShrinkCase{"quarterOfThreePixels", {12, 4}, 3, {3, 1}, 0, Content::Stripes},
         ShrinkCase{"quarterWithRowsLeftOver", {640, 483}, 3, {160, 120}, 0, Content::Noise},
         ShrinkCase{"sixthOfAFullHdFrameByFactor", {1920, 1080}, 3, {}, 320.0 / 1920, Content::Noise},
         ShrinkCase{"windowOfAWideFrame", {864, 648}, 3, {640, 480}, 0, Content::Noise},
