@@ -9,6 +9,8 @@
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
 #include "omr/PictureDecoding.h"
+#include "omr/Resampling.h"
+#include "omr/SheetFinder.h"
 #include "omr/SheetReader.h"
 #include "sheets/SheetGenerator.h"
 
@@ -220,6 +222,32 @@ void stageRectification(benchmark::State& state)
     }
 }
 BENCHMARK(stageRectification)->Unit(benchmark::kMillisecond);
+
+// The corner finder alone: on the flattened 640 by 480 picture the rectification searches (argument 640) and on
+// the 320-pixel copy the window placement searches, which is not flattened (argument 320).
+void stageQuadFinder(benchmark::State& state)
+{
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    omr::QuadLimits limits = omr::sheetQuadLimits(params);
+    cv::Mat m = omr::normaliseFrame(photoOfSize(640, 480).decoded);
+    const bool full = state.range(0) == 640;
+    if (full) {
+        omr::flattenIllumination(m);
+    } else {
+        cv::Mat shrunk;
+        omr::shrinkArea(m, cv::Size(320, 240), 0.5, 0.5, shrunk);
+        m = shrunk;
+        limits.minAreaFraction *= 0.5;
+    }
+    int found = 0;
+    for (auto _ : state) {
+        const std::optional<omr::FrameQuad> quad = omr::findFrameQuad(m, limits, full);
+        found += quad ? 1 : 0;
+        benchmark::DoNotOptimize(quad);
+    }
+    state.counters["found"] = found == static_cast<int>(state.iterations()) ? 1 : 0;
+}
+BENCHMARK(stageQuadFinder)->Arg(640)->Arg(320)->Unit(benchmark::kMillisecond);
 
 // The warp of the rectification alone, and OpenCV's warp of the same picture beside it (the same bytes).
 void stageWarp(benchmark::State& state)

@@ -2,7 +2,9 @@
 
 #include "omr/FrameConditioning.h"
 #include "omr/ImageOps.h"
+#include "omr/ImageOpsWide.h"
 #include "omr/Resampling.h"
+#include "omr/RobustLineFit.h"
 #include "omr/VectorSupport.h"
 
 #include <opencv2/imgproc.hpp>
@@ -113,7 +115,7 @@ std::optional<FrameQuad> quadOfHole(const std::vector<cv::Point>& hole, cv::Size
     for (size_t s = 0; s < 4; ++s) {
         if (sides[s].size() < 10)
             return std::nullopt;
-        cv::fitLine(sides[s], lines[s], cv::DIST_HUBER, 0, 0.01, 0.01);
+        lines[s] = fitLineHuber(sides[s].data(), int(sides[s].size()), ops::wide::enabled());
     }
     FrameQuad quad;
     for (size_t i = 0; i < 4; ++i) {
