@@ -20,19 +20,42 @@
 namespace omr {
 namespace {
 
-double distance(const cv::Point2f& a, const cv::Point2f& b)
+// A distance by its components, kept so that two can be compared without taking square roots.
+struct Offset
 {
-    return std::hypot(double(a.x - b.x), double(a.y - b.y));
+    double x;
+    double y;
+    double squared() const { return x * x + y * y; }
+    double length() const { return std::hypot(x, y); }
+};
+
+Offset between(const cv::Point2f& a, const cv::Point2f& b)
+{
+    return {double(a.x - b.x), double(a.y - b.y)};
 }
 
-// Distance of p from the segment a-b.
-double segmentDistance(const cv::Point2f& p, const cv::Point2f& a, const cv::Point2f& b)
+// From the point of the segment a-b nearest to p to p.
+Offset fromSegment(const cv::Point2f& p, const cv::Point2f& a, const cv::Point2f& b)
 {
     const double dx = b.x - a.x;
     const double dy = b.y - a.y;
     const double len2 = dx * dx + dy * dy;
     const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+    return {p.x - (a.x + t * dx), p.y - (a.y + t * dy)};
+}
+
+// Whether fu·|u| < fv·|v| as the lengths by std::hypot decide it. The squares decide where they differ by far
+// more than their rounding (and the lengths' rounding) could; only nearly equal ones take the square roots.
+bool shorter(double fu, const Offset& u, double fv, const Offset& v)
+{
+    const double a = fu * fu * u.squared();
+    const double b = fv * fv * v.squared();
+    const double margin = 1e-9 * std::max(a, b);
+    if (a < b - margin)
+        return true;
+    if (a > b + margin)
+        return false;
+    return fu * u.length() < fv * v.length();
 }
 
 // A line as cv::fitLine gives it: direction (vx, vy) through (x0, y0).
@@ -93,24 +116,7 @@ std::optional<FrameQuad> quadOfHole(const std::vector<cv::Point>& hole, cv::Size
                      cv::Point2f(extreme([](const cv::Point& p) { return p.x - p.y; })),
                      cv::Point2f(extreme([](const cv::Point& p) { return p.x + p.y; })),
                      cv::Point2f(extreme([](const cv::Point& p) { return p.y - p.x; }))};
-    std::array<std::vector<cv::Point2f>, 4> sides;
-    for (const cv::Point& p : hole) {
-        const cv::Point2f q(p);
-        size_t nearest = 0;
-        double best = 1e18;
-        for (size_t s = 0; s < 4; ++s) {
-            const double d = segmentDistance(q, first.corners[s], first.corners[(s + 1) % 4]);
-            if (d < best) {
-                best = d;
-                nearest = s;
-            }
-        }
-        const cv::Point2f& a = first.corners[nearest];
-        const cv::Point2f& b = first.corners[(nearest + 1) % 4];
-        const double keepOff = 0.1 * distance(a, b);
-        if (distance(q, a) > keepOff && distance(q, b) > keepOff)
-            sides[nearest].push_back(q);
-    }
+    const std::array<std::vector<cv::Point2f>, 4> sides = boundaryBySide(hole, first.corners);
     std::array<Line, 4> lines;
     for (size_t s = 0; s < 4; ++s) {
         if (sides[s].size() < 10)
@@ -134,11 +140,35 @@ std::optional<FrameQuad> quadOfHole(const std::vector<cv::Point>& hole, cv::Size
 
 } // namespace
 
+std::array<std::vector<cv::Point2f>, 4> boundaryBySide(const std::vector<cv::Point>& boundary,
+                                                       const std::array<cv::Point2f, 4>& corners)
+{
+    std::array<std::vector<cv::Point2f>, 4> sides;
+    for (const cv::Point& p : boundary) {
+        const cv::Point2f q(p);
+        size_t nearest = 0;
+        Offset best = fromSegment(q, corners[0], corners[1]);
+        for (size_t s = 1; s < 4; ++s) {
+            const Offset d = fromSegment(q, corners[s], corners[(s + 1) % 4]);
+            if (shorter(1, d, 1, best)) {
+                best = d;
+                nearest = s;
+            }
+        }
+        const cv::Point2f& a = corners[nearest];
+        const cv::Point2f& b = corners[(nearest + 1) % 4];
+        const Offset side = between(a, b);
+        if (shorter(0.1, side, 1, between(q, a)) && shorter(0.1, side, 1, between(q, b)))
+            sides[nearest].push_back(q);
+    }
+    return sides;
+}
+
 double FrameQuad::sideRatio() const
 {
     const auto& c = corners;
-    const double horizontal = (distance(c[0], c[1]) + distance(c[3], c[2])) / 2;
-    const double vertical = (distance(c[0], c[3]) + distance(c[1], c[2])) / 2;
+    const double horizontal = (between(c[0], c[1]).length() + between(c[3], c[2]).length()) / 2;
+    const double vertical = (between(c[0], c[3]).length() + between(c[1], c[2]).length()) / 2;
     return vertical > 0 ? horizontal / vertical : 0;
 }
 

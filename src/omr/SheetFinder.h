@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace omr {
 
@@ -42,6 +43,12 @@ void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost = -1, bool wi
 /// Whether four corners (in the order of FrameQuad) form a plausible sheet inside a picture of `size`: convex,
 /// every angle near 90 degrees, the side ratio inside the limits, large enough, and wholly inside the picture.
 bool plausibleSheet(const FrameQuad& quad, cv::Size size, const QuadLimits& limits);
+
+/// The points of a hole's `boundary` each side of its first quadrilateral `corners` (side s from corner s to
+/// corner s + 1) is fitted through: each point goes to the side nearest to it (of two as near, the first), unless
+/// it lies within a tenth of that side's length of one of the side's corners, where a frame is rounded or notched.
+std::array<std::vector<cv::Point2f>, 4> boundaryBySide(const std::vector<cv::Point>& boundary,
+                                                       const std::array<cv::Point2f, 4>& corners);
 
 /// Finds the inner edge of the printed frame line: the largest light hole enclosed by dark print, its four
 /// sides fitted by straight lines and intersected. Returns nothing when there is no closed frame (covered

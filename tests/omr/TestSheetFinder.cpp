@@ -156,6 +156,60 @@ INSTANTIATE_TEST_SUITE_P(
         CornerCase{"sheet_too_small", [] { return drawnSheet(kView, quadAround(320, 240, 150, 117)); }, false, {}}),
     [](const ::testing::TestParamInfo<CornerCase>& p) { return std::string(p.param.name); });
 
+// Which side each boundary point is fitted to: -1 for a point left out near a corner.
+struct SidePoint
+{
+    cv::Point point;
+    int side;
+};
+
+struct SideCase
+{
+    const char* name;
+    Corners corners;
+    std::vector<SidePoint> points;
+};
+
+class BoundaryBySide : public ::testing::TestWithParam<SideCase>
+{
+};
+
+TEST_P(BoundaryBySide, TakesTheNearestSideAwayFromItsCorners)
+{
+    const SideCase& c = GetParam();
+    std::vector<cv::Point> boundary;
+    std::array<std::vector<cv::Point2f>, 4> expected;
+    for (const SidePoint& p : c.points) {
+        boundary.push_back(p.point);
+        if (p.side >= 0)
+            expected[size_t(p.side)].emplace_back(p.point);
+    }
+    const std::array<std::vector<cv::Point2f>, 4> sides = boundaryBySide(boundary, c.corners);
+    for (size_t s = 0; s < 4; ++s)
+        EXPECT_EQ(sides[s], expected[s]) << "side " << s;
+}
+
+// The square 100 by 100 keeps points 10 away from its corners; each side of the rectangle 200 by 100 a tenth of its
+// own length (20 on the top and bottom, 10 on the left and right).
+const Corners kSquare{cv::Point2f(0, 0), cv::Point2f(100, 0), cv::Point2f(100, 100), cv::Point2f(0, 100)};
+const Corners kWide{cv::Point2f(0, 0), cv::Point2f(200, 0), cv::Point2f(200, 100), cv::Point2f(0, 100)};
+
+INSTANTIATE_TEST_SUITE_P(
+    HandMadePoints, BoundaryBySide,
+    ::testing::Values(
+        SideCase{"on_each_side", kSquare, {{{50, 0}, 0}, {{100, 50}, 1}, {{50, 100}, 2}, {{0, 50}, 3}}},
+        SideCase{"inside_near_one_side", kSquare, {{{50, 3}, 0}, {{97, 40}, 1}, {{60, 96}, 2}, {{2, 70}, 3}}},
+        // 20 from two sides: the first of the two in the order of the corners.
+        SideCase{"as_near_to_two_sides", kSquare, {{{20, 20}, 0}, {{80, 20}, 0}, {{80, 80}, 1}, {{20, 80}, 2}}},
+        SideCase{"the_centre_is_as_near_to_all_four", kSquare, {{{50, 50}, 0}}},
+        // Exactly a tenth of the side from a corner is not away from it.
+        SideCase{"a_tenth_of_the_side_from_a_corner", kSquare,
+                 {{{10, 0}, -1}, {{11, 0}, 0}, {{90, 0}, -1}, {{89, 0}, 0}, {{100, 10}, -1}, {{100, 11}, 1}}},
+        SideCase{"a_corner_itself", kSquare, {{{0, 0}, -1}, {{100, 100}, -1}}},
+        SideCase{"each_side_its_own_tenth", kWide,
+                 {{{15, 0}, -1}, {{21, 0}, 0}, {{200, 15}, 1}, {{200, 9}, -1}, {{179, 100}, 2}, {{185, 100}, -1}}}),
+    [](const ::testing::TestParamInfo<SideCase>& p) { return std::string(p.param.name); });
+
 TEST(PlausibleSheet, RejectsWhatNoHeldSheetLooksLike)
 {
     const QuadLimits limits;
