@@ -389,6 +389,10 @@ INSTANTIATE_TEST_SUITE_P(
         // row's last pixel, and the last target row its lower ones from the source's last row.
         WarpCase{"last_inside_pixel_at_the_last_byte", {66, 48}, {64, 47},
                  {cv::Point2f(-0.5f, -0.5f), {64.5f, -0.5f}, {64.5f, 46.5f}, {-0.5f, 46.5f}}},
+        // The source's sides meet on target row 80 (32 wide at row 100, 640 at row 480): that row's denominator is
+        // a rounding error from 0, its positions far past the int range, and the rows above it lie behind the
+        // horizon; all take the background.
+        WarpCase{"past_the_horizon", {64, 48}, {640, 480}, {cv::Point2f(304, 100), {336, 100}, {640, 480}, {0, 480}}},
         WarpCase{"odd_width_few_rows", {33, 7}, {37, 5}, {cv::Point2f(1.5f, 0.25f), {35, 0}, {36, 4.5f}, {0, 4}}},
         WarpCase{"one_row_of_blocks_wider_than_64", {300, 10}, {301, 9}, {cv::Point2f(-2, 1), {299, -1}, {302, 9}, {0, 8}}}),
     [](const ::testing::TestParamInfo<WarpCase>& c) { return std::string(c.param.name); });
