@@ -476,13 +476,15 @@ void cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high)
 
 cv::Mat edgeMap(const cv::Mat& image)
 {
+    cv::Mat edges;
+    if (wide::edgeMap(image, edges, 60, 150))
+        return edges;
     cv::Mat grey;
     if (image.channels() == 3)
         cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
     else
         grey = image;
     cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0.8);
-    cv::Mat edges;
     cannyEdges(grey, edges, 60, 150);
     return edges;
 }

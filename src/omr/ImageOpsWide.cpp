@@ -986,17 +986,9 @@ OMR_WIDE_TARGET void suppressRow(const int16_t* p, const int16_t* a, const int16
         out[j] = suppressedAt(p, a, n, dx[j], dy[j], j, low, high);
 }
 
-} // namespace
-
-OMR_WIDE_TARGET bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high)
+// Canny of a picture of rows x cols held in `padded` with one replicated pixel around it (rows + 2 by cols + 2).
+OMR_WIDE_TARGET void cannyOfPadded(const cv::Mat& padded, int rows, int cols, cv::Mat& edges, int low, int high)
 {
-    if (!enabled() || grey.type() != CV_8UC1 || grey.empty() || low < 0 || high < low || &grey == &edges
-        || grey.datastart == edges.datastart)
-        return false;
-    const int rows = grey.rows;
-    const int cols = grey.cols;
-    thread_local cv::Mat padded;
-    cv::copyMakeBorder(grey, padded, 1, 1, 1, 1, cv::BORDER_REPLICATE);
     // Three rows of gradients, rolled; the magnitudes outside the picture (the rows above the first and below the
     // last, the columns beside it) are 0.
     const size_t width = static_cast<size_t>(cols) + 2;
@@ -1064,10 +1056,140 @@ OMR_WIDE_TARGET bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, in
         for (; j < cols; ++j)
             e[j] = m[j] == 2 ? 255 : 0;
     }
+}
+
+// (b·3735 + g·19235 + r·9798 + 2^14) >> 15: cv::cvtColor's COLOR_BGR2GRAY of bytes.
+inline uchar greyOf(const uchar* p)
+{
+    return static_cast<uchar>((p[0] * 3735 + p[1] * 19235 + p[2] * 9798 + 16384) >> 15);
+}
+
+// The grey of `cols` BGR pixels, eight at a time: each lane takes four pixels (12 bytes), the (b, g) and (r, 1)
+// pairs multiplied and added in 32 bits.
+OMR_WIDE_TARGET void greyRow(const uchar* p, int cols, uchar* out)
+{
+    const __m256i bg = _mm256_setr_epi8(0, -1, 1, -1, 3, -1, 4, -1, 6, -1, 7, -1, 9, -1, 10, -1, 0, -1, 1, -1, 3, -1, 4,
+                                        -1, 6, -1, 7, -1, 9, -1, 10, -1);
+    const __m256i r = _mm256_setr_epi8(2, -1, -1, -1, 5, -1, -1, -1, 8, -1, -1, -1, 11, -1, -1, -1, 2, -1, -1, -1, 5, -1,
+                                       -1, -1, 8, -1, -1, -1, 11, -1, -1, -1);
+    const __m256i bgWeights = _mm256_set1_epi32((19235 << 16) | 3735);
+    const __m256i rWeights = _mm256_set1_epi32((16384 << 16) | 9798);
+    const __m256i one = _mm256_set1_epi32(1 << 16);
+    const __m256i gather = _mm256_setr_epi32(0, 4, 0, 0, 0, 0, 0, 0);
+    int j = 0;
+    for (; 3 * j + 28 <= 3 * cols; j += 8) { // reads bytes 3j .. 3j + 27
+        const uchar* q = p + 3 * j;
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 12)), 1);
+        const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, bg), bgWeights),
+                                             _mm256_madd_epi16(_mm256_or_si256(_mm256_shuffle_epi8(v, r), one), rWeights));
+        const __m256i words = _mm256_packs_epi32(_mm256_srli_epi32(sum, 15), _mm256_setzero_si256());
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), gather);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(bytes));
+    }
+    for (; j < cols; ++j)
+        out[j] = greyOf(p + 3 * j);
+}
+
+// One row of cv::GaussianBlur's 3x3 kernel for sigma 0.8 on bytes: taps 61, 134, 61 (in 1/256) on each axis, the
+// product rounded from 1/65536; OpenCV sums these exactly in fixed point, so grouping the nine terms as corners
+// (61·61), sides (61·134) and centre (134·134) gives the same bytes. a, b, c are the rows above, at and below, each
+// holding column k at index k + 1 with its reflected neighbours at 0 and cols + 1.
+inline uchar blurredAt(const uchar* a, const uchar* b, const uchar* c, int k)
+{
+    const int corners = a[k] + a[k + 2] + c[k] + c[k + 2];
+    const int sides = a[k + 1] + c[k + 1] + b[k] + b[k + 2];
+    return static_cast<uchar>((3721 * corners + 8174 * sides + 17956 * b[k + 1] + 32768) >> 16);
+}
+
+OMR_WIDE_TARGET inline __m256i blurTotal(__m256i pairs, __m256i centres, __m256i outer, __m256i inner)
+{
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(pairs, outer), _mm256_madd_epi16(centres, inner)), 16);
+}
+
+OMR_WIDE_TARGET void blurRow(const uchar* a, const uchar* b, const uchar* c, int cols, uchar* out)
+{
+    const __m256i outer = _mm256_set1_epi32((8174 << 16) | 3721); // (corners, sides)
+    const __m256i inner = _mm256_set1_epi32((16384 << 16) | 17956); // (centre, 2): the rounding's 32768
+    const __m256i two = _mm256_set1_epi16(2);
+    int j = 0;
+    for (; j + 16 <= cols; j += 16) {
+        const __m256i left = _mm256_add_epi16(at(a + j), at(c + j));
+        const __m256i middle = _mm256_add_epi16(at(a + j + 1), at(c + j + 1));
+        const __m256i right = _mm256_add_epi16(at(a + j + 2), at(c + j + 2));
+        const __m256i corners = _mm256_add_epi16(left, right);
+        const __m256i sides = _mm256_add_epi16(middle, _mm256_add_epi16(at(b + j), at(b + j + 2)));
+        const __m256i centre = at(b + j + 1);
+        const __m256i lo = blurTotal(_mm256_unpacklo_epi16(corners, sides), _mm256_unpacklo_epi16(centre, two), outer, inner);
+        const __m256i hi = blurTotal(_mm256_unpackhi_epi16(corners, sides), _mm256_unpackhi_epi16(centre, two), outer, inner);
+        const __m256i words = _mm256_packs_epi32(lo, hi);
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm256_castsi256_si128(bytes));
+    }
+    for (; j < cols; ++j)
+        out[j] = blurredAt(a, b, c, j);
+}
+
+} // namespace
+
+OMR_WIDE_TARGET bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high)
+{
+    if (!enabled() || grey.type() != CV_8UC1 || grey.empty() || low < 0 || high < low || &grey == &edges
+        || grey.datastart == edges.datastart)
+        return false;
+    thread_local cv::Mat padded;
+    cv::copyMakeBorder(grey, padded, 1, 1, 1, 1, cv::BORDER_REPLICATE);
+    cannyOfPadded(padded, grey.rows, grey.cols, edges, low, high);
+    return true;
+}
+
+OMR_WIDE_TARGET bool edgeMap(const cv::Mat& image, cv::Mat& edges, int low, int high)
+{
+    if (!enabled() || image.type() != CV_8UC3 || image.empty() || low < 0 || high < low
+        || image.datastart == edges.datastart)
+        return false;
+    const int rows = image.rows;
+    const int cols = image.cols;
+    // Three grey rows, rolled, each with its reflected neighbours (OpenCV's default border for the blur).
+    const size_t width = static_cast<size_t>(cols) + 2;
+    thread_local std::vector<uchar> greys;
+    greys.resize(3 * width);
+    auto greyAt = [&](int y) { return greys.data() + static_cast<size_t>(y % 3) * width; };
+    auto makeGrey = [&](int y) {
+        uchar* g = greyAt(y);
+        greyRow(image.ptr<uchar>(y), cols, g + 1);
+        g[0] = g[cols > 1 ? 2 : 1];
+        g[cols + 1] = g[cols > 1 ? cols - 1 : 1];
+    };
+    // The blurred picture with one replicated pixel around it, as Canny reads it.
+    thread_local cv::Mat padded;
+    padded.create(rows + 2, cols + 2, CV_8UC1);
+    makeGrey(0);
+    if (rows > 1)
+        makeGrey(1);
+    for (int y = 0; y < rows; ++y) {
+        if (y + 1 < rows && y >= 1)
+            makeGrey(y + 1);
+        const int above = y > 0 ? y - 1 : std::min(1, rows - 1);
+        const int below = y + 1 < rows ? y + 1 : std::max(0, y - 1);
+        uchar* out = padded.ptr<uchar>(y + 1);
+        blurRow(greyAt(above), greyAt(y), greyAt(below), cols, out + 1);
+        out[0] = out[1];
+        out[cols + 1] = out[cols];
+    }
+    std::memcpy(padded.ptr<uchar>(0), padded.ptr<uchar>(1), width);
+    std::memcpy(padded.ptr<uchar>(rows + 1), padded.ptr<uchar>(rows), width);
+    cannyOfPadded(padded, rows, cols, edges, low, high);
     return true;
 }
 
 #else
+
+bool edgeMap(const cv::Mat&, cv::Mat&, int, int)
+{
+    return false;
+}
 
 bool cannyEdges(const cv::Mat&, cv::Mat&, int, int)
 {

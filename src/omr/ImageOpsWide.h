@@ -130,4 +130,9 @@ int largestBin(const int* a0, const int* a1, const int* a2, const int* a3, size_
 /// tangent tests, then every candidate above `low` joined (8-connected) to one above `high`. False when not handled.
 bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high);
 
+/// cannyEdges() of an 8-bit BGR picture taken to grey (cv::COLOR_BGR2GRAY) and blurred 3x3 with sigma 0.8
+/// (cv::GaussianBlur, its default border), the same bytes as those three OpenCV calls, in one pass over the picture.
+/// False when not handled.
+bool edgeMap(const cv::Mat& image, cv::Mat& edges, int low, int high);
+
 } // namespace omr::ops::wide

@@ -998,6 +998,30 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ContrastPass,
 
 namespace {
 
+// Uniform noise of one or three channels with `shapes` random lines and circles drawn over it (grey on one channel,
+// coloured on three), then box-blurred `blur` pixels wide (0: not blurred).
+cv::Mat noiseWithShapes(int rows, int cols, int type, int shapes, int blur, uint64_t seed)
+{
+    cv::Mat m(rows, cols, type);
+    cv::RNG rng(seed);
+    rng.fill(m, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
+    auto colour = [&] {
+        if (m.channels() == 1)
+            return cv::Scalar::all(rng.uniform(0, 256));
+        const int b = rng.uniform(0, 256), g = rng.uniform(0, 256);
+        return cv::Scalar(b, g, rng.uniform(0, 256));
+    };
+    for (int i = 0; i < shapes; ++i) {
+        const cv::Point a(rng.uniform(-10, cols + 10), rng.uniform(-10, rows + 10));
+        const cv::Point b(rng.uniform(-10, cols + 10), rng.uniform(-10, rows + 10));
+        cv::line(m, a, b, colour(), rng.uniform(1, 5));
+        cv::circle(m, b, rng.uniform(1, 40), colour(), rng.uniform(-1, 4));
+    }
+    if (blur > 0)
+        cv::blur(m, m, cv::Size(blur, blur));
+    return m;
+}
+
 struct CannyCase
 {
     const char* name;
@@ -1014,17 +1038,7 @@ class EdgeMapPass : public ::testing::TestWithParam<CannyCase>
 TEST_P(EdgeMapPass, EqualsOpenCVsCanny)
 {
     const CannyCase c = GetParam();
-    cv::Mat m(c.rows, c.cols, CV_8UC1);
-    cv::RNG rng(uint64_t(c.cols * 5 + c.rows * 11 + c.lines));
-    rng.fill(m, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
-    for (int i = 0; i < c.lines; ++i) {
-        const cv::Point a(rng.uniform(-10, c.cols + 10), rng.uniform(-10, c.rows + 10));
-        const cv::Point b(rng.uniform(-10, c.cols + 10), rng.uniform(-10, c.rows + 10));
-        cv::line(m, a, b, cv::Scalar::all(rng.uniform(0, 256)), rng.uniform(1, 5));
-        cv::circle(m, b, rng.uniform(1, 40), cv::Scalar::all(rng.uniform(0, 256)), rng.uniform(-1, 4));
-    }
-    if (c.blur > 0)
-        cv::blur(m, m, cv::Size(c.blur, c.blur));
+    const cv::Mat m = noiseWithShapes(c.rows, c.cols, CV_8UC1, c.lines, c.blur, uint64_t(c.cols * 5 + c.rows * 11 + c.lines));
     for (const auto& [low, high] : {std::pair{60, 150}, std::pair{10, 30}, std::pair{200, 600}, std::pair{0, 0}}) {
         cv::Mat expected;
         cv::Canny(m, expected, low, high);
@@ -1050,5 +1064,51 @@ INSTANTIATE_TEST_SUITE_P(
                       CannyCase{"softNoise", 97, 61, 3, 0}, CannyCase{"shapes", 203, 151, 2, 25},
                       CannyCase{"frame", 640, 480, 3, 60}, CannyCase{"wideShapes", 333, 250, 7, 40}),
     [](const ::testing::TestParamInfo<CannyCase>& p) { return std::string(p.param.name); });
+
+struct ColourEdgeCase
+{
+    const char* name;
+    int cols, rows;
+    int shapes; // coloured lines and circles drawn over the noise
+    int blur;   // 0: none; else the size of a box blur over it all
+};
+
+class ColourEdgeMap : public ::testing::TestWithParam<ColourEdgeCase>
+{
+};
+
+// The skew search's edge map of a colour picture is OpenCV's grey, 3x3 Gaussian (sigma 0.8) and Canny at 60 and 150,
+// whichever passes make it. Soft pictures put many pixels near the thresholds, where a grey or blur byte one off
+// moves an edge.
+TEST_P(ColourEdgeMap, EqualsOpenCVsGreyBlurAndCanny)
+{
+    const ColourEdgeCase c = GetParam();
+    const cv::Mat m = noiseWithShapes(c.rows, c.cols, CV_8UC3, c.shapes, c.blur, uint64_t(c.cols * 13 + c.rows * 3 + c.shapes));
+    cv::Mat grey, expected;
+    cv::cvtColor(m, grey, cv::COLOR_BGR2GRAY);
+    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0.8);
+    cv::Canny(grey, expected, 60, 150);
+    if (c.cols >= 16 && c.rows >= 9) {
+        EXPECT_GT(cv::countNonZero(expected), 0) << "a picture without edges tests little";
+    }
+    for (bool wide : {true, false}) {
+        ops::useWideVectors(wide);
+        const cv::Mat got = ops::edgeMap(m);
+        ASSERT_EQ(got.size(), expected.size());
+        EXPECT_EQ(cv::countNonZero(got != expected), 0) << wide;
+    }
+    ops::useWideVectors(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ColourEdgeMap,
+    ::testing::Values(ColourEdgeCase{"onePixel", 1, 1, 0, 0}, ColourEdgeCase{"oneRow", 41, 1, 2, 0},
+                      ColourEdgeCase{"oneColumn", 1, 35, 2, 0}, ColourEdgeCase{"twoByTwo", 2, 2, 0, 0},
+                      ColourEdgeCase{"tiny", 5, 3, 1, 0}, ColourEdgeCase{"eightWide", 8, 8, 0, 0},
+                      ColourEdgeCase{"tenWide", 10, 7, 1, 0}, ColourEdgeCase{"seventeenWide", 17, 9, 2, 0},
+                      ColourEdgeCase{"noise", 99, 63, 0, 0}, ColourEdgeCase{"softNoise", 99, 63, 0, 3},
+                      ColourEdgeCase{"shapes", 203, 151, 25, 2}, ColourEdgeCase{"softShapes", 257, 190, 40, 7},
+                      ColourEdgeCase{"frame", 640, 456, 60, 3}),
+    [](const ::testing::TestParamInfo<ColourEdgeCase>& p) { return std::string(p.param.name); });
 
 } // namespace
