@@ -497,12 +497,121 @@ struct HoughBest
     double angle = 0;
 };
 
-// Votes of the edge points for lines at angles first + a·step (a = 0 .. count−1), rho bins of binWidth pixels;
-// angle-major ascending scan with a strict ">", so the first cell wins a tie. Only the angle is given back, so each
-// angle needs only its largest bin. The bins are counted in four interleaved sets (points on one line fall into
-// the same bin one after the other, and one set would wait on each increment) and added up at the end.
-HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, int diag, double first, double step,
-                    int count, float binWidth)
+// The edge points gathered in square tiles: each tile's count and the box its points span. A tile's points fall
+// into the rho bins between those of two corners of its box, which bounds every bin's votes without counting them.
+struct EdgeTiles
+{
+    static constexpr int kSize = 8;
+    std::vector<float> left, right, top, bottom;
+    std::vector<int> count;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0; // the box of all points
+
+    void build(const std::vector<float>& xs, const std::vector<float>& ys, int cols, int rows)
+    {
+        const int across = (cols + kSize - 1) / kSize;
+        const size_t cells = static_cast<size_t>(across) * static_cast<size_t>((rows + kSize - 1) / kSize);
+        thread_local std::vector<int> slot; // the tile's place in the lists, −1 while it has no point
+        slot.assign(cells, -1);
+        left.clear();
+        right.clear();
+        top.clear();
+        bottom.clear();
+        count.clear();
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const float x = xs[i], y = ys[i];
+            const size_t cell = static_cast<size_t>(static_cast<int>(y) / kSize) * static_cast<size_t>(across)
+                + static_cast<size_t>(static_cast<int>(x) / kSize);
+            int& k = slot[cell];
+            if (k < 0) {
+                k = static_cast<int>(count.size());
+                left.push_back(x);
+                right.push_back(x);
+                top.push_back(y);
+                bottom.push_back(y);
+                count.push_back(1);
+                continue;
+            }
+            const size_t t = static_cast<size_t>(k);
+            left[t] = std::min(left[t], x);
+            right[t] = std::max(right[t], x);
+            top[t] = std::min(top[t], y);
+            bottom[t] = std::max(bottom[t], y);
+            ++count[t];
+        }
+        if (!left.empty()) {
+            minX = *std::min_element(left.begin(), left.end());
+            maxX = *std::max_element(right.begin(), right.end());
+            minY = *std::min_element(top.begin(), top.end());
+            maxY = *std::max_element(bottom.begin(), bottom.end());
+        }
+    }
+};
+
+// The rho bin of point (x, y), as every pass computes it: rho = y·cos − x·sin in single precision, shifted positive
+// so that truncation rounds to the nearest bin.
+inline int houghBin(float x, float y, float c, float s, float shift)
+{
+    return static_cast<int>(y * c - x * s + shift);
+}
+
+// houghBin() of n points, eight or four at a time where the processor allows.
+void houghBins(const float* xs, const float* ys, int n, float c, float s, float shift, int* bins, bool useWide)
+{
+    int i = 0;
+    if (useWide) {
+        wide::houghBins(xs, ys, n, c, s, shift, bins);
+        i = n;
+    }
+#if OMR_UNIVERSAL
+    // The same single-precision products, difference and sum as the scalar expression, truncated alike.
+    const cv::v_float32x4 vc = cv::v_setall_f32(c), vs = cv::v_setall_f32(s), vshift = cv::v_setall_f32(shift);
+    for (; i + 4 <= n; i += 4)
+        cv::v_store(bins + i, cv::v_trunc((cv::v_load(ys + i) * vc - cv::v_load(xs + i) * vs) + vshift));
+#endif
+    for (; i < n; ++i)
+        bins[i] = houghBin(xs[i], ys[i], c, s, shift);
+}
+
+// The largest number of votes any bin can get at one angle: each tile's count added over the bins between its
+// lowest and highest (the bin is monotonic in x and in y, so those lie at corners of the tile's box).
+int largestBinBound(const EdgeTiles& tiles, float c, float s, float shift, int bins, bool useWide)
+{
+    const int n = static_cast<int>(tiles.count.size());
+    thread_local std::vector<int> change;
+    thread_local std::vector<int> lows;
+    thread_local std::vector<int> highs;
+    change.assign(static_cast<size_t>(bins) + 2, 0);
+    lows.resize(tiles.count.size());
+    highs.resize(tiles.count.size());
+    const bool right = s >= 0, down = c < 0; // the corner with the lowest bin
+    houghBins((right ? tiles.right : tiles.left).data(), (down ? tiles.bottom : tiles.top).data(), n, c, s, shift,
+              lows.data(), useWide);
+    houghBins((right ? tiles.left : tiles.right).data(), (down ? tiles.top : tiles.bottom).data(), n, c, s, shift,
+              highs.data(), useWide);
+    int* const d = change.data();
+    const int* const k = tiles.count.data();
+    for (int t = 0; t < n; ++t) {
+        d[lows[static_cast<size_t>(t)]] += k[t];
+        d[highs[static_cast<size_t>(t)] + 1] -= k[t];
+    }
+    const int from = houghBin(right ? tiles.maxX : tiles.minX, down ? tiles.maxY : tiles.minY, c, s, shift);
+    const int to = houghBin(right ? tiles.minX : tiles.maxX, down ? tiles.minY : tiles.maxY, c, s, shift);
+    int running = 0, largest = 0;
+    for (int b = from; b <= to; ++b) {
+        running += d[b];
+        largest = std::max(largest, running);
+    }
+    return largest;
+}
+
+// Votes of the edge points for lines at angles first + a·step (a = 0 .. count−1), rho bins of binWidth pixels; the
+// angle whose largest bin has the most votes wins, the first of equal ones, as an ascending scan with a strict ">"
+// finds it. Each angle's largest bin is bounded from the tiles first; the angles are then counted from the highest
+// bound down, and those whose bound cannot beat (or, before the best so far, equal) the best count are skipped.
+// The bins are counted in four interleaved sets (points on one line fall into the same bin one after the other,
+// and one set would wait on each increment) and added up at the end.
+HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, const EdgeTiles& tiles, int diag,
+                    double first, double step, int count, float binWidth)
 {
     constexpr int kSets = 4;
     const int bins = static_cast<int>(std::ceil(2.0f * static_cast<float>(diag) / binWidth)) + 2;
@@ -511,38 +620,47 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
     thread_local std::vector<int> idx;
     acc.resize(stride * kSets);
     idx.resize(xs.size());
-    HoughBest best;
     const int n = static_cast<int>(xs.size());
     const float* px = xs.data();
     const float* py = ys.data();
     int* bin = idx.data();
     const bool useWide = wide::enabled();
+    struct Angle
+    {
+        float c, s;
+        int bound;
+    };
+    thread_local std::vector<Angle> angles;
+    thread_local std::vector<int> order;
+    angles.resize(static_cast<size_t>(count));
+    order.resize(static_cast<size_t>(count));
+    const float shift = static_cast<float>(diag) / binWidth + 0.5f;
     for (int a = 0; a < count; ++a) {
-        const double angle = first + a * step;
-        const double theta = angle * std::numbers::pi / 180.0;
-        const float c = static_cast<float>(std::cos(theta)) / binWidth;
-        const float s = static_cast<float>(std::sin(theta)) / binWidth;
-        // rho = y·cos − x·sin, shifted positive so truncation rounds to the nearest bin
-        const float shift = static_cast<float>(diag) / binWidth + 0.5f;
-        int i = 0;
-        if (useWide) {
-            wide::houghBins(px, py, n, c, s, shift, bin);
-            i = n;
-        }
-#if OMR_UNIVERSAL
-        // The same single-precision products, difference and sum as the scalar expression, truncated alike.
-        const cv::v_float32x4 vc = cv::v_setall_f32(c), vs = cv::v_setall_f32(s), vshift = cv::v_setall_f32(shift);
-        for (; i + 4 <= n; i += 4)
-            cv::v_store(bin + i, cv::v_trunc((cv::v_load(py + i) * vc - cv::v_load(px + i) * vs) + vshift));
-#endif
-        for (; i < n; ++i)
-            bin[i] = static_cast<int>(py[i] * c - px[i] * s + shift);
+        const double theta = (first + a * step) * std::numbers::pi / 180.0;
+        Angle& g = angles[static_cast<size_t>(a)];
+        g.c = static_cast<float>(std::cos(theta)) / binWidth;
+        g.s = static_cast<float>(std::sin(theta)) / binWidth;
+        g.bound = largestBinBound(tiles, g.c, g.s, shift, bins, useWide);
+        order[static_cast<size_t>(a)] = a;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
+        return angles[static_cast<size_t>(l)].bound > angles[static_cast<size_t>(r)].bound;
+    });
+    int bestVotes = 0;
+    int bestAngle = -1;
+    for (const int a : order) {
+        const Angle& g = angles[static_cast<size_t>(a)];
+        if (g.bound < bestVotes)
+            break; // the bounds only fall from here on
+        if (g.bound == bestVotes && a > bestAngle)
+            continue; // at most a tie, which the earlier angle wins
+        houghBins(px, py, n, g.c, g.s, shift, bin, useWide);
         std::fill(acc.begin(), acc.end(), 0);
         int* const a0 = acc.data();
         int* const a1 = a0 + stride;
         int* const a2 = a1 + stride;
         int* const a3 = a2 + stride;
-        i = 0;
+        int i = 0;
         for (; i + kSets <= n; i += kSets) {
             ++a0[bin[i]];
             ++a1[bin[i + 1]];
@@ -557,10 +675,15 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
         else
             for (size_t r = 0; r < stride; ++r)
                 largest = std::max(largest, a0[r] + a1[r] + a2[r] + a3[r]);
-        if (largest > best.votes) {
-            best.votes = largest;
-            best.angle = angle;
+        if (largest > bestVotes || (largest == bestVotes && a < bestAngle)) {
+            bestVotes = largest;
+            bestAngle = a;
         }
+    }
+    HoughBest best;
+    if (bestAngle >= 0) {
+        best.votes = bestVotes;
+        best.angle = first + bestAngle * step;
     }
     return best;
 }
@@ -600,21 +723,23 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision, 
     if (xs.empty())
         return 0.0; // nothing to level: a blank frame must not be rotated
 
+    thread_local EdgeTiles tiles;
+    tiles.build(xs, ys, edges.cols, edges.rows);
     const int diag = static_cast<int>(std::ceil(std::hypot(edges.cols, edges.rows))) + 1;
     const double low = -range / 2.0;
     const int steps = static_cast<int>(std::lround(range / precision));
     double angle = 0;
     const double coarseStep = 5 * precision;
     if (!coarseToFine || steps < 40) {
-        angle = houghScan(xs, ys, diag, low, precision, steps + 1, 1.0f).angle;
+        angle = houghScan(xs, ys, tiles, diag, low, precision, steps + 1, 1.0f).angle;
     } else {
         // Coarse pass with wider bins (a line between two coarse angles still gathers its votes), then the exact
         // grid within two coarse steps of the winner.
         const int coarseCount = static_cast<int>(std::floor(range / coarseStep + 1e-9)) + 1;
-        const double coarse = houghScan(xs, ys, diag, low, coarseStep, coarseCount, 2.0f).angle;
+        const double coarse = houghScan(xs, ys, tiles, diag, low, coarseStep, coarseCount, 2.0f).angle;
         const int from = std::max(0, static_cast<int>(std::lround((coarse - low) / precision)) - 10);
         const int to = std::min(steps, from + 20);
-        angle = houghScan(xs, ys, diag, low + from * precision, precision, to - from + 1, 1.0f).angle;
+        angle = houghScan(xs, ys, tiles, diag, low + from * precision, precision, to - from + 1, 1.0f).angle;
     }
     // The grid is −range/2 + a·precision; give it back without accumulated float noise.
     return std::round(angle / precision) * precision;

@@ -807,7 +807,17 @@ INSTANTIATE_TEST_SUITE_P(
                       HoughCase{"twoLinesAndNoise", 161, 121, {{5, 20, 155, 31}, {0, 100, 160, 93}}, 60},
                       HoughCase{"verticalLinesOnly", 90, 200, {{10, 0, 12, 199}, {70, 5, 70, 190}}, 0},
                       HoughCase{"frameOfLines", 640, 480, {{20, 30, 620, 50}, {25, 440, 610, 455}, {20, 30, 25, 440}}, 400},
-                      HoughCase{"noiseOnly", 333, 97, {}, 900}),
+                      HoughCase{"noiseOnly", 333, 97, {}, 900},
+                      HoughCase{"mirroredLines", 200, 150, {{10, 40, 190, 60}, {10, 110, 190, 90}}, 0},
+                      HoughCase{"linesAtTheRangesEnds", 300, 200, {{0, 40, 299, 120}, {0, 190, 299, 110}}, 30},
+                      HoughCase{"parallelLinesAndNoise", 250, 190, {{0, 50, 249, 60}, {0, 90, 249, 100}, {0, 130, 249, 140}}, 2500},
+                      HoughCase{"denseNoise", 120, 90, {}, 5000},
+                      // Two point pairs in line at about −10° and +10° (two votes each) and, near the second pair's
+                      // line, two points two pixels either side of it in one tile: the bounds near +10° count those
+                      // too, so that angle is counted first, and the earlier angle has to win the tie.
+                      HoughCase{"tieBehindALooseBound", 160, 160,
+                                {{50, 150, 50, 150}, {140, 134, 140, 134}, {50, 50, 50, 50}, {140, 66, 140, 66},
+                                 {95, 56, 95, 56}, {95, 60, 95, 60}}, 0}),
     [](const ::testing::TestParamInfo<HoughCase>& p) { return std::string(p.param.name); });
 
 } // namespace
