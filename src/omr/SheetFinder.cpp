@@ -34,19 +34,30 @@ Offset between(const cv::Point2f& a, const cv::Point2f& b)
     return {double(a.x - b.x), double(a.y - b.y)};
 }
 
-// From the point of the segment a-b nearest to p to p.
-Offset fromSegment(const cv::Point2f& p, const cv::Point2f& a, const cv::Point2f& b)
+// A side from a to b, with what the distance of every boundary point from it needs.
+struct Segment
 {
-    const double dx = b.x - a.x;
-    const double dy = b.y - a.y;
-    const double len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
-    return {p.x - (a.x + t * dx), p.y - (a.y + t * dy)};
-}
+    cv::Point2f a;
+    double dx;
+    double dy;
+    double len2;
+
+    Segment(const cv::Point2f& from, const cv::Point2f& to) : a(from), dx(to.x - from.x), dy(to.y - from.y)
+    {
+        len2 = dx * dx + dy * dy;
+    }
+
+    // From the point of the segment nearest to p to p.
+    Offset to(const cv::Point2f& p) const
+    {
+        const double t = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+        return {p.x - (a.x + t * dx), p.y - (a.y + t * dy)};
+    }
+};
 
 // Whether fu·|u| < fv·|v| as the lengths by std::hypot decide it. The squares decide where they differ by far
 // more than their rounding (and the lengths' rounding) could; only nearly equal ones take the square roots.
-bool shorter(double fu, const Offset& u, double fv, const Offset& v)
+inline bool shorter(double fu, const Offset& u, double fv, const Offset& v)
 {
     const double a = fu * fu * u.squared();
     const double b = fv * fv * v.squared();
@@ -81,8 +92,14 @@ double signedArea(const std::array<cv::Point2f, 4>& c)
     return twice / 2;
 }
 
+struct Hole
+{
+    std::vector<cv::Point> boundary;
+    double area; // cv::contourArea() of the boundary
+};
+
 // The holes of the mask (light areas enclosed by print) of at least `minArea` pixels, largest first.
-std::vector<std::vector<cv::Point>> holesBySize(const cv::Mat& mask, double minArea)
+std::vector<Hole> holesBySize(const cv::Mat& mask, double minArea)
 {
     std::vector<std::vector<cv::Point>> contours;
     std::vector<cv::Vec4i> hierarchy;
@@ -96,17 +113,18 @@ std::vector<std::vector<cv::Point>> holesBySize(const cv::Mat& mask, double minA
             holes.emplace_back(area, i);
     }
     std::sort(holes.begin(), holes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::vector<cv::Point>> out;
+    std::vector<Hole> out;
     for (const auto& h : holes)
-        out.push_back(std::move(contours[h.second]));
+        out.push_back({std::move(contours[h.second]), h.first});
     return out;
 }
 
 // The quadrilateral of one hole: first corners at its extreme points along the two diagonals (a sheet turned by
 // less than 45 degrees), then each side fitted by a straight line through the boundary points nearest to it,
 // away from the corners (rounded or notched there); the corners are where the lines meet.
-std::optional<FrameQuad> quadOfHole(const std::vector<cv::Point>& hole, cv::Size size, const QuadLimits& limits)
+std::optional<FrameQuad> quadOfHole(const Hole& h, cv::Size size, const QuadLimits& limits)
 {
+    const std::vector<cv::Point>& hole = h.boundary;
     FrameQuad first;
     auto extreme = [&](auto score) {
         return *std::max_element(hole.begin(), hole.end(),
@@ -133,7 +151,7 @@ std::optional<FrameQuad> quadOfHole(const std::vector<cv::Point>& hole, cv::Size
     if (!plausibleSheet(quad, size, limits))
         return std::nullopt;
     // A notch (a finger, a fold) makes the hole smaller than its quadrilateral.
-    if (cv::contourArea(hole) < 0.97 * signedArea(quad.corners))
+    if (h.area < 0.97 * signedArea(quad.corners))
         return std::nullopt;
     return quad;
 }
@@ -143,13 +161,20 @@ std::optional<FrameQuad> quadOfHole(const std::vector<cv::Point>& hole, cv::Size
 std::array<std::vector<cv::Point2f>, 4> boundaryBySide(const std::vector<cv::Point>& boundary,
                                                        const std::array<cv::Point2f, 4>& corners)
 {
+    const std::array<Segment, 4> segments{Segment(corners[0], corners[1]), Segment(corners[1], corners[2]),
+                                          Segment(corners[2], corners[3]), Segment(corners[3], corners[0])};
+    std::array<Offset, 4> lengths;
+    for (size_t s = 0; s < 4; ++s)
+        lengths[s] = between(corners[s], corners[(s + 1) % 4]);
     std::array<std::vector<cv::Point2f>, 4> sides;
+    for (std::vector<cv::Point2f>& side : sides)
+        side.reserve(boundary.size() / 2);
     for (const cv::Point& p : boundary) {
         const cv::Point2f q(p);
         size_t nearest = 0;
-        Offset best = fromSegment(q, corners[0], corners[1]);
+        Offset best = segments[0].to(q);
         for (size_t s = 1; s < 4; ++s) {
-            const Offset d = fromSegment(q, corners[s], corners[(s + 1) % 4]);
+            const Offset d = segments[s].to(q);
             if (shorter(1, d, 1, best)) {
                 best = d;
                 nearest = s;
@@ -157,8 +182,7 @@ std::array<std::vector<cv::Point2f>, 4> boundaryBySide(const std::vector<cv::Poi
         }
         const cv::Point2f& a = corners[nearest];
         const cv::Point2f& b = corners[(nearest + 1) % 4];
-        const Offset side = between(a, b);
-        if (shorter(0.1, side, 1, between(q, a)) && shorter(0.1, side, 1, between(q, b)))
+        if (shorter(0.1, lengths[nearest], 1, between(q, a)) && shorter(0.1, lengths[nearest], 1, between(q, b)))
             sides[nearest].push_back(q);
     }
     return sides;
@@ -293,7 +317,7 @@ std::optional<FrameQuad> findFrameQuad(const cv::Mat& bgr, const QuadLimits& lim
     // plausible quadrilaterals the innermost one that is still at least half as large as the largest is taken.
     std::optional<FrameQuad> found;
     double largest = 0;
-    for (const std::vector<cv::Point>& hole : holesBySize(darkPrintMask(bgr, flattened), limits.minAreaFraction * bgr.size().area())) {
+    for (const Hole& hole : holesBySize(darkPrintMask(bgr, flattened), limits.minAreaFraction * bgr.size().area())) {
         const std::optional<FrameQuad> quad = quadOfHole(hole, bgr.size(), limits);
         if (!quad)
             continue;
