@@ -12,6 +12,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -40,6 +41,41 @@ uchar negativeDensity(int b, int g, int r)
     return static_cast<uchar>((25500 - (21 * r + 71 * g + 8 * b)) / 100);
 }
 
+// The whole groups of four of `n` consecutive BGR pixels from p through the tables, with kSum added to the
+// sums, with kWrite written to q (which may be p); gives the number of pixels done. Each group is read as one
+// 8-byte and one 4-byte word and written alike: byte loads and stores would take twice the memory operations.
+template <bool kWrite, bool kSum = true>
+int mapConsecutive(const uchar* p, int n, const uchar* t0, const uchar* t1, const uchar* t2, uchar* q,
+                   uint32_t& sumB, uint32_t& sumG, uint32_t& sumR)
+{
+    int k = 0;
+    for (; k + 4 <= n; k += 4, p += 12) {
+        uint64_t low = 0;
+        uint32_t high = 0;
+        std::memcpy(&low, p, 8);
+        std::memcpy(&high, p + 8, 4);
+        const uint32_t v0 = t0[low & 0xff], v1 = t1[(low >> 8) & 0xff], v2 = t2[(low >> 16) & 0xff];
+        const uint32_t v3 = t0[(low >> 24) & 0xff], v4 = t1[(low >> 32) & 0xff], v5 = t2[(low >> 40) & 0xff];
+        const uint32_t v6 = t0[(low >> 48) & 0xff], v7 = t1[low >> 56], v8 = t2[high & 0xff];
+        const uint32_t v9 = t0[(high >> 8) & 0xff], v10 = t1[(high >> 16) & 0xff], v11 = t2[high >> 24];
+        if constexpr (kSum) {
+            sumB += v0 + v3 + v6 + v9;
+            sumG += v1 + v4 + v7 + v10;
+            sumR += v2 + v5 + v8 + v11;
+        }
+        if constexpr (kWrite) {
+            const uint64_t outLow = uint64_t(v0) | uint64_t(v1) << 8 | uint64_t(v2) << 16 |
+                                    uint64_t(v3) << 24 | uint64_t(v4) << 32 | uint64_t(v5) << 40 |
+                                    uint64_t(v6) << 48 | uint64_t(v7) << 56;
+            const uint32_t outHigh = v8 | v9 << 8 | v10 << 16 | v11 << 24;
+            std::memcpy(q, &outLow, 8);
+            std::memcpy(q + 8, &outHigh, 4);
+            q += 12;
+        }
+    }
+    return k;
+}
+
 // Applies one 256-entry table per channel (B, G, R); identity tables are skipped.
 void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
 {
@@ -48,9 +84,11 @@ void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
     const uchar* t0 = tables[0].data();
     const uchar* t1 = tables[1].data();
     const uchar* t2 = tables[2].data();
+    uint32_t unused = 0;
     for (int y = 0; y < image.rows; ++y) {
         uchar* p = image.ptr<uchar>(y);
         uchar* const end = p + static_cast<ptrdiff_t>(image.cols) * 3;
+        p += 3 * mapConsecutive<true, false>(p, image.cols, t0, t1, t2, p, unused, unused, unused);
         for (; p < end; p += 3) {
             p[0] = t0[p[0]];
             p[1] = t1[p[1]];
@@ -951,7 +989,15 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
                 const int64_t first = sx >> 16;
                 const bool consecutive = ((sx + (n - 1) * stepX) >> 16) - first == n - 1;
                 const uchar* p = source + 3 * first;
-                for (int k = 0; k < n; ++k, sx += stepX, p += 3) {
+                int k = 0;
+                if (consecutive) {
+                    k = mapConsecutive<kWrite>(p, n, b0, b1, b2, q, runB, runG, runR);
+                    sx += k * stepX;
+                    p += 3 * k;
+                    if constexpr (kWrite)
+                        q += 3 * k;
+                }
+                for (; k < n; ++k, sx += stepX, p += 3) {
                     if (!consecutive)
                         p = source + 3 * static_cast<ptrdiff_t>(sx >> 16);
                     const uchar b = b0[p[0]];
