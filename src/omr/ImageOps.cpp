@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -76,25 +77,29 @@ int mapConsecutive(const uchar* p, int n, const uchar* t0, const uchar* t1, cons
     return k;
 }
 
+// The `count` BGR pixels from p through one table per channel, in place.
+void mapRow(uchar* p, int count, const ChannelTables& tables)
+{
+    const uchar* t0 = tables[0].data();
+    const uchar* t1 = tables[1].data();
+    const uchar* t2 = tables[2].data();
+    uint32_t unused = 0;
+    uchar* const end = p + static_cast<ptrdiff_t>(count) * 3;
+    p += 3 * mapConsecutive<true, false>(p, count, t0, t1, t2, p, unused, unused, unused);
+    for (; p < end; p += 3) {
+        p[0] = t0[p[0]];
+        p[1] = t1[p[1]];
+        p[2] = t2[p[2]];
+    }
+}
+
 // Applies one 256-entry table per channel (B, G, R); identity tables are skipped.
 void applyChannelTables(cv::Mat& image, const ChannelTables& tables)
 {
     if (isIdentity(tables))
         return;
-    const uchar* t0 = tables[0].data();
-    const uchar* t1 = tables[1].data();
-    const uchar* t2 = tables[2].data();
-    uint32_t unused = 0;
-    for (int y = 0; y < image.rows; ++y) {
-        uchar* p = image.ptr<uchar>(y);
-        uchar* const end = p + static_cast<ptrdiff_t>(image.cols) * 3;
-        p += 3 * mapConsecutive<true, false>(p, image.cols, t0, t1, t2, p, unused, unused, unused);
-        for (; p < end; p += 3) {
-            p[0] = t0[p[0]];
-            p[1] = t1[p[1]];
-            p[2] = t2[p[2]];
-        }
-    }
+    for (int y = 0; y < image.rows; ++y)
+        mapRow(image.ptr<uchar>(y), image.cols, tables);
 }
 
 // First index from `from` stepping by `step` at which the line and its inner neighbour are both near the average.
@@ -1542,18 +1547,94 @@ ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPas
     return chain;
 }
 
+namespace {
+
+// The tables, of lines of about `slope` clamped to 0..255, as ChannelLines that meet every value, or none. For a
+// slope factor and shift, the offsets that keep every value of a channel form an interval; the largest shift whose
+// factor fits 16 bits is tried first, with the smallest power-of-two scale that brings the offsets into 16 bits.
+std::optional<wide::ChannelLines> fitChannelLines(const Tables& t, double slope)
+{
+    for (int shift = 14; shift >= 0; --shift) {
+        const int64_t one = int64_t(1) << shift;
+        const double ideal = slope * static_cast<double>(one);
+        if (!(std::fabs(ideal) < 32767))
+            continue;
+        std::array<std::pair<int64_t, int64_t>, 3> offsets{}; // the interval of each channel's offsets
+        std::array<int16_t, 3> factors{};
+        bool fits = true;
+        for (size_t c = 0; c < 3 && fits; ++c) {
+            fits = false;
+            for (const int64_t d : {0, -1, 1, -2, 2}) {
+                const int64_t a = std::llround(ideal) + d;
+                if (a < -32768 || a > 32767)
+                    continue;
+                int64_t lo = std::numeric_limits<int32_t>::min();
+                int64_t hi = std::numeric_limits<int32_t>::max();
+                for (int x = 0; x < 256; ++x) {
+                    const int64_t v = t[c][static_cast<size_t>(x)];
+                    const int64_t ax = a * x;
+                    if (v > 0) // (ax + b) >> shift at least v; 255 stands for anything from 255 on
+                        lo = std::max(lo, v * one - ax);
+                    if (v < 255) // at most v; 0 for anything below 1
+                        hi = std::min(hi, (v + 1) * one - 1 - ax);
+                }
+                if (lo <= hi) {
+                    offsets[c] = {lo, hi};
+                    factors[c] = static_cast<int16_t>(a);
+                    fits = true;
+                    break;
+                }
+            }
+        }
+        if (!fits)
+            continue;
+        for (int64_t scale = 1; scale <= 16384; scale *= 2) {
+            wide::ChannelLines lines;
+            bool all = true;
+            for (size_t c = 0; c < 3 && all; ++c) {
+                const auto [lo, hi] = offsets[c];
+                const int64_t first = lo >= 0 ? (lo + scale - 1) / scale : -(-lo / scale); // ceil(lo / scale)
+                const int64_t last = hi >= 0 ? hi / scale : -((-hi + scale - 1) / scale);  // floor(hi / scale)
+                const int64_t b = std::clamp<int64_t>(0, first, last);
+                all = first <= last && b >= -32768 && b <= 32767;
+                lines.slope[c] = factors[c];
+                lines.offset[c] = static_cast<int16_t>(b);
+            }
+            if (all) {
+                lines.scale = static_cast<int16_t>(scale);
+                lines.shift = shift;
+                return lines;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means)
 {
     if (image.empty())
         return;
     const double factor = value >= 0 ? value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-value) / 10.0);
-    std::array<std::array<uchar, 256>, 3> tables{};
+    Tables tables{};
     for (size_t c = 0; c < 3; ++c) {
         const double m = means[static_cast<int>(c)];
         for (int v = 0; v < 256; ++v)
             tables[c][static_cast<size_t>(v)] = clampByte(m + (v - m) * factor);
     }
-    applyChannelTables(image, tables);
+    // Lines of 16-bit factors in vector registers where they meet every table value; the tables for the rest.
+    const std::optional<wide::ChannelLines> lines =
+        wide::enabled() ? fitChannelLines(tables, factor) : std::optional<wide::ChannelLines>();
+    if (!lines) {
+        applyChannelTables(image, tables);
+        return;
+    }
+    for (int y = 0; y < image.rows; ++y) {
+        uchar* row = image.ptr<uchar>(y);
+        const int done = wide::linesRow(row, image.cols, *lines);
+        mapRow(row + 3 * done, image.cols - done, tables);
+    }
 }
 
 void contrast(cv::Mat& image, double value)

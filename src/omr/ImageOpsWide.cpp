@@ -792,6 +792,54 @@ int brightnessRowShort(const uchar*, int, const BrightnessShortLines&, uchar*, u
 
 #if OMR_WIDE
 
+OMR_WIDE_TARGET int linesRow(uchar* row, int count, const ChannelLines& lines)
+{
+    // Each 32-byte third of a 96-byte group is widened to 16 and then to 32-bit lanes (x, scale) within each
+    // 128-bit half and multiplied-added by its lanes' (slope, offset); the packs undo the widening's order. The
+    // channel of a lane follows from its byte's place in the group.
+    alignas(32) int32_t factors[3][4][8];
+    for (int part = 0; part < 3; ++part)
+        for (int quarter = 0; quarter < 4; ++quarter)
+            for (int lane = 0; lane < 8; ++lane) {
+                const int byte = 16 * (lane / 4) + 8 * (quarter / 2) + 4 * (quarter % 2) + lane % 4;
+                const size_t c = static_cast<size_t>((32 * part + byte) % 3);
+                factors[part][quarter][lane] = static_cast<int32_t>(
+                    static_cast<uint32_t>(static_cast<uint16_t>(lines.slope[c]))
+                    | static_cast<uint32_t>(static_cast<uint16_t>(lines.offset[c])) << 16);
+            }
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i scale = _mm256_set1_epi16(lines.scale);
+    const __m128i shift = _mm_cvtsi32_si128(lines.shift);
+    int x = 0;
+    for (; x + 32 <= count; x += 32) {
+        uchar* p = row + 3 * x;
+        for (int part = 0; part < 3; ++part) {
+            const __m256i* f = reinterpret_cast<const __m256i*>(factors[part]);
+            __m256i* at = reinterpret_cast<__m256i*>(p + 32 * part);
+            const __m256i v = _mm256_loadu_si256(at);
+            const __m256i lo = _mm256_unpacklo_epi8(v, zero);
+            const __m256i hi = _mm256_unpackhi_epi8(v, zero);
+            const __m256i a = _mm256_sra_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(lo, scale), f[0]), shift);
+            const __m256i b = _mm256_sra_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(lo, scale), f[1]), shift);
+            const __m256i c = _mm256_sra_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(hi, scale), f[2]), shift);
+            const __m256i d = _mm256_sra_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(hi, scale), f[3]), shift);
+            _mm256_storeu_si256(at, _mm256_packus_epi16(_mm256_packs_epi32(a, b), _mm256_packs_epi32(c, d)));
+        }
+    }
+    return x;
+}
+
+#else
+
+int linesRow(uchar*, int, const ChannelLines&)
+{
+    return 0;
+}
+
+#endif
+
+#if OMR_WIDE
+
 OMR_WIDE_TARGET void byteRange(const uchar* p, size_t count, int& lowest, int& highest)
 {
     int lo = 255, hi = 0;

@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 /// Passes of the image operations in 256-bit vector registers (AVX2), chosen at run time where the processor has
@@ -114,6 +115,20 @@ struct BrightnessShortLines
 /// brightnessRow() sixteen pixels at a time through `lines`: the whole groups of sixteen, gives the number done.
 int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
                        uchar* negativeGrey);
+
+/// Per channel c of interleaved BGR bytes x, clamp((slope[c]·x + scale·offset[c]) >> shift, 0, 255): 16-bit
+/// factors, the sum in 32 bits.
+struct ChannelLines
+{
+    std::array<int16_t, 3> slope{};
+    std::array<int16_t, 3> offset{};
+    int16_t scale = 1;
+    int shift = 0;
+};
+
+/// The whole groups of 32 pixels of a row of `count` BGR pixels through `lines`, in place; gives the number of
+/// pixels done (the caller maps the rest).
+int linesRow(uchar* row, int count, const ChannelLines& lines);
 
 /// The smallest and largest of `count` bytes (count above 0).
 void byteRange(const uchar* p, size_t count, int& lowest, int& highest);

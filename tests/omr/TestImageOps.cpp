@@ -1001,7 +1001,9 @@ TEST_P(ContrastPass, EqualsThePlainFormula)
 INSTANTIATE_TEST_SUITE_P(Pictures, ContrastPass,
                          ::testing::Values(ContrastCase{"onePixel", 1, 1, 25}, ContrastCase{"sevenWide", 7, 3, 20},
                                            ContrastCase{"eightWide", 8, 2, 25}, ContrastCase{"oddRows", 45, 31, -30},
-                                           ContrastCase{"box", 563, 419, 25}),
+                                           ContrastCase{"box", 563, 419, 25}, ContrastCase{"strongest", 96, 4, 100},
+                                           ContrastCase{"softest", 97, 3, -100}, ContrastCase{"none", 65, 2, 0},
+                                           ContrastCase{"slight", 130, 5, 3}, ContrastCase{"softer", 64, 3, -7}),
                          [](const ::testing::TestParamInfo<ContrastCase>& p) { return std::string(p.param.name); });
 
 } // namespace
