@@ -309,11 +309,12 @@ struct ShuffleTable
     }
 };
 
-// 13·mx < 7·mn + 1530 in 16-bit lanes.
-OMR_WIDE_TARGET inline __m256i paleLanes(__m256i mx, __m256i mn)
+// 13·mx − 7·mn < 1530 in 16-bit lanes, for the bytes mx and mn interleaved: one multiply-add of unsigned bytes by
+// signed ones per pair (at most 3315 in size, so never saturated).
+OMR_WIDE_TARGET inline __m256i paleLanes(__m256i mxAndMn)
 {
-    return _mm256_cmpgt_epi16(_mm256_add_epi16(_mm256_mullo_epi16(mn, _mm256_set1_epi16(7)), _mm256_set1_epi16(1530)),
-                              _mm256_mullo_epi16(mx, _mm256_set1_epi16(13)));
+    return _mm256_cmpgt_epi16(_mm256_set1_epi16(1530),
+                              _mm256_maddubs_epi16(mxAndMn, _mm256_set1_epi16(static_cast<short>(0xf90d)))); // 13, −7
 }
 
 } // namespace
@@ -325,8 +326,8 @@ OMR_WIDE_TARGET NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uc
     const ShuffleTable tg(tables[1], firstLight[1]);
     const ShuffleTable tr(tables[2], firstLight[2]);
     // Near white (mapped values), in bytes as the 16-byte plain pass tests it: mx + mn > 357 exactly when
-    // mx − 102 (saturating at 0) > 255 − mn, compared as signed bytes after flipping the top bit; 13·mx and
-    // 7·mn + 1530 in 16-bit lanes (below 3316: the wrapping products and a signed comparison are exact); or a grey.
+    // mx − 102 (saturating at 0) > 255 − mn, compared as signed bytes after flipping the top bit; 13·mx − 7·mn in
+    // 16-bit lanes; or a grey.
     const __m256i lightB = _mm256_set1_epi8(static_cast<char>(firstLight[0]));
     const __m256i lightG = _mm256_set1_epi8(static_cast<char>(firstLight[1]));
     const __m256i lightR = _mm256_set1_epi8(static_cast<char>(firstLight[2]));
@@ -355,8 +356,8 @@ OMR_WIDE_TARGET NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uc
                                                 _mm256_xor_si256(mn, flip));
         const __m256i grey = _mm256_cmpeq_epi8(mx, mn);
         // Unpacking and packing both work within each 128-bit half, so the packed mask keeps the bytes' order.
-        const __m256i paleLo = paleLanes(_mm256_unpacklo_epi8(mx, zero), _mm256_unpacklo_epi8(mn, zero));
-        const __m256i paleHi = paleLanes(_mm256_unpackhi_epi8(mx, zero), _mm256_unpackhi_epi8(mn, zero));
+        const __m256i paleLo = paleLanes(_mm256_unpacklo_epi8(mx, mn));
+        const __m256i paleHi = paleLanes(_mm256_unpackhi_epi8(mx, mn));
         const __m256i take = _mm256_and_si256(_mm256_and_si256(candidate, light),
                                               _mm256_or_si256(_mm256_packs_epi16(paleLo, paleHi), grey));
         accB = _mm256_add_epi64(accB, _mm256_sad_epu8(_mm256_and_si256(mb, take), zero));
