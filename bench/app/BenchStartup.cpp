@@ -1,6 +1,7 @@
 // Start-up to the main window, measured from the moment the process is spawned until the
-// programme reports its main window shown (SUITE_STARTUP_PROBE), on the offscreen platform, for each of
-// the three programmes.
+// programme reports its main window's first frame painted (SUITE_STARTUP_PROBE), on the offscreen platform, for
+// each of the three programmes. The moment the window was shown, before that frame, is the counter shownMs
+// (a build whose probe reports no painted moment is timed to that one).
 // The floor is an empty Qt window started and reported the same way; the text floor the same window with one
 // line of text, which has to read the system's font configuration (fontconfig's XML files) and Qt's list of
 // fonts first. The programmes read the configuration beside the loading of their libraries (the executable
@@ -25,12 +26,28 @@ extern char** environ;
 
 namespace {
 
-/// Seconds from spawning @p exe to its "shown" line; negative when it never reported.
-double startOnce(const char* exe)
+struct Start
+{
+    double shown = -1;   ///< seconds from spawning to the "shown" line; negative when it never reported
+    double painted = -1; ///< the same to the "painted" line
+};
+
+/// Seconds from the moment since the epoch of the steady clock @p start to the moment on @p text's @p key line.
+double secondsTo(const std::string& text, const char* key, long long start)
+{
+    const std::string prefix = std::string(key) + ' ';
+    const size_t at = text.find(prefix);
+    long long moment = 0;
+    if (at == std::string::npos || std::sscanf(text.c_str() + at + prefix.size(), "%lld", &moment) != 1)
+        return -1;
+    return double(moment - start) / 1e9;
+}
+
+Start startOnce(const char* exe)
 {
     int out[2];
     if (pipe(out) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
@@ -53,7 +70,7 @@ double startOnce(const char* exe)
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
-        return -1;
+        return {};
     }
     std::string text;
     char buffer[256];
@@ -63,11 +80,8 @@ double startOnce(const char* exe)
     close(out[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    long long shown = 0;
-    const size_t at = text.find("shown ");
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "shown %lld", &shown) != 1)
-        return -1;
-    return double(shown - std::chrono::nanoseconds(start).count()) / 1e9;
+    const long long started = std::chrono::nanoseconds(start).count();
+    return {secondsTo(text, "shown", started), secondsTo(text, "painted", started)};
 }
 
 void startUp(benchmark::State& state, const char* exe)
@@ -77,14 +91,17 @@ void startUp(benchmark::State& state, const char* exe)
         return;
     }
     startOnce(exe); // the first start may create the data folder
+    double shownSum = 0;
     for (auto _ : state) {
-        const double seconds = startOnce(exe);
-        if (seconds < 0) {
+        const Start start = startOnce(exe);
+        if (start.shown < 0) {
             state.SkipWithError("the programme did not report its window");
             return;
         }
-        state.SetIterationTime(seconds);
+        shownSum += start.shown;
+        state.SetIterationTime(start.painted >= 0 ? start.painted : start.shown);
     }
+    state.counters["shownMs"] = benchmark::Counter(shownSum * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/mainwindow/MainWindow.h"
 #include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/StartupWarmup.h"
+#include "app/mainwindow/probe/StartupProbe.h"
 #include "app/modules/FeatureModule.h"
 #include "app/settings/SettingsDialog.h"
 #include "app/updater/AppUpdate.h"
@@ -131,6 +132,8 @@ private:
             platform::MessageBox::critical(&main, message);
         });
         StartupWarmup::waitForFonts(); // read: the layout reads nothing twice
+        if (startupProbeRequested())
+            armStartupProbe(main);
         main.show();
         showBanner(); // drawn meanwhile on the warm-up thread; the first paint comes from the loop
         return programme;

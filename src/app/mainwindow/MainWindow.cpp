@@ -2,7 +2,7 @@
 
 #include "app/mainwindow/HelpWindow.h"
 #include "app/mainwindow/ProgramFolderProbe.h"
-#include "app/mainwindow/StartupProbe.h"
+#include "app/mainwindow/probe/StartupProbe.h"
 #include "app/mainwindow/ToolGlyph.h"
 #include "core/Error.h"
 #include "core/FormatSettings.h"

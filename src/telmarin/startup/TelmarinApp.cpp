@@ -3,7 +3,7 @@
 #include "app/mainwindow/ProgramFolderProbe.h"
 #include "app/mainwindow/SingleInstance.h"
 #include "app/mainwindow/Startup.h"
-#include "app/mainwindow/StartupProbe.h"
+#include "app/mainwindow/probe/StartupProbe.h"
 #include "app/mainwindow/StartupWarmup.h"
 #include "app/modules/NetworkModule.h"
 #include "core/FormatSettings.h"
@@ -70,6 +70,8 @@ int runTelmarin(int argc, char** argv)
     wireMainWindow(main, dm);
     main.ensurePolished(); // the style sheets apply while the fonts are still being read
     app::StartupWarmup::finish(); // the fonts are read: the layout reads nothing twice
+    if (app::startupProbeRequested())
+        app::armStartupProbe(main);
     main.show();
     // The start-up checks run once, not at every show (the window can be minimised and restored).
     QTimer::singleShot(0, &main, [&main] {
