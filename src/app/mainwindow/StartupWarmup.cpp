@@ -1,6 +1,8 @@
 #include "app/mainwindow/StartupWarmup.h"
 
 #include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
 
 #include <fontconfig/fontconfig.h>
 
@@ -77,6 +79,12 @@ void StartupWarmup::applicationReady()
     }
     post([this] {
         QFontDatabase::families();
+        // The first font of each thread also asks fontconfig for the fallback families of its family (a sort of
+        // every installed font), kept for every thread: asked here, the main thread's layout finds them. The
+        // font is the application's, rebuilt here: a copy would share its cached state with the main thread.
+        QFont font;
+        font.fromString(QGuiApplication::font().toString());
+        QFontMetrics(font).height();
         {
             const std::lock_guard lock(m_mutex);
             m_fontsAwaited = false;
