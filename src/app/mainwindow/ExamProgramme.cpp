@@ -2,6 +2,7 @@
 
 #include "app/mainwindow/Startup.h"
 #include "app/mainwindow/StartupWarmup.h"
+#include "app/mainwindow/ToolGlyph.h"
 #include "app/modules/NetworkModule.h"
 #include "data/DataModule.h"
 #include "data/Field.h"
@@ -27,6 +28,7 @@ int runExamProgramme(int argc, char** argv, const QString& applicationName, cons
     StartupWarmup warmup;
     QApplication application(argc, argv);
     warmup.applicationReady();
+    readToolGlyphsAhead();
     const auto beforeTheApplicationEnds = qScopeGuard([] { StartupWarmup::finish(); });
     prepareApplication(application, applicationName);
     modules::useNetworkModule(networkModule);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRect>
 
 namespace app {
 
@@ -12,7 +13,20 @@ inline constexpr ToolGlyph AllToolGlyphs[] = {ToolGlyph::ExamList, ToolGlyph::Re
 /// Every glyph's width and height in pixels.
 inline constexpr int ToolGlyphSize = 32;
 
-/// The file of `glyph`'s picture in the resource folder ":/app/glyphs".
+/// The file of every glyph's picture in the resource folder ":/app/glyphs": the glyphs side by side, in the
+/// order of AllToolGlyphs.
+inline constexpr const char* ToolGlyphSheet = "glyphs.png";
+
+/// Where `glyph` lies on the sheet.
+constexpr QRect toolGlyphRect(ToolGlyph glyph)
+{
+    int index = 0;
+    while (AllToolGlyphs[index] != glyph)
+        ++index;
+    return QRect(index * ToolGlyphSize, 0, ToolGlyphSize, ToolGlyphSize);
+}
+
+/// A name for `glyph` (the test rows').
 constexpr const char* toolGlyphFile(ToolGlyph glyph)
 {
     switch (glyph) {
@@ -30,7 +44,12 @@ constexpr const char* toolGlyphFile(ToolGlyph glyph)
 
 /// `glyph` on a transparent ground, ToolGlyphSize pixels square. Drawn at build time (glyphs/ToolGlyphPainting.cpp)
 /// and read here by the PNG reader alone: painting the antialiased shapes at start took longer, and a picture
-/// read without its format named loads every image-format plugin with their libraries.
+/// read without its format named loads every image-format plugin with their libraries. The sheet is read once,
+/// at the first call (or taken from readToolGlyphsAhead); main thread only.
 QPixmap toolGlyph(ToolGlyph glyph);
+
+/// Starts reading the glyphs' sheet on a thread of its own, so that the main window's first toolGlyph finds it
+/// read (its pixels take a few hundred thousand instructions to unpack). Called once the application exists.
+void readToolGlyphsAhead();
 
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/mainwindow/Startup.h"
 #include "app/mainwindow/probe/StartupProbe.h"
 #include "app/mainwindow/StartupWarmup.h"
+#include "app/mainwindow/ToolGlyph.h"
 #include "app/modules/NetworkModule.h"
 #include "core/FormatSettings.h"
 #include "core/ProgramInfo.h"
@@ -46,6 +47,7 @@ int runTelmarin(int argc, char** argv)
     app::StartupWarmup warmup;
     QApplication application(argc, argv);
     warmup.applicationReady();
+    app::readToolGlyphsAhead();
     const auto beforeTheApplicationEnds = qScopeGuard([] { app::StartupWarmup::finish(); });
     app::prepareApplication(application, u"Telmarin"_s);
     app::modules::useNetworkModule(app::modules::telmarinNetworkModule);

@@ -1,5 +1,6 @@
-// Paints the tool buttons' pictures, one PNG file per ToolGlyph, into the folder named on the command line. Run by
-// the build (src/app/CMakeLists.txt) on the offscreen platform: the programmes read the finished pictures at start.
+// Paints the tool buttons' pictures side by side, in the order of AllToolGlyphs, into one PNG file in the folder
+// named on the command line. Run by the build (src/app/CMakeLists.txt) on the offscreen platform: the programmes
+// read the finished pictures at start, all at once (a PNG read costs mostly its set-up, not its pixels).
 
 #include "app/mainwindow/ToolGlyph.h"
 
@@ -9,6 +10,7 @@
 #include <QPainterPath>
 
 #include <cstdio>
+#include <iterator>
 
 namespace app {
 
@@ -142,9 +144,13 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QImage sheet(app::ToolGlyphSize * int(std::size(app::AllToolGlyphs)), app::ToolGlyphSize,
+                 QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(Qt::transparent);
+    QPainter p(&sheet);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const app::ToolGlyph glyph : app::AllToolGlyphs)
-        if (!app::paintToolGlyph(glyph, app::ToolGlyphSize)
-                 .save(folder.filePath(QString::fromLatin1(app::toolGlyphFile(glyph))), "PNG"))
-            return 1;
-    return 0;
+        p.drawImage(app::toolGlyphRect(glyph).topLeft(), app::paintToolGlyph(glyph, app::ToolGlyphSize));
+    p.end();
+    return sheet.save(folder.filePath(QString::fromLatin1(app::ToolGlyphSheet)), "PNG") ? 0 : 1;
 }
