@@ -367,6 +367,19 @@ bool isShort(int64_t v)
     return v >= INT16_MIN && v <= INT16_MAX;
 }
 
+int16_t toShort(int64_t v)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(v & 0xffff));
+}
+
+// A ShortLine's value at x as the 16-bit lanes work it out, each step kept to 16 bits.
+int16_t shortValue(const wide::ShortLine& line, int x)
+{
+    const int32_t product = int32_t(toShort(int64_t(x) + line.shift)) * int32_t(toShort(line.fraction));
+    const int16_t rounded = toShort(((product >> 14) + 1) >> 1);
+    return toShort(int64_t(toShort(int64_t(x) * line.whole)) + toShort(line.lift) + rounded);
+}
+
 // The same in 16-bit lanes (see wide::BrightnessShortLines), or none where a factor, a constant or a sum would not
 // fit them.
 std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessPoints& points,
@@ -394,8 +407,16 @@ std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessP
     for (const wide::ShortLine* side : {rise, fall})
         if (std::abs(int64_t(side->whole)) * 257 > INT16_MAX || !isShort(side->lift))
             return std::nullopt;
-    if (std::abs(int64_t(tent.change)) > 30000 || tent.low < -1 || tent.high > 256 || tent.mid < -1 || tent.mid > 256)
+    if (std::abs(int64_t(tent.change)) > 30000 || tent.low < -1 || tent.high > 256)
         return std::nullopt;
+    // The increment's size is taken as max(0, min(rise(m − low), fall(high − m))): each side's line, rising with
+    // its distance from its foot, is at most 0 beyond its foot and above the other side's past the top. Checked
+    // on every mean as the lanes compute it.
+    for (int m = 0; m < 256; ++m) {
+        const int size = std::max(0, std::min<int>(shortValue(*rise, m - tent.low), shortValue(*fall, tent.high - m)));
+        if (size != points.sign * (tent.inc[static_cast<size_t>(3 * m)] + tent.least))
+            return std::nullopt;
+    }
     s.spread = static_cast<int32_t>(spread);
     s.otherWhole = other->whole;
     s.base = static_cast<int32_t>(base);
@@ -407,7 +428,6 @@ std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessP
     s.rise = *rise;
     s.fall = *fall;
     s.low = tent.low;
-    s.mid = tent.mid;
     s.high = tent.high;
     s.sign = points.sign;
     return s;

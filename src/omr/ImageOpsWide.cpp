@@ -716,7 +716,6 @@ OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const Brig
     const ShortLineLanes rise = shortLineLanes(lines.rise);
     const ShortLineLanes fall = shortLineLanes(lines.fall);
     const __m256i low = set16(lines.low);
-    const __m256i mid = set16(lines.mid);
     const __m256i high = set16(lines.high);
     const __m256i byThree = set16(21846); // x div 3 = (x · 21846) >> 16 for x up to 765
     const __m256i zero = _mm256_setzero_si256();
@@ -739,13 +738,9 @@ OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const Brig
         const __m256i g = shortBrightened(shared, p.g, og, others, ownShift, ownFraction);
         const __m256i r = shortBrightened(shared, p.r, orr, others, ownShift, ownFraction);
         const __m256i m = _mm256_mulhi_epu16(_mm256_add_epi16(b, _mm256_add_epi16(g, r)), byThree);
-        // m > low and m <= mid; m > mid and m < high (lanes of the other side give unused values: left out)
-        const __m256i aboveMid = _mm256_cmpgt_epi16(m, mid);
-        const __m256i rising = _mm256_andnot_si256(aboveMid, _mm256_cmpgt_epi16(m, low));
-        const __m256i falling = _mm256_and_si256(aboveMid, _mm256_cmpgt_epi16(high, m));
         const __m256i up = shortLineAt(rise, _mm256_sub_epi16(m, low));
         const __m256i down = shortLineAt(fall, _mm256_sub_epi16(high, m));
-        const __m256i size = _mm256_blendv_epi8(_mm256_and_si256(falling, down), up, rising);
+        const __m256i size = _mm256_max_epi16(_mm256_min_epi16(up, down), zero);
         // The byte of min(255, c ± size), as the plain pass stores it.
         __m256i nb, ng, nr;
         if constexpr (Taken) {

@@ -93,7 +93,8 @@ struct ShortLine
 /// and the other line, each channel c's sum (own(c) + other(c') + other(c'')) is
 ///   spread·c + otherWhole·(B + G + R) + 1024·base + (F_own(c) − F_other(c) + F_other(B) + F_other(G) + F_other(R)
 ///   + small, taken modulo 2^16 as a signed number),
-/// every factor and constant a 16-bit number; the increment's sides are ShortLines; low, mid and high lie in −1..256.
+/// every factor and constant a 16-bit number; the increment's size is max(0, min(rise(m − low), fall(high − m))) of
+/// the two ShortLines, low and high in −1..256.
 struct BrightnessShortLines
 {
     int32_t spread = 0;
@@ -107,7 +108,6 @@ struct BrightnessShortLines
     ShortLine rise;
     ShortLine fall;
     int32_t low = 0;
-    int32_t mid = 0;
     int32_t high = 0;
     int32_t sign = 1;
 };
