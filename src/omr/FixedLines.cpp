@@ -56,7 +56,8 @@ int64_t roundedHigh(int64_t a, int64_t fraction)
 }
 
 // The ShortLine of `line` with a rest between its own and `highest`: x + shift makes the rounding multiply's
-// fixed half, 2^14 + fraction·shift, such a rest modulo 2^15 (a rest ≡ 2^14 modulo the fraction's power of two).
+// fixed half, 2^14 + fraction·shift, such a rest modulo 2^15 (a rest ≡ 2^14 modulo the fraction's power of
+// two).
 std::optional<wide::ShortLine> shortForm(const wide::FixedLine& line, int64_t highest)
 {
     constexpr int kLargestX = 256;
@@ -96,16 +97,18 @@ std::optional<wide::FixedLine> fitLine(const std::vector<std::pair<int, int>>& p
                                             [](const wide::FixedLine& line, int64_t) { return line; });
 }
 
-std::optional<wide::ShortLine> fitShortLine(const std::vector<std::pair<int, int>>& points, double slope, int base)
+std::optional<wide::ShortLine> fitShortLine(const std::vector<std::pair<int, int>>& points, double slope,
+                                            int base)
 {
     return searchFractions<wide::ShortLine>(
-        points, slope, base, [&](const wide::FixedLine& line, int64_t highest) -> std::optional<wide::ShortLine> {
+        points, slope, base,
+        [&](const wide::FixedLine& line, int64_t highest) -> std::optional<wide::ShortLine> {
             const std::optional<wide::ShortLine> s = shortForm(line, highest);
             if (!s)
                 return std::nullopt;
             for (const auto& [x, y] : points) {
-                if (x > 256
-                    || int64_t(s->whole) * x + s->lift + roundedHigh(int64_t(x) + s->shift, s->fraction) != y)
+                if (x > 256 ||
+                    int64_t(s->whole) * x + s->lift + roundedHigh(int64_t(x) + s->shift, s->fraction) != y)
                     return std::nullopt;
             }
             return s;

@@ -303,9 +303,9 @@ struct IntensityMap
     void apply(uchar* p) const { apply(p[0], p[1], p[2], p); }
 };
 
-// The points each line of the maps must meet, and the slope its search starts from: the channel's own term and
-// each other channel's by the value, the increments' sizes by the distance from the tent's foot on each side
-// (0 at the foot).
+// The points each line of the maps must meet, and the slope its search starts from: the channel's own term
+// and each other channel's by the value, the increments' sizes by the distance from the tent's foot on each
+// side (0 at the foot).
 struct BrightnessPoints
 {
     std::vector<std::pair<int, int>> own, other, rise, fall;
@@ -315,7 +315,8 @@ struct BrightnessPoints
     BrightnessPoints(const BrightnessMap& map, const IntensityMap& tent)
     {
         for (int v = 0; v < 256; ++v) {
-            own.emplace_back(v, map.t[static_cast<size_t>(v)] + map.low * 1024 + map.o[static_cast<size_t>(v)]);
+            own.emplace_back(v,
+                             map.t[static_cast<size_t>(v)] + map.low * 1024 + map.o[static_cast<size_t>(v)]);
             other.emplace_back(v, map.o[static_cast<size_t>(v)]);
         }
         ownSlope = map.diag * 1024.0;
@@ -339,8 +340,8 @@ struct BrightnessPoints
 // The own, other, rise and fall lines by `fit`, or none unless each is met.
 template <class Line>
 std::optional<std::array<Line, 4>> fitAll(const BrightnessPoints& points,
-                                          std::optional<Line> (*fit)(const std::vector<std::pair<int, int>>&, double,
-                                                                     int))
+                                          std::optional<Line> (*fit)(const std::vector<std::pair<int, int>>&,
+                                                                     double, int))
 {
     const auto own = fit(points.own, points.ownSlope, points.own.front().second);
     const auto other = fit(points.other, points.otherSlope, points.other.front().second);
@@ -380,8 +381,8 @@ int16_t shortValue(const wide::ShortLine& line, int x)
     return toShort(int64_t(toShort(int64_t(x) * line.whole)) + toShort(line.lift) + rounded);
 }
 
-// The same in 16-bit lanes (see wide::BrightnessShortLines), or none where a factor, a constant or a sum would not
-// fit them.
+// The same in 16-bit lanes (see wide::BrightnessShortLines), or none where a factor, a constant or a sum
+// would not fit them.
 std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessPoints& points,
                                                                const IntensityMap& tent)
 {
@@ -394,14 +395,14 @@ std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessP
     const wide::ShortLine* fall = &(*fitted)[3];
     wide::BrightnessShortLines s;
     const int64_t spread = int64_t(own->whole) - other->whole;
-    // The constant of the sum, split into 1024ths (the madd's) and the rest, which the 16-bit part carries with
-    // the lines' lifts.
+    // The constant of the sum, split into 1024ths (the madd's) and the rest, which the 16-bit part carries
+    // with the lines' lifts.
     const int64_t constant = int64_t(points.own.front().second) + 2 * int64_t(points.other.front().second);
     const int64_t base = constant >= 0 ? constant / 1024 : -((-constant + 1023) / 1024);
     const int64_t small = int64_t(own->lift) + 2 * int64_t(other->lift) - 1024 * base;
     // The largest sum's size in 1024ths: the packing to 16 bits must not saturate.
-    const int64_t largest = (std::abs(spread) * 255 + std::abs(int64_t(other->whole)) * 765 + 2048) / 1024
-        + std::abs(base);
+    const int64_t largest =
+        (std::abs(spread) * 255 + std::abs(int64_t(other->whole)) * 765 + 2048) / 1024 + std::abs(base);
     if (!isShort(spread) || !isShort(other->whole) || !isShort(base) || largest > 32000)
         return std::nullopt;
     for (const wide::ShortLine* side : {rise, fall})
@@ -409,11 +410,12 @@ std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessP
             return std::nullopt;
     if (std::abs(int64_t(tent.change)) > 30000 || tent.low < -1 || tent.high > 256)
         return std::nullopt;
-    // The increment's size is taken as max(0, min(rise(m − low), fall(high − m))): each side's line, rising with
-    // its distance from its foot, is at most 0 beyond its foot and above the other side's past the top. Checked
-    // on every mean as the lanes compute it.
+    // The increment's size is taken as max(0, min(rise(m − low), fall(high − m))): each side's line, rising
+    // with its distance from its foot, is at most 0 beyond its foot and above the other side's past the top.
+    // Checked on every mean as the lanes compute it.
     for (int m = 0; m < 256; ++m) {
-        const int size = std::max(0, std::min<int>(shortValue(*rise, m - tent.low), shortValue(*fall, tent.high - m)));
+        const int size =
+            std::max(0, std::min<int>(shortValue(*rise, m - tent.low), shortValue(*fall, tent.high - m)));
         if (size != points.sign * (tent.inc[static_cast<size_t>(3 * m)] + tent.least))
             return std::nullopt;
     }
@@ -433,7 +435,8 @@ std::optional<wide::BrightnessShortLines> brightnessShortLines(const BrightnessP
     return s;
 }
 
-// The tables and lines of one setting. The cycle runs the pass with one setting, so each thread keeps the last.
+// The tables and lines of one setting. The cycle runs the pass with one setting, so each thread keeps the
+// last.
 struct BrightnessSetting
 {
     std::array<double, 3> adjust;
@@ -444,8 +447,8 @@ struct BrightnessSetting
     std::optional<wide::BrightnessShortLines> shortLines;
 
     BrightnessSetting(double brightness, double contrast, double saturation, int low, int high, int change)
-        : adjust{brightness, contrast, saturation}, tentKey{low, high, change}, map(brightness, contrast, saturation),
-          tent(low, high, change)
+        : adjust{brightness, contrast, saturation}, tentKey{low, high, change},
+          map(brightness, contrast, saturation), tent(low, high, change)
     {
         const BrightnessPoints points(map, tent);
         lines = brightnessLines(points, tent);
@@ -453,8 +456,8 @@ struct BrightnessSetting
     }
 };
 
-const BrightnessSetting& brightnessSetting(double brightness, double contrast, double saturation, int low, int high,
-                                           int change)
+const BrightnessSetting& brightnessSetting(double brightness, double contrast, double saturation, int low,
+                                           int high, int change)
 {
     thread_local std::optional<BrightnessSetting> last;
     const std::array<double, 3> adjust{brightness, contrast, saturation};

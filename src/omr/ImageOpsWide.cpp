@@ -549,8 +549,7 @@ int brightnessRow(const uchar*, int, const BrightnessLines&, uchar*, uchar*)
 namespace {
 
 // A byte shuffle's (or blend's) control, the same in both 128-bit halves: `index(k)` for byte k of a half.
-template <class Index>
-constexpr std::array<int8_t, 32> inBothHalves(Index index)
+template <class Index> constexpr std::array<int8_t, 32> inBothHalves(Index index)
 {
     std::array<int8_t, 32> control{};
     for (int k = 0; k < 16; ++k)
@@ -558,23 +557,22 @@ constexpr std::array<int8_t, 32> inBothHalves(Index index)
     return control;
 }
 
-// Sixteen pixels in 16-bit lanes, pixels 0..7 in the low half and 8..15 in the high one. Each half's 24 bytes are
-// read as its first 16 (`first`) and its last 16 (`last`, from byte 8): channel c of pixel j is byte 3j + c of the
-// first while that is below 16, else byte 3j + c − 8 of the last, and those bytes of `first` hold none of c's.
+// Sixteen pixels in 16-bit lanes, pixels 0..7 in the low half and 8..15 in the high one. Each half's 24 bytes
+// are read as its first 16 (`first`) and its last 16 (`last`, from byte 8): channel c of pixel j is byte 3j +
+// c of the first while that is below 16, else byte 3j + c − 8 of the last, and those bytes of `first` hold
+// none of c's.
 constexpr int8_t pixelByte(int channel, int j)
 {
     const int at = 3 * j + channel;
     return static_cast<int8_t>(at < 16 ? at : at - 8);
 }
 
-template <int Channel>
-constexpr std::array<int8_t, 32> pickShort()
+template <int Channel> constexpr std::array<int8_t, 32> pickShort()
 {
     return inBothHalves([](int k) { return k % 2 ? -1 : pixelByte(Channel, k / 2); });
 }
 
-template <int Channel>
-constexpr std::array<int8_t, 32> fromLast()
+template <int Channel> constexpr std::array<int8_t, 32> fromLast()
 {
     return inBothHalves([](int k) {
         for (int j = 0; j < 8; ++j)
@@ -584,8 +582,8 @@ constexpr std::array<int8_t, 32> fromLast()
     });
 }
 
-// Output byte k of a half (0..23) from the packed pairs: blue of pixel j at j, green at 8 + j of `bg`, red at j of
-// `rr`; `fromRed` picks the red bytes, the others the blue and green ones.
+// Output byte k of a half (0..23) from the packed pairs: blue of pixel j at j, green at 8 + j of `bg`, red at
+// j of `rr`; `fromRed` picks the red bytes, the others the blue and green ones.
 constexpr int8_t outputByte(int k, bool fromRed)
 {
     if (k >= 24)
@@ -605,12 +603,18 @@ struct ShortConstants
     alignas(32) static constexpr std::array<int8_t, 32> kLastB = fromLast<0>();
     alignas(32) static constexpr std::array<int8_t, 32> kLastG = fromLast<1>();
     alignas(32) static constexpr std::array<int8_t, 32> kLastR = fromLast<2>();
-    alignas(32) static constexpr std::array<int8_t, 32> kFrontBG = inBothHalves([](int k) { return outputByte(k, false); });
-    alignas(32) static constexpr std::array<int8_t, 32> kFrontR = inBothHalves([](int k) { return outputByte(k, true); });
-    alignas(32) static constexpr std::array<int8_t, 32> kBackBG =
-        inBothHalves([](int k) { return k < 8 ? outputByte(16 + k, false) : -1; });
-    alignas(32) static constexpr std::array<int8_t, 32> kBackR =
-        inBothHalves([](int k) { return k < 8 ? outputByte(16 + k, true) : -1; });
+    alignas(32) static constexpr std::array<int8_t, 32> kFrontBG = inBothHalves([](int k) {
+        return outputByte(k, false);
+    });
+    alignas(32) static constexpr std::array<int8_t, 32> kFrontR = inBothHalves([](int k) {
+        return outputByte(k, true);
+    });
+    alignas(32) static constexpr std::array<int8_t, 32> kBackBG = inBothHalves([](int k) {
+        return k < 8 ? outputByte(16 + k, false) : -1;
+    });
+    alignas(32) static constexpr std::array<int8_t, 32> kBackR = inBothHalves([](int k) {
+        return k < 8 ? outputByte(16 + k, true) : -1;
+    });
 };
 
 OMR_WIDE_TARGET inline __m256i control(const std::array<int8_t, 32>& c)
@@ -627,9 +631,9 @@ struct ShortChannels
 OMR_WIDE_TARGET inline ShortChannels loadShortPixels(const uchar* p)
 {
     using C = ShortConstants;
-    const __m256i first = _mm256_inserti128_si256(
-        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)), 1);
+    const __m256i first =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 24)), 1);
     const __m256i last = _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8))),
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32)), 1);
@@ -676,37 +680,39 @@ OMR_WIDE_TARGET inline __m256i shortLineAt(const ShortLineLanes& line, __m256i x
     return _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, line.whole), line.lift), part);
 }
 
-// What the three channels of sixteen pixels share: (B + G + R)·otherWhole + 1024·base for pixels 0..3, 8..11 and
-// 4..7, 12..15 (the multiply-add's order), and the factors.
+// What the three channels of sixteen pixels share: (B + G + R)·otherWhole + 1024·base for pixels 0..3, 8..11
+// and 4..7, 12..15 (the multiply-add's order), and the factors.
 struct ShortSum
 {
     __m256i low, high, spreadAndOne, top;
 };
 
-// clamp(sum >> 10, 0, 255) of channel c, whose other line's part is `other`; the 16-bit part is widened by its
-// multiply-add by one.
+// clamp(sum >> 10, 0, 255) of channel c, whose other line's part is `other`; the 16-bit part is widened by
+// its multiply-add by one.
 OMR_WIDE_TARGET inline __m256i shortBrightened(const ShortSum& s, __m256i c, __m256i other, __m256i others,
                                                __m256i ownShift, __m256i ownFraction)
 {
-    const __m256i part =
-        _mm256_add_epi16(_mm256_sub_epi16(_mm256_mulhrs_epi16(_mm256_add_epi16(c, ownShift), ownFraction), other), others);
-    const __m256i lowSum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, part), s.spreadAndOne), s.low);
-    const __m256i highSum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, part), s.spreadAndOne), s.high);
+    const __m256i part = _mm256_add_epi16(
+        _mm256_sub_epi16(_mm256_mulhrs_epi16(_mm256_add_epi16(c, ownShift), ownFraction), other), others);
+    const __m256i lowSum =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c, part), s.spreadAndOne), s.low);
+    const __m256i highSum =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c, part), s.spreadAndOne), s.high);
     // Packing with unsigned saturation clamps at 0 (the sums' size in 1024ths is under 2^15).
     const __m256i v = _mm256_packus_epi32(_mm256_srai_epi32(lowSum, 10), _mm256_srai_epi32(highSum, 10));
     return _mm256_min_epi16(v, s.top);
 }
 
-// brightnessRowShort() for increments of one sign: added ones leave every channel in 0..255, taken ones may take
-// it below 0, whose low byte the plain pass stores.
+// brightnessRowShort() for increments of one sign: added ones leave every channel in 0..255, taken ones may
+// take it below 0, whose low byte the plain pass stores.
 template <bool Taken>
-OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
-                                         uchar* negativeGrey)
+OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const BrightnessShortLines& lines,
+                                         uchar* out, uchar* negativeGrey)
 {
     // (c, the 16-bit part) times (spread, 1); (B + G + R, 1024) times (otherWhole, base)
     const __m256i spreadAndOne = _mm256_set1_epi32(static_cast<uint16_t>(lines.spread) | (1 << 16));
-    const __m256i otherAndBase = _mm256_set1_epi32(
-        static_cast<int32_t>(static_cast<uint16_t>(lines.otherWhole) | (uint32_t(uint16_t(lines.base)) << 16)));
+    const __m256i otherAndBase = _mm256_set1_epi32(static_cast<int32_t>(
+        static_cast<uint16_t>(lines.otherWhole) | (uint32_t(uint16_t(lines.base)) << 16)));
     const __m256i kilo = set16(1024);
     const __m256i small = set16(lines.small);
     const __m256i ownShift = set16(lines.ownShift);
@@ -758,11 +764,14 @@ OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const Brig
             // 21·R + 71·G by the byte multiply-add of the pair (R, G), then 8·B: at most 25500, and so is the
             // difference from 25500.
             const __m256i rg = _mm256_or_si256(nr, _mm256_slli_epi16(ng, 8));
-            const __m256i weighted = _mm256_add_epi16(_mm256_maddubs_epi16(rg, redGreen), _mm256_slli_epi16(nb, 3));
-            const __m256i grey = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_sub_epi16(whiteSum, weighted), byHundred), 3);
+            const __m256i weighted =
+                _mm256_add_epi16(_mm256_maddubs_epi16(rg, redGreen), _mm256_slli_epi16(nb, 3));
+            const __m256i grey =
+                _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_sub_epi16(whiteSum, weighted), byHundred), 3);
             const __m256i bytes = _mm256_packus_epi16(grey, grey);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x), _mm256_castsi256_si128(bytes));
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x + 8), _mm256_extracti128_si256(bytes, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x + 8),
+                             _mm256_extracti128_si256(bytes, 1));
         }
     }
     return x;
@@ -770,8 +779,8 @@ OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const Brig
 
 } // namespace
 
-OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
-                                       uchar* negativeGrey)
+OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines,
+                                       uchar* out, uchar* negativeGrey)
 {
     return lines.sign < 0 ? brightnessRowShortOf<true>(row, count, lines, out, negativeGrey)
                           : brightnessRowShortOf<false>(row, count, lines, out, negativeGrey);

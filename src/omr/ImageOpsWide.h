@@ -79,8 +79,9 @@ struct BrightnessLines
 /// does the rest).
 int brightnessRow(const uchar* row, int count, const BrightnessLines& lines, uchar* out, uchar* negativeGrey);
 
-/// A whole-number function of x for 16-bit lanes: whole·x + lift + (((x + shift)·fraction + 2^14) >> 15), the last
-/// term as the rounding high multiply of two 16-bit numbers gives it (fraction in 0..32767, x + shift in 16 bits).
+/// A whole-number function of x for 16-bit lanes: whole·x + lift + (((x + shift)·fraction + 2^14) >> 15), the
+/// last term as the rounding high multiply of two 16-bit numbers gives it (fraction in 0..32767, x + shift in
+/// 16 bits).
 struct ShortLine
 {
     int32_t whole = 0;
@@ -89,12 +90,13 @@ struct ShortLine
     int32_t fraction = 0;
 };
 
-/// The arithmetic of BrightnessLines in 16-bit lanes. With F(x) = ((x + shift)·fraction + 2^14) >> 15 of the own
-/// and the other line, each channel c's sum (own(c) + other(c') + other(c'')) is
-///   spread·c + otherWhole·(B + G + R) + 1024·base + (F_own(c) − F_other(c) + F_other(B) + F_other(G) + F_other(R)
+/// The arithmetic of BrightnessLines in 16-bit lanes. With F(x) = ((x + shift)·fraction + 2^14) >> 15 of the
+/// own and the other line, each channel c's sum (own(c) + other(c') + other(c'')) is
+///   spread·c + otherWhole·(B + G + R) + 1024·base + (F_own(c) − F_other(c) + F_other(B) + F_other(G) +
+///   F_other(R)
 ///   + small, taken modulo 2^16 as a signed number),
-/// every factor and constant a 16-bit number; the increment's size is max(0, min(rise(m − low), fall(high − m))) of
-/// the two ShortLines, low and high in −1..256.
+/// every factor and constant a 16-bit number; the increment's size is max(0, min(rise(m − low), fall(high −
+/// m))) of the two ShortLines, low and high in −1..256.
 struct BrightnessShortLines
 {
     int32_t spread = 0;
@@ -112,7 +114,8 @@ struct BrightnessShortLines
     int32_t sign = 1;
 };
 
-/// brightnessRow() sixteen pixels at a time through `lines`: the whole groups of sixteen, gives the number done.
+/// brightnessRow() sixteen pixels at a time through `lines`: the whole groups of sixteen, gives the number
+/// done.
 int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
                        uchar* negativeGrey);
 

@@ -71,19 +71,21 @@ TEST_P(FixedLines, LineMeetsEveryPoint)
     const auto line = lines::fitLine(points, c.slope, points.front().second);
     ASSERT_TRUE(line.has_value());
     for (const auto& [x, y] : points)
-        EXPECT_EQ(int64_t(line->whole) * x + line->base + ((int64_t(line->fraction) * x + line->rest) >> 15), y)
+        EXPECT_EQ(int64_t(line->whole) * x + line->base + ((int64_t(line->fraction) * x + line->rest) >> 15),
+                  y)
             << "x = " << x;
 }
 
-// Slopes in 1024ths as the brightness tables have them, and the tent's increments; fractions with many factors of
-// two (a quarter, three eighths) leave the shift fewer rests to reach.
+// Slopes in 1024ths as the brightness tables have them, and the tent's increments; fractions with many
+// factors of two (a quarter, three eighths) leave the shift fewer rests to reach.
 INSTANTIATE_TEST_SUITE_P(
     Slopes, FixedLines,
-    ::testing::Values(RoundedLine{"gain", 1659.3017, 512.0 - 2211.4, 256}, RoundedLine{"saturation_off", -51.8467, 0, 256},
-                      RoundedLine{"flat", 0.0, 7.0, 256}, RoundedLine{"quarter", 0.25, 0.0, 256},
-                      RoundedLine{"three_eighths", 3.375, -0.25, 256}, RoundedLine{"tent_rise", 100.0 / 88.0, 0, 89},
-                      RoundedLine{"tent_fall", 100.0 / 87.0, 0, 88}, RoundedLine{"steep_down", -700.123, 4000.6, 256},
-                      RoundedLine{"foot_only", 1.5, 0, 1}),
+    ::testing::Values(RoundedLine{"gain", 1659.3017, 512.0 - 2211.4, 256},
+                      RoundedLine{"saturation_off", -51.8467, 0, 256}, RoundedLine{"flat", 0.0, 7.0, 256},
+                      RoundedLine{"quarter", 0.25, 0.0, 256}, RoundedLine{"three_eighths", 3.375, -0.25, 256},
+                      RoundedLine{"tent_rise", 100.0 / 88.0, 0, 89},
+                      RoundedLine{"tent_fall", 100.0 / 87.0, 0, 88},
+                      RoundedLine{"steep_down", -700.123, 4000.6, 256}, RoundedLine{"foot_only", 1.5, 0, 1}),
     [](const ::testing::TestParamInfo<RoundedLine>& p) { return std::string(p.param.name); });
 
 } // namespace

@@ -663,14 +663,16 @@ void expectBrightnessEqualsPlain(const BrightnessCase& c)
             const cv::Vec3b p = expected.at<cv::Vec3b>(y, x);
             expectedGrey.at<uchar>(y, x) = uchar((21 * (255 - p[2]) + 71 * (255 - p[1]) + 8 * (255 - p[0])) / 100);
         }
-    // The same pixels in rows of other widths, so that every value goes through each way a row is cut: runs of
-    // sixteen pixels (the wide rows), of eight (a row too narrow for sixteen), both in one row, eight and a rest.
+    // The same pixels in rows of other widths, so that every value goes through each way a row is cut: runs
+    // of sixteen pixels (the wide rows), of eight (a row too narrow for sixteen), both in one row, eight and
+    // a rest.
     for (const int width : {4096, 8, 24, 12}) {
         SCOPED_TRACE(width);
         const int rows = static_cast<int>(all.total()) / width;
         const cv::Mat picture = all.reshape(3, rows);
         cv::Mat fused;
-        ops::brightnessThenIntensity(picture, fused, c.brightness, c.contrast, c.saturation, c.low, c.high, c.change);
+        ops::brightnessThenIntensity(picture, fused, c.brightness, c.contrast, c.saturation, c.low, c.high,
+                                     c.change);
         EXPECT_EQ(cv::countNonZero(expected.reshape(1, rows) != fused.reshape(1)), 0);
         // With the density grey of the negative written in the same pass.
         cv::Mat again, negativeGrey;
@@ -708,7 +710,8 @@ TEST_P(BrightnessPasses, PlainPassesEqualThePlainFixedPoint)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, BrightnessPasses,
-                         ::testing::Values(BrightnessCase{50, 10, 10, 80, 255, 100}, BrightnessCase{0, 0, 0, 0, 255, 0},
+                         ::testing::Values(BrightnessCase{50, 10, 10, 80, 255, 100},
+                                           BrightnessCase{0, 0, 0, 0, 255, 0},
                                            BrightnessCase{-40, 60, -30, 20, 120, -70},
                                            BrightnessCase{100, -20, 80, 200, 100, 50},
                                            // contrast so steep that the sums' factors need 32-bit lanes
