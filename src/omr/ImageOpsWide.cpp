@@ -1069,26 +1069,36 @@ OMR_WIDE_TARGET void cannyOfPadded(const cv::Mat& padded, int rows, int cols, cv
         suppressRow(above, magRow(r), below, dxRow(r), dyRow(r), cols, low, high,
                     map.data() + (static_cast<size_t>(r) + 1) * mapStep + 1);
     }
-    // Every candidate joined to one above high becomes an edge.
+    // Every candidate joined to one above high becomes an edge. Few candidates are below high: those next to an
+    // edge become edges and start the joining, instead of every edge looking at its eight neighbours.
     thread_local std::vector<uchar*> stack;
     stack.clear();
     uchar* const first = map.data() + mapStep + 1;
+    const __m256i one = _mm256_set1_epi8(1);
     const __m256i two = _mm256_set1_epi8(2);
+    const ptrdiff_t step = static_cast<ptrdiff_t>(mapStep);
+    const ptrdiff_t neighbours[8] = {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1};
+    auto joinIfNextToEdge = [&](uchar* m) {
+        for (ptrdiff_t d : neighbours)
+            if (m[d] == 2) {
+                *m = 2;
+                stack.push_back(m);
+                return;
+            }
+    };
     for (int r = 0; r < rows; ++r) {
         uchar* m = first + static_cast<size_t>(r) * mapStep;
         int j = 0;
         for (; j + 32 <= cols; j += 32) {
-            uint32_t strong = static_cast<uint32_t>(
-                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + j)), two)));
-            for (; strong; strong &= strong - 1)
-                stack.push_back(m + j + __builtin_ctz(strong));
+            uint32_t weak = static_cast<uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m + j)), one)));
+            for (; weak; weak &= weak - 1)
+                joinIfNextToEdge(m + j + __builtin_ctz(weak));
         }
         for (; j < cols; ++j)
-            if (m[j] == 2)
-                stack.push_back(m + j);
+            if (m[j] == 1)
+                joinIfNextToEdge(m + j);
     }
-    const ptrdiff_t step = static_cast<ptrdiff_t>(mapStep);
-    const ptrdiff_t neighbours[8] = {-step - 1, -step, -step + 1, -1, 1, step - 1, step, step + 1};
     while (!stack.empty()) {
         uchar* m = stack.back();
         stack.pop_back();
