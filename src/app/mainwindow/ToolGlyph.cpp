@@ -2,37 +2,20 @@
 
 #include "app/common/PngFile.h"
 
-#include <future>
-
 namespace app {
 
 namespace {
 
-QImage readSheet()
+PngAhead& sheet()
 {
-    return readPng(QStringLiteral(":/app/glyphs/") + QString::fromLatin1(ToolGlyphSheet));
-}
-
-std::future<QImage>& sheetAhead()
-{
-    static std::future<QImage> sheet;
+    static PngAhead sheet(QStringLiteral(":/app/glyphs/") + QString::fromLatin1(ToolGlyphSheet));
     return sheet;
 }
 
 } // namespace
 
-void readToolGlyphsAhead()
-{
-    if (!sheetAhead().valid())
-        sheetAhead() = std::async(std::launch::async, readSheet);
-}
+void readToolGlyphsAhead() { sheet().start(); }
 
-QPixmap toolGlyph(ToolGlyph glyph)
-{
-    static QImage sheet;
-    if (sheet.isNull())
-        sheet = sheetAhead().valid() ? sheetAhead().get() : readSheet();
-    return QPixmap::fromImage(sheet.copy(toolGlyphRect(glyph)));
-}
+QPixmap toolGlyph(ToolGlyph glyph) { return QPixmap::fromImage(sheet().image().copy(toolGlyphRect(glyph))); }
 
 } // namespace app

@@ -12,10 +12,8 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QPainter>
 #include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,53 +35,6 @@ void paintNow()
 }
 
 } // namespace
-
-// ---- background ------------------------------------------------------------------------------
-
-BackgroundArea::BackgroundArea(QWidget* parent) : QMdiArea(parent)
-{
-    setObjectName(u"Image14"_s);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-}
-
-void BackgroundArea::setMainPicture(const QPixmap& picture)
-{
-    m_mainPicture = picture;
-    viewport()->update();
-}
-
-void BackgroundArea::paintEvent(QPaintEvent* event)
-{
-    Q_UNUSED(event);
-    QPainter p(viewport());
-    const QRect r = viewport()->rect();
-    QLinearGradient sky(r.topLeft(), r.bottomLeft());
-    sky.setColorAt(0, QColor(0xe8, 0xf1, 0xfb));
-    sky.setColorAt(1, QColor(0xb9, 0xd3, 0xef));
-    p.fillRect(r, sky);
-    // Footer strip (Image13).
-    const int footer = 28;
-    p.fillRect(QRect(r.left(), r.bottom() - footer + 1, r.width(), footer), QColor(0x1f, 0x4e, 0x8c));
-    p.setPen(Qt::white);
-    p.drawText(QRect(r.left() + 12, r.bottom() - footer + 1, r.width() - 24, footer), Qt::AlignVCenter | Qt::AlignLeft,
-               u"TELMARIN — Okuma Programı Anlık Değerlendirme"_s);
-    // Main picture (Image15), centred at its own size, or the programme's name.
-    const QRect area = r.adjusted(0, 0, 0, -footer);
-    if (!m_mainPicture.isNull()) {
-        const QPixmap pm = m_mainPicture.size().boundedTo(area.size()) == m_mainPicture.size()
-                               ? m_mainPicture
-                               : m_mainPicture.scaled(area.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        p.drawPixmap(area.center() - QPoint(pm.width() / 2, pm.height() / 2), pm);
-    } else {
-        QFont f = font();
-        f.setPointSize(36);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(QColor(0x1f, 0x4e, 0x8c));
-        p.drawText(area, Qt::AlignCenter, u"TELMARIN"_s);
-    }
-}
 
 // ---- main window -----------------------------------------------------------------------------
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "telmarin/mainwindow/BackgroundArea.h"
+
 #include <QHash>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -14,23 +14,6 @@ class QMdiSubWindow;
 class QToolButton;
 
 namespace telmarin {
-
-/// The picture area behind the child windows: the background, the main picture centred on it and
-/// the footer strip.
-class BackgroundArea final : public QMdiArea
-{
-    Q_OBJECT
-public:
-    explicit BackgroundArea(QWidget* parent = nullptr);
-    void setMainPicture(const QPixmap& picture);
-    const QPixmap& mainPicture() const { return m_mainPicture; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QPixmap m_mainPicture;
-};
 
 /// Names of the main window's child windows, looked up before one is created.
 namespace windows {

@@ -48,6 +48,7 @@ int runTelmarin(int argc, char** argv)
     QApplication application(argc, argv);
     warmup.applicationReady();
     app::readToolGlyphsAhead();
+    readBackgroundTextsAhead();
     const auto beforeTheApplicationEnds = qScopeGuard([] { app::StartupWarmup::finish(); });
     app::prepareApplication(application, u"Telmarin"_s);
     app::modules::useNetworkModule(app::modules::telmarinNetworkModule);
