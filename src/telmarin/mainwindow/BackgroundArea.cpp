@@ -1,7 +1,7 @@
 #include "telmarin/mainwindow/BackgroundArea.h"
 
-#include "app/common/PngFile.h"
 #include "telmarin/mainwindow/BackgroundText.h"
+#include "telmarin/mainwindow/PaintedTexts.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -9,24 +9,6 @@
 using namespace Qt::StringLiterals;
 
 namespace telmarin {
-
-namespace {
-
-app::PngAhead& paintedTexts()
-{
-    static app::PngAhead texts(u":/telmarin/background/texts.png"_s);
-    return texts;
-}
-
-const BackgroundTextSheet& backgroundTexts()
-{
-    static const BackgroundTextSheet sheet(paintedTexts().image());
-    return sheet;
-}
-
-} // namespace
-
-void readBackgroundTextsAhead() { paintedTexts().start(); }
 
 BackgroundArea::BackgroundArea(QWidget* parent) : QMdiArea(parent)
 {

@@ -22,8 +22,4 @@ private:
     QPixmap m_mainPicture;
 };
 
-/// Starts reading the background's painted texts (BackgroundTextSheet) on a thread of their own, so that the
-/// first paint finds them read; called once the application exists.
-void readBackgroundTextsAhead();
-
 } // namespace telmarin

@@ -36,6 +36,27 @@ int evenCeil(qreal v)
     return n + (n & 1);
 }
 
+/// A text painted on a transparent canvas: where its ink lies and where the canvas's origin is.
+struct PaintedCell
+{
+    QImage canvas;
+    QRect ink;
+    QPoint origin; ///< the point the runtime places (the caption's text rectangle, the name's cell corner)
+    QString extra; ///< what the runtime needs besides
+};
+
+bool inkInside(const PaintedCell& cell, const char* what)
+{
+    if (painted::inkClearOfEdges(cell.canvas, cell.ink))
+        return true;
+    std::fprintf(stderr, "the %s's letters reach the edge of their cell\n", what);
+    return false;
+}
+
+} // namespace
+
+namespace painted {
+
 QImage transparentCanvas(const QSize& size)
 {
     QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
@@ -43,7 +64,6 @@ QImage transparentCanvas(const QSize& size)
     return canvas;
 }
 
-/// The smallest rectangle holding every pixel of `canvas` that is not fully transparent.
 QRect inkOf(const QImage& canvas)
 {
     QRect ink;
@@ -56,16 +76,12 @@ QRect inkOf(const QImage& canvas)
     return ink;
 }
 
-/// A text painted on a transparent canvas: where its ink lies and where the canvas's origin is.
-struct PaintedCell
+bool inkClearOfEdges(const QImage& canvas, const QRect& ink)
 {
-    QImage canvas;
-    QRect ink;
-    QPoint origin; ///< the point the runtime places (the caption's text rectangle, the name's cell corner)
-    QString extra; ///< what the runtime needs besides
-};
+    return canvas.rect().adjusted(1, 1, -1, -1).contains(ink);
+}
 
-QString numbers(std::initializer_list<qreal> values)
+QString numbersText(std::initializer_list<qreal> values)
 {
     QStringList parts;
     for (const qreal v : values)
@@ -73,10 +89,9 @@ QString numbers(std::initializer_list<qreal> values)
     return parts.join(u' ');
 }
 
-/// `count` numbers from the sheet's text `key`; empty when there are not as many.
-std::vector<qreal> numbersOf(const QImage& sheet, const QString& key, size_t count)
+std::vector<qreal> numbersOf(const QImage& picture, const QString& key, size_t count)
 {
-    const QStringList parts = sheet.text(key).split(u' ', Qt::SkipEmptyParts);
+    const QStringList parts = picture.text(key).split(u' ', Qt::SkipEmptyParts);
     std::vector<qreal> values;
     for (const QString& part : parts) {
         bool ok = false;
@@ -87,16 +102,7 @@ std::vector<qreal> numbersOf(const QImage& sheet, const QString& key, size_t cou
     return values.size() == count ? values : std::vector<qreal>{};
 }
 
-bool inkInside(const PaintedCell& cell, const char* what)
-{
-    // Ink on the canvas's edge may have been cut off.
-    if (cell.canvas.rect().adjusted(1, 1, -1, -1).contains(cell.ink))
-        return true;
-    std::fprintf(stderr, "the %s's letters reach the edge of their cell\n", what);
-    return false;
-}
-
-} // namespace
+} // namespace painted
 
 namespace background {
 
@@ -128,13 +134,13 @@ QImage BackgroundTextSheet::paint(const QFont& font)
     QString dpi;
     {
         // The caption's text rectangle is made as wide as the caption, so that it is painted unclipped.
-        QImage probe = transparentCanvas(QSize(1, 1));
+        QImage probe = painted::transparentCanvas(QSize(1, 1));
         QPainter p(&probe);
         p.setFont(font);
         const QRectF bounds = p.boundingRect(QRectF(0, 0, 1, background::FooterHeight),
                                              Qt::AlignVCenter | Qt::AlignLeft, Caption);
         const int width = int(std::ceil(bounds.width()));
-        PaintedCell cell{transparentCanvas(QSize(width + 2 * CellMargin, background::FooterHeight + 2 * CellMargin)),
+        PaintedCell cell{painted::transparentCanvas(QSize(width + 2 * CellMargin, background::FooterHeight + 2 * CellMargin)),
                          {}, QPoint(CellMargin, CellMargin), {}};
         QPainter c(&cell.canvas);
         c.setFont(font);
@@ -144,8 +150,8 @@ QImage BackgroundTextSheet::paint(const QFont& font)
             &drawn);
         c.end();
         drawn.translate(-cell.origin);
-        cell.extra = numbers({drawn.x(), drawn.y(), drawn.width(), drawn.height()});
-        cell.ink = inkOf(cell.canvas);
+        cell.extra = painted::numbersText({drawn.x(), drawn.y(), drawn.width(), drawn.height()});
+        cell.ink = painted::inkOf(cell.canvas);
         if (!inkInside(cell, "caption"))
             return {};
         dpi = QString::number(cell.canvas.logicalDpiX()) + u' ' + QString::number(cell.canvas.logicalDpiY());
@@ -153,7 +159,7 @@ QImage BackgroundTextSheet::paint(const QFont& font)
     }
     QRectF titleBounds;
     {
-        QImage probe = transparentCanvas(QSize(1, 1));
+        QImage probe = painted::transparentCanvas(QSize(1, 1));
         QPainter p(&probe);
         p.setFont(titleFont(font));
         titleBounds = p.boundingRect(QRectF(0, 0, 1, 1), Qt::AlignCenter, Title);
@@ -162,12 +168,12 @@ QImage BackgroundTextSheet::paint(const QFont& font)
         // The name is centred: an area of the cell's parities places it at whole pixels from the cell.
         const QSize size(2 * CellMargin + evenCeil(titleBounds.width()) + (parity & 1),
                          2 * CellMargin + evenCeil(titleBounds.height()) + (parity >> 1));
-        PaintedCell cell{transparentCanvas(size), {}, QPoint(0, 0), {}};
+        PaintedCell cell{painted::transparentCanvas(size), {}, QPoint(0, 0), {}};
         QPainter c(&cell.canvas);
         background::drawTitle(c, cell.canvas.rect(), font);
         c.end();
-        cell.extra = numbers({qreal(size.width()), qreal(size.height())});
-        cell.ink = inkOf(cell.canvas);
+        cell.extra = painted::numbersText({qreal(size.width()), qreal(size.height())});
+        cell.ink = painted::inkOf(cell.canvas);
         if (!inkInside(cell, "name"))
             return {};
         cells.push_back(std::move(cell));
@@ -179,7 +185,7 @@ QImage BackgroundTextSheet::paint(const QFont& font)
         width = std::max(width, cell.ink.width());
         height += cell.ink.height();
     }
-    QImage sheet = transparentCanvas(QSize(width, height));
+    QImage sheet = painted::transparentCanvas(QSize(width, height));
     QPainter p(&sheet);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     int y = 0;
@@ -188,7 +194,7 @@ QImage BackgroundTextSheet::paint(const QFont& font)
         const PaintedCell& cell = cells[i];
         p.drawImage(QPoint(0, y), cell.canvas, cell.ink);
         const QPoint offset = cell.ink.topLeft() - cell.origin;
-        sheet.setText(keys[i], numbers({0, qreal(y), qreal(cell.ink.width()), qreal(cell.ink.height()),
+        sheet.setText(keys[i], painted::numbersText({0, qreal(y), qreal(cell.ink.width()), qreal(cell.ink.height()),
                                         qreal(offset.x()), qreal(offset.y())}) +
                                    u' ' + cell.extra);
         y += cell.ink.height();
@@ -204,12 +210,12 @@ BackgroundTextSheet::BackgroundTextSheet(const QImage& sheet)
     const auto cellOf = [](const std::vector<qreal>& v) {
         return Cell{QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3])), QPoint(int(v[4]), int(v[5]))};
     };
-    const std::vector<qreal> caption = numbersOf(sheet, u"caption"_s, 10);
-    const std::vector<qreal> dpi = numbersOf(sheet, u"dpi"_s, 2);
+    const std::vector<qreal> caption = painted::numbersOf(sheet, u"caption"_s, 10);
+    const std::vector<qreal> dpi = painted::numbersOf(sheet, u"dpi"_s, 2);
     if (caption.empty() || dpi.empty())
         return;
     for (int parity = 0; parity < 4; ++parity) {
-        const std::vector<qreal> title = numbersOf(sheet, u"title"_s + QString::number(parity), 8);
+        const std::vector<qreal> title = painted::numbersOf(sheet, u"title"_s + QString::number(parity), 8);
         if (title.empty())
             return;
         m_titles[parity] = cellOf(title);

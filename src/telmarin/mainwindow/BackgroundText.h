@@ -4,10 +4,27 @@
 #include <QImage>
 #include <QRect>
 
+#include <initializer_list>
+#include <vector>
+
 class QPainter;
 class QPaintDevice;
 
 namespace telmarin {
+
+/// Pieces of the pictures painted at build time for the main window.
+namespace painted {
+/// A transparent premultiplied canvas of `size`.
+QImage transparentCanvas(const QSize& size);
+/// The smallest rectangle holding every pixel of `canvas` that is not fully transparent.
+QRect inkOf(const QImage& canvas);
+/// Whether `ink` keeps off the edges of `canvas`: ink on an edge may have been cut off there.
+bool inkClearOfEdges(const QImage& canvas, const QRect& ink);
+/// `values` as the text of a picture's key: numbers apart by spaces, exact.
+QString numbersText(std::initializer_list<qreal> values);
+/// `count` numbers from the picture's text `key`; empty when there are not as many.
+std::vector<qreal> numbersOf(const QImage& picture, const QString& key, size_t count);
+} // namespace painted
 
 /// The texts of the main window's background: the caption on the footer strip, and the programme's name
 /// centred above it while no main picture is shown.

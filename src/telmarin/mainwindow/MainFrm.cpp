@@ -4,6 +4,8 @@
 #include "core/ProgramInfo.h"
 #include "platform/DocumentOpener.h"
 #include "platform/MessageBox.h"
+#include "telmarin/mainwindow/PaintedTexts.h"
+#include "telmarin/mainwindow/TitleLabel.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -100,19 +102,10 @@ QWidget* MainFrm::makeTopBar(QWidget* parent)
 {
     auto* bar = new QFrame(parent);
     bar->setObjectName(u"RzPanel2"_s);
-    bar->setStyleSheet(u"#RzPanel2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #2f6db5, "
-                       u"stop:1 #1f4e8c); } #RzPanel2 QToolButton { color: white; font-weight: bold; padding: 4px 10px; }"
-                       // The platform's light pressed and hover faces would hide the white captions
-                       // (the menu button stays in that face after its menu closes).
-                       u"#RzPanel2 QToolButton:hover, #RzPanel2 QToolButton:pressed, #RzPanel2 QToolButton:checked "
-                       u"{ background: rgba(255, 255, 255, 60); border: 1px solid rgba(255, 255, 255, 140); "
-                       u"border-radius: 3px; }"_s);
+    bar->setStyleSheet(title::barStyleSheet());
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(8, 4, 8, 4);
-    auto* title = new QLabel(u"TELMARIN"_s, bar);
-    title->setObjectName(u"Image1"_s);
-    title->setStyleSheet(u"color: white; font-size: 18px; font-weight: bold;"_s);
-    layout->addWidget(title);
+    layout->addWidget(new TitleLabel(titleTexts(), bar));
     layout->addSpacing(24);
 
     QToolButton* home = addBarButton(bar, u"BtnHome"_s, u"ANA SAYFA"_s);

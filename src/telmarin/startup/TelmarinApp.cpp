@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "telmarin/TDm.h"
 #include "telmarin/mainwindow/MainFrm.h"
+#include "telmarin/mainwindow/PaintedTexts.h"
 #include "telmarin/startup/CatalogueServer.h"
 #include "telmarin/startup/TelmarinWindows.h"
 
@@ -48,7 +49,7 @@ int runTelmarin(int argc, char** argv)
     QApplication application(argc, argv);
     warmup.applicationReady();
     app::readToolGlyphsAhead();
-    readBackgroundTextsAhead();
+    readPaintedTextsAhead();
     const auto beforeTheApplicationEnds = qScopeGuard([] { app::StartupWarmup::finish(); });
     app::prepareApplication(application, u"Telmarin"_s);
     app::modules::useNetworkModule(app::modules::telmarinNetworkModule);
