@@ -309,6 +309,7 @@ BENCHMARK(stageSkew)->Unit(benchmark::kMillisecond);
 // vector passes on (argument 1) and off (0), so that both are timed in one run on the same core.
 struct CyclePictures
 {
+    cv::Mat prepared;     // the picture prepareFrame() gives the geometry step
     cv::Mat kept;         // the prepared picture, auto-cropped
     cv::Mat analysis;     // after brightness and intensity
     cv::Mat negativeGrey; // the density grey of its negative
@@ -325,8 +326,8 @@ const CyclePictures& cyclePictures()
         const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
         omr::PreparationBuffers buffers;
         const omr::PreparedFrame prepared = omr::prepareFrame(photoOfSize(640, 480).decoded, params, &buffers);
-        const cv::Mat picture = prepared.picture.clone();
-        c.geometry = omr::analyseGeometry(picture, params, &c.kept);
+        c.prepared = prepared.picture.clone();
+        c.geometry = omr::analyseGeometry(c.prepared, params, &c.kept);
         c.kept = c.kept.clone();
         omr::ops::brightnessThenIntensity(c.kept, c.analysis, 50, 10, 10, 80, 255, 100, &c.negativeGrey);
         c.balance = omr::ops::gainOffsetThenWhiteBalanceTables(c.kept, params.GainOffsetPasses, params.AutoWhitePasses);
@@ -346,6 +347,25 @@ struct WideSwitch
     WideSwitch(const WideSwitch&) = delete;
     WideSwitch& operator=(const WideSwitch&) = delete;
 };
+
+// The whole geometry step (auto crop, brightness, skew search, turned densities, peaks and box) on the prepared
+// picture, which stageGeometry's unrectified one is not: the passes below are its parts.
+void passGeometry(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const omr::FramePipelineParameters params = omr::DorvikaPipelineParameters();
+    const WideSwitch wide(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::analyseGeometry(c.prepared, params, nullptr));
+}
+
+void passAutoCrop(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const WideSwitch wide(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(omr::ops::autoCropRect(c.prepared, 6.0));
+}
 
 void passBrightness(benchmark::State& state)
 {
@@ -421,6 +441,8 @@ void passContrast(benchmark::State& state)
 }
 
 #define OMR_PASS(name) BENCHMARK(name)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)
+OMR_PASS(passGeometry);
+OMR_PASS(passAutoCrop);
 OMR_PASS(passBrightness);
 OMR_PASS(passEdges);
 OMR_PASS(passSkew);
