@@ -493,6 +493,52 @@ void intensity(cv::Mat& image, int low, int high, int change)
     }
 }
 
+namespace {
+
+// One pass of brightnessThenIntensity() over `source`, writing whichever of the picture (`target`), the density
+// grey of its negative and its bgrGrey() are not null, each of the source's size.
+void brightnessThenIntensityInto(const cv::Mat& source, cv::Mat* target, cv::Mat* negativeGrey, cv::Mat* grey,
+                                 const BrightnessSetting& setting)
+{
+    const BrightnessMap& map = setting.map;
+    const IntensityMap& tent = setting.tent;
+    const bool wideOn = wide::enabled();
+    const int cols = source.cols;
+    thread_local std::vector<uchar> spare; // the picture's row when only its greys are wanted
+    if (!target)
+        spare.resize(static_cast<size_t>(cols) * 3);
+    for (int y = 0; y < source.rows; ++y) {
+        const uchar* p = source.ptr<uchar>(y);
+        uchar* q = target ? target->ptr<uchar>(y) : nullptr;
+        uchar* n = negativeGrey ? negativeGrey->ptr<uchar>(y) : nullptr;
+        uchar* g = grey ? grey->ptr<uchar>(y) : nullptr;
+        int done = 0;
+        if (wideOn && setting.shortLines) {
+            done = wide::brightnessRowShort(p, cols, *setting.shortLines, q, n, g);
+            // Without the picture the source is only read: the last sixteen pixels again end the row.
+            if (!q && done < cols && cols >= 16)
+                done = cols - 16 + wide::brightnessRowShort(p + 3 * (cols - 16), 16, *setting.shortLines, nullptr,
+                                                             n ? n + cols - 16 : nullptr, g ? g + cols - 16 : nullptr);
+        }
+        if (wideOn && setting.lines)
+            done += wide::brightnessRow(p + 3 * done, cols - done, *setting.lines, q ? q + 3 * done : nullptr,
+                                        n ? n + done : nullptr, g ? g + done : nullptr);
+        for (int x = done; x < cols; ++x) {
+            const uchar* s = p + 3 * x;
+            uchar* t = q ? q + 3 * x : spare.data() + 3 * x;
+            int b = 0, gr = 0, r = 0;
+            map.apply(s, b, gr, r);
+            tent.apply(b, gr, r, t);
+            if (n)
+                n[x] = negativeDensity(t[0], t[1], t[2]);
+            if (g)
+                g[x] = wide::bgrGrey(t[0], t[1], t[2]);
+        }
+    }
+}
+
+} // namespace
+
 void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brightness, double contrast,
                              double saturation, int low, int high, int change, cv::Mat* negativeGrey)
 {
@@ -501,37 +547,20 @@ void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brig
         negativeGrey->create(source.size(), CV_8UC1);
     if (source.empty())
         return;
-    const BrightnessSetting& setting = brightnessSetting(brightness, contrast, saturation, low, high, change);
-    const BrightnessMap& map = setting.map;
-    const IntensityMap& tent = setting.tent;
-    const bool wideOn = wide::enabled();
-    for (int y = 0; y < source.rows; ++y) {
-        const uchar* p = source.ptr<uchar>(y);
-        uchar* q = target.ptr<uchar>(y);
-        uchar* n = negativeGrey ? negativeGrey->ptr<uchar>(y) : nullptr;
-        int done = 0;
-        if (wideOn && setting.shortLines)
-            done = wide::brightnessRowShort(p, source.cols, *setting.shortLines, q, n);
-        if (wideOn && setting.lines)
-            done += wide::brightnessRow(p + 3 * done, source.cols - done, *setting.lines, q + 3 * done,
-                                        n ? n + done : nullptr);
-        p += 3 * done;
-        q += 3 * done;
-        if (negativeGrey) {
-            for (int x = done; x < source.cols; ++x, p += 3, q += 3) {
-                int b = 0, g = 0, r = 0;
-                map.apply(p, b, g, r);
-                tent.apply(b, g, r, q);
-                n[x] = negativeDensity(q[0], q[1], q[2]);
-            }
-        } else {
-            for (int x = done; x < source.cols; ++x, p += 3, q += 3) {
-                int b = 0, g = 0, r = 0;
-                map.apply(p, b, g, r);
-                tent.apply(b, g, r, q);
-            }
-        }
-    }
+    brightnessThenIntensityInto(source, &target, negativeGrey, nullptr,
+                                brightnessSetting(brightness, contrast, saturation, low, high, change));
+}
+
+void brightnessThenIntensityGrey(const cv::Mat& source, cv::Mat& grey, double brightness, double contrast,
+                                 double saturation, int low, int high, int change, cv::Mat* negativeGrey)
+{
+    grey.create(source.size(), CV_8UC1);
+    if (negativeGrey)
+        negativeGrey->create(source.size(), CV_8UC1);
+    if (source.empty())
+        return;
+    brightnessThenIntensityInto(source, nullptr, negativeGrey, &grey,
+                                brightnessSetting(brightness, contrast, saturation, low, high, change));
 }
 
 void cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high)
@@ -550,8 +579,9 @@ cv::Mat edgeMap(const cv::Mat& image)
         cv::cvtColor(image, grey, cv::COLOR_BGR2GRAY);
     else
         grey = image;
-    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0.8);
-    cannyEdges(grey, edges, 60, 150);
+    cv::Mat blurred; // not in place: a grey picture is the caller's
+    cv::GaussianBlur(grey, blurred, cv::Size(3, 3), 0.8);
+    cannyEdges(blurred, edges, 60, 150);
     return edges;
 }
 
@@ -833,8 +863,9 @@ double detectSkew(const cv::Mat& image, int resampleWidth, double range, double 
     if (resampleWidth <= 0 || edgeDetect) {
         edges = edgeMap(copy);
     } else {
-        cv::Mat grey;
-        cv::cvtColor(copy, grey, cv::COLOR_BGR2GRAY);
+        cv::Mat grey = copy;
+        if (copy.channels() == 3)
+            cv::cvtColor(copy, grey, cv::COLOR_BGR2GRAY);
         cv::threshold(grey, edges, 127, 255, cv::THRESH_BINARY_INV);
     }
     return strongestLineAngle(edges, range, precision, true);

@@ -41,11 +41,17 @@ void intensity(cv::Mat& image, int low = 80, int high = 255, int change = 100);
 void brightnessThenIntensity(const cv::Mat& source, cv::Mat& target, double brightness, double contrast,
                              double saturation, int low, int high, int change, cv::Mat* negativeGrey = nullptr);
 
+/// brightnessThenIntensity() giving only the picture's grey (cv::COLOR_BGR2GRAY) in `grey`, and with
+/// `negativeGrey` its negativeDensityGrey() there, in one pass without writing the picture.
+void brightnessThenIntensityGrey(const cv::Mat& source, cv::Mat& grey, double brightness, double contrast,
+                                 double saturation, int low, int high, int change, cv::Mat* negativeGrey = nullptr);
+
 /// cv::Canny(grey, edges, low, high) of an 8-bit plane (3-pixel aperture, L1 gradient), the same bytes; a pass of our
 /// own where the wide vector passes are on.
 void cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high);
 
-/// Edge map used by the skew search: grey, light smoothing, Canny with hysteresis. 255 = edge.
+/// Edge map used by the skew search: grey (of a BGR picture; a grey one as it is), light smoothing, Canny with
+/// hysteresis. 255 = edge.
 cv::Mat edgeMap(const cv::Mat& image);
 
 /// Hough search of the strongest straight line over angles −range/2 .. +range/2 degrees around horizontal in
@@ -59,8 +65,8 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision =
 /// not a whole number take a pass of our own.
 void areaResize(const cv::Mat& source, cv::Mat& target, cv::Size size);
 
-/// Skew of the image: on a copy, scaled to resampleWidth when above 0 (proportions kept), reduced to an edge
-/// map, then strongestLineAngle() coarse to fine. The image itself is not changed.
+/// Skew of the image (BGR or grey): on a copy, scaled to resampleWidth when above 0 (proportions kept), reduced
+/// to an edge map, then strongestLineAngle() coarse to fine. The image itself is not changed.
 double detectSkew(const cv::Mat& image, int resampleWidth, double range, double precision = 0.1,
                   bool edgeDetect = false);
 

@@ -480,7 +480,7 @@ OMR_WIDE_TARGET inline __m256i brightened(const LineLanes& own, __m256i vAndOne,
 } // namespace
 
 OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessLines& lines, uchar* out,
-                                  uchar* negativeGrey)
+                                  uchar* negativeGrey, uchar* grey)
 {
     const LineLanes own = lineLanes(lines.own);
     const LineLanes other = lineLanes(lines.other);
@@ -498,6 +498,8 @@ OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessL
     const __m256i weightsRG = _mm256_set1_epi32(21 | (71 << 16));
     const __m256i byHundred = _mm256_set1_epi32(5243); // x div 100 = (x · 5243) >> 19 for x below 43699
     const __m256i lowByte = _mm256_set1_epi32(0xff);
+    const __m256i greyBG = _mm256_set1_epi32(kGreyB | (kGreyG << 16));
+    const __m256i greyR = _mm256_set1_epi32(kGreyR | (kGreyHalf << 16));
     int x = 0;
     for (; x + 8 <= count; x += 8) {
         const Channels p = loadPixels(row + 3 * x);
@@ -523,13 +525,19 @@ OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessL
         const __m256i nb = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(b, add), top), lowByte);
         const __m256i ng = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(g, add), top), lowByte);
         const __m256i nr = _mm256_and_si256(_mm256_min_epi32(_mm256_add_epi32(r, add), top), lowByte);
-        storePixels(nb, ng, nr, out + 3 * x);
+        if (out)
+            storePixels(nb, ng, nr, out + 3 * x);
         if (negativeGrey) {
             // 21·R + 71·G in one multiply-add of the pair (R, G), then 8·B; the difference from 25500 fits 16 bits.
             const __m256i rg = _mm256_or_si256(nr, _mm256_slli_epi32(ng, 16));
             const __m256i weighted = _mm256_add_epi32(_mm256_madd_epi16(rg, weightsRG), _mm256_slli_epi32(nb, 3));
-            const __m256i grey = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_sub_epi32(whiteSum, weighted), byHundred), 19);
-            storeBytes(grey, negativeGrey + x);
+            const __m256i density = _mm256_srli_epi32(_mm256_madd_epi16(_mm256_sub_epi32(whiteSum, weighted), byHundred), 19);
+            storeBytes(density, negativeGrey + x);
+        }
+        if (grey) {
+            const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_or_si256(nb, _mm256_slli_epi32(ng, 16)), greyBG),
+                                                 _mm256_madd_epi16(_mm256_or_si256(nr, one), greyR));
+            storeBytes(_mm256_srli_epi32(sum, 15), grey + x);
         }
     }
     return x;
@@ -537,7 +545,7 @@ OMR_WIDE_TARGET int brightnessRow(const uchar* row, int count, const BrightnessL
 
 #else
 
-int brightnessRow(const uchar*, int, const BrightnessLines&, uchar*, uchar*)
+int brightnessRow(const uchar*, int, const BrightnessLines&, uchar*, uchar*, uchar*)
 {
     return 0;
 }
@@ -707,7 +715,7 @@ OMR_WIDE_TARGET inline __m256i shortBrightened(const ShortSum& s, __m256i c, __m
 // take it below 0, whose low byte the plain pass stores.
 template <bool Taken>
 OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const BrightnessShortLines& lines,
-                                         uchar* out, uchar* negativeGrey)
+                                         uchar* out, uchar* negativeGrey, uchar* grey)
 {
     // (c, the 16-bit part) times (spread, 1); (B + G + R, 1024) times (otherWhole, base)
     const __m256i spreadAndOne = _mm256_set1_epi32(static_cast<uint16_t>(lines.spread) | (1 << 16));
@@ -729,6 +737,10 @@ OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const Brig
     const __m256i whiteSum = set16(25500);
     const __m256i redGreen = set16(21 | (71 << 8));
     const __m256i byHundred = set16(5243); // x div 100 = (x · 5243) >> 19 for x below 43699
+    // (B, G) and (R, 1) pairs times the grey's weights and its rounding half, summed in 32 bits
+    const __m256i greyBG = _mm256_set1_epi32(kGreyB | (kGreyG << 16));
+    const __m256i greyR = _mm256_set1_epi32(kGreyR | (kGreyHalf << 16));
+    const __m256i one = set16(1);
     int x = 0;
     for (; x + 16 <= count; x += 16) {
         const ShortChannels p = loadShortPixels(row + 3 * x);
@@ -759,19 +771,31 @@ OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const Brig
             ng = _mm256_min_epi16(_mm256_add_epi16(g, size), top);
             nr = _mm256_min_epi16(_mm256_add_epi16(r, size), top);
         }
-        storeShortPixels(nb, ng, nr, out + 3 * x);
+        if (out)
+            storeShortPixels(nb, ng, nr, out + 3 * x);
         if (negativeGrey) {
             // 21·R + 71·G by the byte multiply-add of the pair (R, G), then 8·B: at most 25500, and so is the
             // difference from 25500.
             const __m256i rg = _mm256_or_si256(nr, _mm256_slli_epi16(ng, 8));
             const __m256i weighted =
                 _mm256_add_epi16(_mm256_maddubs_epi16(rg, redGreen), _mm256_slli_epi16(nb, 3));
-            const __m256i grey =
+            const __m256i density =
                 _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_sub_epi16(whiteSum, weighted), byHundred), 3);
-            const __m256i bytes = _mm256_packus_epi16(grey, grey);
+            const __m256i bytes = _mm256_packus_epi16(density, density);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x), _mm256_castsi256_si128(bytes));
             _mm_storel_epi64(reinterpret_cast<__m128i*>(negativeGrey + x + 8),
                              _mm256_extracti128_si256(bytes, 1));
+        }
+        if (grey) {
+            // Pixels 0..3 and 8..11 in the low products, 4..7 and 12..15 in the high ones: packed back in order.
+            const __m256i low4 = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(nb, ng), greyBG),
+                                                  _mm256_madd_epi16(_mm256_unpacklo_epi16(nr, one), greyR));
+            const __m256i high4 = _mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(nb, ng), greyBG),
+                                                   _mm256_madd_epi16(_mm256_unpackhi_epi16(nr, one), greyR));
+            const __m256i words = _mm256_packs_epi32(_mm256_srli_epi32(low4, 15), _mm256_srli_epi32(high4, 15));
+            const __m256i bytes = _mm256_packus_epi16(words, words);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(grey + x), _mm256_castsi256_si128(bytes));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(grey + x + 8), _mm256_extracti128_si256(bytes, 1));
         }
     }
     return x;
@@ -780,15 +804,15 @@ OMR_WIDE_TARGET int brightnessRowShortOf(const uchar* row, int count, const Brig
 } // namespace
 
 OMR_WIDE_TARGET int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines,
-                                       uchar* out, uchar* negativeGrey)
+                                       uchar* out, uchar* negativeGrey, uchar* grey)
 {
-    return lines.sign < 0 ? brightnessRowShortOf<true>(row, count, lines, out, negativeGrey)
-                          : brightnessRowShortOf<false>(row, count, lines, out, negativeGrey);
+    return lines.sign < 0 ? brightnessRowShortOf<true>(row, count, lines, out, negativeGrey, grey)
+                          : brightnessRowShortOf<false>(row, count, lines, out, negativeGrey, grey);
 }
 
 #else
 
-int brightnessRowShort(const uchar*, int, const BrightnessShortLines&, uchar*, uchar*)
+int brightnessRowShort(const uchar*, int, const BrightnessShortLines&, uchar*, uchar*, uchar*)
 {
     return 0;
 }
@@ -1121,10 +1145,9 @@ OMR_WIDE_TARGET void cannyOfPadded(const cv::Mat& padded, int rows, int cols, cv
     }
 }
 
-// (b·3735 + g·19235 + r·9798 + 2^14) >> 15: cv::cvtColor's COLOR_BGR2GRAY of bytes.
 inline uchar greyOf(const uchar* p)
 {
-    return static_cast<uchar>((p[0] * 3735 + p[1] * 19235 + p[2] * 9798 + 16384) >> 15);
+    return bgrGrey(p[0], p[1], p[2]);
 }
 
 // The grey of `cols` BGR pixels, eight at a time: each lane takes four pixels (12 bytes), the (b, g) and (r, 1)
@@ -1209,11 +1232,12 @@ OMR_WIDE_TARGET bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, in
 
 OMR_WIDE_TARGET bool edgeMap(const cv::Mat& image, cv::Mat& edges, int low, int high)
 {
-    if (!enabled() || image.type() != CV_8UC3 || image.empty() || low < 0 || high < low
-        || image.datastart == edges.datastart)
+    if (!enabled() || (image.type() != CV_8UC3 && image.type() != CV_8UC1) || image.empty() || low < 0
+        || high < low || image.datastart == edges.datastart)
         return false;
     const int rows = image.rows;
     const int cols = image.cols;
+    const bool colour = image.type() == CV_8UC3;
     // Three grey rows, rolled, each with its reflected neighbours (OpenCV's default border for the blur).
     const size_t width = static_cast<size_t>(cols) + 2;
     thread_local std::vector<uchar> greys;
@@ -1221,7 +1245,10 @@ OMR_WIDE_TARGET bool edgeMap(const cv::Mat& image, cv::Mat& edges, int low, int 
     auto greyAt = [&](int y) { return greys.data() + static_cast<size_t>(y % 3) * width; };
     auto makeGrey = [&](int y) {
         uchar* g = greyAt(y);
-        greyRow(image.ptr<uchar>(y), cols, g + 1);
+        if (colour)
+            greyRow(image.ptr<uchar>(y), cols, g + 1);
+        else
+            std::memcpy(g + 1, image.ptr<uchar>(y), static_cast<size_t>(cols));
         g[0] = g[cols > 1 ? 2 : 1];
         g[cols + 1] = g[cols > 1 ? cols - 1 : 1];
     };

@@ -74,10 +74,22 @@ struct BrightnessLines
     int32_t sign = 1;
 };
 
-/// The whole groups of eight pixels of a row of `count` BGR pixels through `lines` into `out`, and the negative's
-/// density grey of each result into `negativeGrey` unless it is null; gives the number of pixels done (the caller
-/// does the rest).
-int brightnessRow(const uchar* row, int count, const BrightnessLines& lines, uchar* out, uchar* negativeGrey);
+/// cv::cvtColor's COLOR_BGR2GRAY of one pixel: (b·3735 + g·19235 + r·9798 + 2^14) >> 15.
+constexpr int32_t kGreyB = 3735;
+constexpr int32_t kGreyG = 19235;
+constexpr int32_t kGreyR = 9798;
+constexpr int32_t kGreyHalf = 1 << 14;
+
+inline uchar bgrGrey(int b, int g, int r)
+{
+    return static_cast<uchar>((b * kGreyB + g * kGreyG + r * kGreyR + kGreyHalf) >> 15);
+}
+
+/// The whole groups of eight pixels of a row of `count` BGR pixels through `lines` into `out`, the negative's
+/// density grey of each result into `negativeGrey` and its bgrGrey() into `grey`, each unless it is null; gives
+/// the number of pixels done (the caller does the rest).
+int brightnessRow(const uchar* row, int count, const BrightnessLines& lines, uchar* out, uchar* negativeGrey,
+                  uchar* grey = nullptr);
 
 /// A whole-number function of x for 16-bit lanes: whole·x + lift + (((x + shift)·fraction + 2^14) >> 15), the
 /// last term as the rounding high multiply of two 16-bit numbers gives it (fraction in 0..32767, x + shift in
@@ -117,7 +129,7 @@ struct BrightnessShortLines
 /// brightnessRow() sixteen pixels at a time through `lines`: the whole groups of sixteen, gives the number
 /// done.
 int brightnessRowShort(const uchar* row, int count, const BrightnessShortLines& lines, uchar* out,
-                       uchar* negativeGrey);
+                       uchar* negativeGrey, uchar* grey = nullptr);
 
 /// Per channel c of interleaved BGR bytes x, clamp((slope[c]·x + scale·offset[c]) >> shift, 0, 255): 16-bit
 /// factors, the sum in 32 bits.
@@ -148,9 +160,9 @@ int largestBin(const int* a0, const int* a1, const int* a2, const int* a3, size_
 /// tangent tests, then every candidate above `low` joined (8-connected) to one above `high`. False when not handled.
 bool cannyEdges(const cv::Mat& grey, cv::Mat& edges, int low, int high);
 
-/// cannyEdges() of an 8-bit BGR picture taken to grey (cv::COLOR_BGR2GRAY) and blurred 3x3 with sigma 0.8
-/// (cv::GaussianBlur, its default border), the same bytes as those three OpenCV calls, in one pass over the picture.
-/// False when not handled.
+/// cannyEdges() of an 8-bit BGR picture taken to grey (cv::COLOR_BGR2GRAY), or of an 8-bit grey one, blurred 3x3
+/// with sigma 0.8 (cv::GaussianBlur, its default border), the same bytes as those OpenCV calls, in one pass over the
+/// picture. False when not handled.
 bool edgeMap(const cv::Mat& image, cv::Mat& edges, int low, int high);
 
 } // namespace omr::ops::wide

@@ -37,7 +37,11 @@ FrameGeometry analyseGeometry(const cv::Mat& conditioned, const FramePipelinePar
         *autoCropped = kept; // the reading image starts from the auto-cropped frame
     thread_local cv::Mat analysis; // kept between frames: the same size every time
     thread_local cv::Mat negativeGrey; // what the density histograms sum of its negative, written in the same pass
-    ops::brightnessThenIntensity(kept, analysis, 50, 10, 10, 80, 255, 100, &negativeGrey);
+    // Searched at full size, the skew needs only the picture's grey, which the pass gives without the picture.
+    if (params.SkewResampleWidth <= 0)
+        ops::brightnessThenIntensityGrey(kept, analysis, 50, 10, 10, 80, 255, 100, &negativeGrey);
+    else
+        ops::brightnessThenIntensity(kept, analysis, 50, 10, 10, 80, 255, 100, &negativeGrey);
     g.skewAngle = ops::detectSkew(analysis, params.SkewResampleWidth, params.SkewAngleRange, 0.1, params.SkewEdgeDetect);
     ops::rotatedDensityOfGrey(negativeGrey, g.skewAngle, g.vertical, g.horizontal, 50, 50);
     g.xPeaks = FindBorderPeaks(g.horizontal);

@@ -663,6 +663,8 @@ void expectBrightnessEqualsPlain(const BrightnessCase& c)
             const cv::Vec3b p = expected.at<cv::Vec3b>(y, x);
             expectedGrey.at<uchar>(y, x) = uchar((21 * (255 - p[2]) + 71 * (255 - p[1]) + 8 * (255 - p[0])) / 100);
         }
+    cv::Mat expectedLuma; // the grey the skew search takes of the picture
+    cv::cvtColor(expected, expectedLuma, cv::COLOR_BGR2GRAY);
     // The same pixels in rows of other widths, so that every value goes through each way a row is cut: runs
     // of sixteen pixels (the wide rows), of eight (a row too narrow for sixteen), both in one row, eight and
     // a rest.
@@ -680,6 +682,16 @@ void expectBrightnessEqualsPlain(const BrightnessCase& c)
                                      c.change, &negativeGrey);
         EXPECT_EQ(cv::countNonZero(expected.reshape(1, rows) != again.reshape(1)), 0);
         EXPECT_EQ(cv::countNonZero(expectedGrey.reshape(1, rows) != negativeGrey), 0);
+        // Only the picture's grey and the density grey, the picture not written.
+        cv::Mat luma, lumaDensity;
+        ops::brightnessThenIntensityGrey(picture, luma, c.brightness, c.contrast, c.saturation, c.low, c.high,
+                                         c.change, &lumaDensity);
+        EXPECT_EQ(cv::countNonZero(expectedLuma.reshape(1, rows) != luma), 0);
+        EXPECT_EQ(cv::countNonZero(expectedGrey.reshape(1, rows) != lumaDensity), 0);
+        cv::Mat lumaAlone;
+        ops::brightnessThenIntensityGrey(picture, lumaAlone, c.brightness, c.contrast, c.saturation, c.low, c.high,
+                                         c.change);
+        EXPECT_EQ(cv::countNonZero(expectedLuma.reshape(1, rows) != lumaAlone), 0);
     }
     // A part that starts inside a row and whose rows end in a run of sixteen, one of eight and a rest.
     const cv::Rect cut(5, 7, 16 + 8 + 5, 17);
@@ -688,6 +700,11 @@ void expectBrightnessEqualsPlain(const BrightnessCase& c)
                                  c.change, &partGrey);
     EXPECT_EQ(cv::countNonZero(expected(cut).reshape(1) != partFused.reshape(1)), 0);
     EXPECT_EQ(cv::countNonZero(expectedGrey(cut) != partGrey), 0);
+    cv::Mat partLuma, partLumaDensity;
+    ops::brightnessThenIntensityGrey(all(cut), partLuma, c.brightness, c.contrast, c.saturation, c.low, c.high,
+                                     c.change, &partLumaDensity);
+    EXPECT_EQ(cv::countNonZero(expectedLuma(cut) != partLuma), 0);
+    EXPECT_EQ(cv::countNonZero(expectedGrey(cut) != partLumaDensity), 0);
     // The separate operations on an odd-sized part.
     const cv::Rect part(5, 7, 33, 17);
     cv::Mat separate = all(part).clone();
@@ -1099,10 +1116,10 @@ TEST_P(ColourEdgeMap, EqualsOpenCVsGreyBlurAndCanny)
 {
     const ColourEdgeCase c = GetParam();
     const cv::Mat m = noiseWithShapes(c.rows, c.cols, CV_8UC3, c.shapes, c.blur, uint64_t(c.cols * 13 + c.rows * 3 + c.shapes));
-    cv::Mat grey, expected;
+    cv::Mat grey, blurred, expected;
     cv::cvtColor(m, grey, cv::COLOR_BGR2GRAY);
-    cv::GaussianBlur(grey, grey, cv::Size(3, 3), 0.8);
-    cv::Canny(grey, expected, 60, 150);
+    cv::GaussianBlur(grey, blurred, cv::Size(3, 3), 0.8);
+    cv::Canny(blurred, expected, 60, 150);
     if (c.cols >= 16 && c.rows >= 9) {
         EXPECT_GT(cv::countNonZero(expected), 0) << "a picture without edges tests little";
     }
@@ -1111,6 +1128,10 @@ TEST_P(ColourEdgeMap, EqualsOpenCVsGreyBlurAndCanny)
         const cv::Mat got = ops::edgeMap(m);
         ASSERT_EQ(got.size(), expected.size());
         EXPECT_EQ(cv::countNonZero(got != expected), 0) << wide;
+        // The same picture's grey gives the same edges.
+        const cv::Mat ofGrey = ops::edgeMap(grey);
+        ASSERT_EQ(ofGrey.size(), expected.size());
+        EXPECT_EQ(cv::countNonZero(ofGrey != expected), 0) << wide;
     }
     ops::useWideVectors(true);
 }
