@@ -119,26 +119,23 @@ int firstQuietLine(const std::vector<double>& sums, double average, double toler
 
 } // namespace
 
-cv::Rect autoCropRect(const cv::Mat& image, double borderRate)
+namespace {
+
+// The sum of each row's bytes into rows[y] and of each byte column (cols · channels of them) into columns[i], of an
+// 8-bit picture. The columns are gathered in 16-bit lanes for up to 256 rows at a time and then in 32-bit ones
+// (below 2^32 for any picture under 16 million rows).
+void byteSums(const cv::Mat& image, uint64_t* rows, uint32_t* columns)
 {
-    const cv::Rect whole(0, 0, image.cols, image.rows);
-    if (image.rows < 2 || image.cols < 2 || borderRate <= 0)
-        return whole;
-    std::vector<double> rowSums(static_cast<size_t>(image.rows), 0.0);
-    std::vector<double> colSums(static_cast<size_t>(image.cols), 0.0);
-    // Whole sums of R+G+B. A row's is the sum of its bytes; a column's is gathered per byte of the row (each byte
-    // keeps its channel), in 16-bit lanes for up to 256 rows at a time and then in 32-bit ones (below 2^31 for any
-    // picture under a million rows), and its three bytes are added at the end.
-    const int bytes = image.cols * 3;
+    const int bytes = image.cols * image.channels();
     thread_local std::vector<uint16_t> recent;
-    thread_local std::vector<uint32_t> total;
     recent.assign(static_cast<size_t>(bytes), 0);
-    total.assign(static_cast<size_t>(bytes), 0);
+    std::fill(columns, columns + bytes, 0u);
     uint16_t* const acc = recent.data();
+    const bool wideOn = wide::enabled();
     for (int y = 0; y < image.rows; ++y) {
         const uchar* p = image.ptr<uchar>(y);
         uint64_t rowAcc = 0;
-        int i = 0;
+        int i = wideOn ? wide::addRowBytes(p, bytes, acc, rowAcc) : 0;
 #if OMR_SSE2
         const __m128i zero = _mm_setzero_si128();
         __m128i rowVec = zero;
@@ -150,21 +147,40 @@ cv::Rect autoCropRect(const cv::Mat& image, double borderRate)
             _mm_storeu_si128(lo, _mm_add_epi16(_mm_loadu_si128(lo), _mm_unpacklo_epi8(v, zero)));
             _mm_storeu_si128(hi, _mm_add_epi16(_mm_loadu_si128(hi), _mm_unpackhi_epi8(v, zero)));
         }
-        rowAcc = static_cast<uint64_t>(_mm_cvtsi128_si64(rowVec))
+        rowAcc += static_cast<uint64_t>(_mm_cvtsi128_si64(rowVec))
             + static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(rowVec, rowVec)));
 #endif
         for (; i < bytes; ++i) {
             rowAcc += p[i];
             acc[i] = static_cast<uint16_t>(acc[i] + p[i]);
         }
-        rowSums[static_cast<size_t>(y)] = static_cast<double>(rowAcc) / 3.0;
+        rows[y] = rowAcc;
         if ((y + 1) % 256 == 0 || y + 1 == image.rows) {
             for (int k = 0; k < bytes; ++k) {
-                total[static_cast<size_t>(k)] += acc[k];
+                columns[k] += acc[k];
                 acc[k] = 0;
             }
         }
     }
+}
+
+} // namespace
+
+cv::Rect autoCropRect(const cv::Mat& image, double borderRate)
+{
+    const cv::Rect whole(0, 0, image.cols, image.rows);
+    if (image.rows < 2 || image.cols < 2 || borderRate <= 0)
+        return whole;
+    // Whole sums of R+G+B: a row's is the sum of its bytes, a column's the sum of its three byte columns.
+    thread_local std::vector<uint64_t> rowTotals;
+    thread_local std::vector<uint32_t> total;
+    rowTotals.resize(static_cast<size_t>(image.rows));
+    total.resize(static_cast<size_t>(image.cols) * 3);
+    byteSums(image, rowTotals.data(), total.data());
+    std::vector<double> rowSums(static_cast<size_t>(image.rows), 0.0);
+    std::vector<double> colSums(static_cast<size_t>(image.cols), 0.0);
+    for (int y = 0; y < image.rows; ++y)
+        rowSums[static_cast<size_t>(y)] = static_cast<double>(rowTotals[static_cast<size_t>(y)]) / 3.0;
     thread_local std::vector<int32_t> colAcc;
     colAcc.resize(static_cast<size_t>(image.cols));
     int32_t* const cols = colAcc.data();
@@ -676,7 +692,7 @@ int largestBinBound(const EdgeTiles& tiles, float c, float s, float shift, int b
     thread_local std::vector<int> change;
     thread_local std::vector<int> lows;
     thread_local std::vector<int> highs;
-    change.assign(static_cast<size_t>(bins) + 2, 0);
+    change.resize(static_cast<size_t>(bins) + 2);
     lows.resize(tiles.count.size());
     highs.resize(tiles.count.size());
     const bool right = s >= 0, down = c < 0; // the corner with the lowest bin
@@ -684,14 +700,16 @@ int largestBinBound(const EdgeTiles& tiles, float c, float s, float shift, int b
               lows.data(), useWide);
     houghBins((right ? tiles.left : tiles.right).data(), (down ? tiles.top : tiles.bottom).data(), n, c, s, shift,
               highs.data(), useWide);
+    // Every tile's bins lie between those of the corners of all points' box: only those changes are cleared.
+    const int from = houghBin(right ? tiles.maxX : tiles.minX, down ? tiles.maxY : tiles.minY, c, s, shift);
+    const int to = houghBin(right ? tiles.minX : tiles.maxX, down ? tiles.minY : tiles.maxY, c, s, shift);
     int* const d = change.data();
+    std::fill(d + from, d + to + 2, 0);
     const int* const k = tiles.count.data();
     for (int t = 0; t < n; ++t) {
         d[lows[static_cast<size_t>(t)]] += k[t];
         d[highs[static_cast<size_t>(t)] + 1] -= k[t];
     }
-    const int from = houghBin(right ? tiles.maxX : tiles.minX, down ? tiles.maxY : tiles.minY, c, s, shift);
-    const int to = houghBin(right ? tiles.minX : tiles.maxX, down ? tiles.minY : tiles.maxY, c, s, shift);
     int running = 0, largest = 0;
     for (int b = from; b <= to; ++b) {
         running += d[b];
@@ -1216,11 +1234,24 @@ void rotatedDensityOfGrey(const cv::Mat& grey, double angle, std::vector<int>& v
         horizontal.clear();
         return;
     }
+    thread_local std::vector<int64_t> rows;
+    thread_local std::vector<int64_t> cols;
+    if (angle == 0.0 && grey.channels() == 1) {
+        // Not turned: every pixel covered, each row and column of the grey summed as it is.
+        thread_local std::vector<uint64_t> rowTotals;
+        thread_local std::vector<uint32_t> colTotals;
+        rowTotals.resize(static_cast<size_t>(grey.rows));
+        colTotals.resize(static_cast<size_t>(grey.cols));
+        byteSums(grey, rowTotals.data(), colTotals.data());
+        rows.assign(rowTotals.begin(), rowTotals.end());
+        cols.assign(colTotals.begin(), colTotals.end());
+        vertical = scaledDensity(rows, verticalNorm);
+        horizontal = scaledDensity(cols, horizontalNorm);
+        return;
+    }
     const RotationMap map = rotationMap(grey.size(), angle);
     const cv::Vec3b bg = backgroundPixel(background);
     const int uncovered = negativeDensity(bg[0], bg[1], bg[2]);
-    thread_local std::vector<int64_t> rows;
-    thread_local std::vector<int64_t> cols;
     rows.assign(static_cast<size_t>(map.height), 0);
     cols.assign(static_cast<size_t>(map.width), 0);
     const uchar* const data = grey.data;

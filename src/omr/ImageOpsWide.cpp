@@ -869,6 +869,35 @@ int linesRow(uchar*, int, const ChannelLines&)
 
 #if OMR_WIDE
 
+OMR_WIDE_TARGET int addRowBytes(const uchar* p, int count, uint16_t* columns, uint64_t& sum)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i total = zero;
+    int i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        total = _mm256_add_epi64(total, _mm256_sad_epu8(v, zero));
+        __m256i* lo = reinterpret_cast<__m256i*>(columns + i);
+        __m256i* hi = reinterpret_cast<__m256i*>(columns + i + 16);
+        _mm256_storeu_si256(lo, _mm256_add_epi16(_mm256_loadu_si256(lo), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v))));
+        _mm256_storeu_si256(hi, _mm256_add_epi16(_mm256_loadu_si256(hi), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1))));
+    }
+    const __m128i half = _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    sum += static_cast<uint64_t>(_mm_cvtsi128_si64(half)) + static_cast<uint64_t>(_mm_extract_epi64(half, 1));
+    return i;
+}
+
+#else
+
+int addRowBytes(const uchar*, int, uint16_t*, uint64_t&)
+{
+    return 0;
+}
+
+#endif
+
+#if OMR_WIDE
+
 OMR_WIDE_TARGET void byteRange(const uchar* p, size_t count, int& lowest, int& highest)
 {
     int lo = 255, hi = 0;

@@ -145,6 +145,10 @@ struct ChannelLines
 /// pixels done (the caller maps the rest).
 int linesRow(uchar* row, int count, const ChannelLines& lines);
 
+/// Adds the whole groups of 32 of the `count` bytes from p to columns[0..) and their sum to `sum`; gives the
+/// number of bytes done (the caller adds the rest). Each column must stay below 65536.
+int addRowBytes(const uchar* p, int count, uint16_t* columns, uint64_t& sum);
+
 /// The smallest and largest of `count` bytes (count above 0).
 void byteRange(const uchar* p, size_t count, int& lowest, int& highest);
 

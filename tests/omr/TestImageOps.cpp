@@ -468,7 +468,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{65, 49, -6.3, {0, 20, 80, 1}}, TurnCase{640, 480, 4.1, {40, 30, 560, 420}},
                       TurnCase{2, 1, 0.0, {0, 0, 2, 1}}, TurnCase{9, 1, 0.0, {0, 0, 9, 1}},
                       TurnCase{1, 23, -0.3, {0, 0, 1, 23}}, TurnCase{611, 459, -4.6, {17, 23, 571, 401}},
-                      TurnCase{300, 37, 0.0, {3, 2, 291, 31}}));
+                      TurnCase{300, 37, 0.0, {3, 2, 291, 31}},
+                      // not turned, rows past 256 and a row of 32-byte groups, one of 16 and a rest
+                      TurnCase{627, 459, 0.0, {17, 23, 571, 401}}));
 
 } // namespace
 
@@ -921,7 +923,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CropCase{"oneRowTail", 21, 5, 1, 250}, CropCase{"saturatedTallPicture", 33, 700, 10, 255},
                       CropCase{"stripedTallPicture", 100, 700, 4, 255, true},
                       CropCase{"blackPicture", 40, 30, 0, 0}, CropCase{"frame", 640, 480, 25, 245},
-                      CropCase{"wideWhite", 1283, 300, 3, 255}),
+                      CropCase{"wideWhite", 1283, 300, 3, 255},
+                      // rows of 48 bytes: a group of 32 and one of 16
+                      CropCase{"groupsOf32And16", 16, 300, 2, 240}),
     [](const ::testing::TestParamInfo<CropCase>& p) { return std::string(p.param.name); });
 
 } // namespace
