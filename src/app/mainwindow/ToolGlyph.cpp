@@ -1,14 +1,15 @@
 #include "app/mainwindow/ToolGlyph.h"
 
+#include "app/common/Ahead.h"
 #include "app/common/PngFile.h"
 
 namespace app {
 
 namespace {
 
-PngAhead& sheet()
+Ahead<QImage>& sheet()
 {
-    static PngAhead sheet(QStringLiteral(":/app/glyphs/") + QString::fromLatin1(ToolGlyphSheet));
+    static Ahead<QImage> sheet([] { return readPng(QStringLiteral(":/app/glyphs/") + QString::fromLatin1(ToolGlyphSheet)); });
     return sheet;
 }
 
@@ -16,6 +17,6 @@ PngAhead& sheet()
 
 void readToolGlyphsAhead() { sheet().start(); }
 
-QPixmap toolGlyph(ToolGlyph glyph) { return QPixmap::fromImage(sheet().image().copy(toolGlyphRect(glyph))); }
+QPixmap toolGlyph(ToolGlyph glyph) { return QPixmap::fromImage(sheet().get().copy(toolGlyphRect(glyph))); }
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -34,6 +35,56 @@ int evenCeil(qreal v)
 {
     const int n = int(std::ceil(v));
     return n + (n & 1);
+}
+
+/// The colour of each cell, in the sheet's order: the caption, then the name at each parity.
+QColor inkOfCell(size_t index) { return index == 0 ? QColor(Qt::white) : TitleInk; }
+
+/// The premultiplied pixel of `colour` drawn at each coverage, as text is blended onto a transparent canvas.
+std::array<QRgb, 256> coverageTable(const QColor& colour)
+{
+    std::array<QRgb, 256> table;
+    for (int coverage = 0; coverage < 256; ++coverage)
+        table[coverage] = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), coverage));
+    return table;
+}
+
+/// `sheet` as the coverage of its cells alone, each cell being one colour; null when a pixel is not its cell's
+/// colour at its coverage.
+QImage coverageOf(const QImage& sheet, const std::vector<QRect>& cells)
+{
+    QImage coverage(sheet.size(), QImage::Format_Grayscale8);
+    coverage.fill(0);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const std::array<QRgb, 256> covered = coverageTable(inkOfCell(i));
+        for (int y = cells[i].top(); y <= cells[i].bottom(); ++y) {
+            const auto* from = reinterpret_cast<const QRgb*>(sheet.constScanLine(y));
+            uchar* to = coverage.scanLine(y);
+            for (int x = cells[i].left(); x <= cells[i].right(); ++x) {
+                if (from[x] != covered[qAlpha(from[x])])
+                    return {};
+                to[x] = uchar(qAlpha(from[x]));
+            }
+        }
+    }
+    return coverage;
+}
+
+/// The premultiplied sheet back from its cells' coverage.
+QImage colouredFrom(const QImage& coverage, const std::vector<QRect>& cells)
+{
+    QImage sheet = painted::transparentCanvas(coverage.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const QRect cell = cells[i] & coverage.rect();
+        const std::array<QRgb, 256> covered = coverageTable(inkOfCell(i));
+        for (int y = cell.top(); y <= cell.bottom(); ++y) {
+            const uchar* from = coverage.constScanLine(y);
+            auto* to = reinterpret_cast<QRgb*>(sheet.scanLine(y));
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                to[x] = covered[from[x]];
+        }
+    }
+    return sheet;
 }
 
 /// A text painted on a transparent canvas: where its ink lies and where the canvas's origin is.
@@ -190,9 +241,11 @@ QImage BackgroundTextSheet::paint(const QFont& font)
     p.setCompositionMode(QPainter::CompositionMode_Source);
     int y = 0;
     const QString keys[] = {u"caption"_s, u"title0"_s, u"title1"_s, u"title2"_s, u"title3"_s};
+    std::vector<QRect> places;
     for (size_t i = 0; i < cells.size(); ++i) {
         const PaintedCell& cell = cells[i];
         p.drawImage(QPoint(0, y), cell.canvas, cell.ink);
+        places.emplace_back(0, y, cell.ink.width(), cell.ink.height());
         const QPoint offset = cell.ink.topLeft() - cell.origin;
         sheet.setText(keys[i], painted::numbersText({0, qreal(y), qreal(cell.ink.width()), qreal(cell.ink.height()),
                                         qreal(offset.x()), qreal(offset.y())}) +
@@ -200,9 +253,14 @@ QImage BackgroundTextSheet::paint(const QFont& font)
         y += cell.ink.height();
     }
     p.end();
-    sheet.setText(u"font"_s, font.toString());
-    sheet.setText(u"dpi"_s, dpi);
-    return sheet;
+    // Each cell is one colour: its coverage alone is a quarter of the bytes to unpack at start.
+    QImage coverage = coverageOf(sheet, places);
+    QImage& kept = coverage.isNull() ? sheet : coverage;
+    for (const QString& key : sheet.textKeys())
+        kept.setText(key, sheet.text(key));
+    kept.setText(u"font"_s, font.toString());
+    kept.setText(u"dpi"_s, dpi);
+    return kept;
 }
 
 BackgroundTextSheet::BackgroundTextSheet(const QImage& sheet)
@@ -226,7 +284,14 @@ BackgroundTextSheet::BackgroundTextSheet(const QImage& sheet)
     m_dpi = QSize(int(dpi[0]), int(dpi[1]));
     m_font = sheet.text(u"font"_s);
     // Kept premultiplied, as it was painted: blended without a conversion at every paint.
-    m_sheet = sheet.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (sheet.format() == QImage::Format_Grayscale8) {
+        std::vector<QRect> places{m_caption.source};
+        for (const Cell& title : m_titles)
+            places.push_back(title.source);
+        m_sheet = colouredFrom(sheet, places);
+    } else {
+        m_sheet = sheet.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
 }
 
 bool BackgroundTextSheet::paintedFor(const QFont& font, const QPaintDevice& device) const

@@ -105,7 +105,7 @@ QWidget* MainFrm::makeTopBar(QWidget* parent)
     bar->setStyleSheet(title::barStyleSheet());
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(8, 4, 8, 4);
-    layout->addWidget(new TitleLabel(titleTexts(), bar));
+    layout->addWidget(new TitleLabel(titleTexts, bar));
     layout->addSpacing(24);
 
     QToolButton* home = addBarButton(bar, u"BtnHome"_s, u"ANA SAYFA"_s);

@@ -1,5 +1,6 @@
 #include "telmarin/mainwindow/PaintedTexts.h"
 
+#include "app/common/Ahead.h"
 #include "app/common/PngFile.h"
 #include "telmarin/mainwindow/BackgroundText.h"
 #include "telmarin/mainwindow/TitleLabel.h"
@@ -10,36 +11,30 @@ namespace telmarin {
 
 namespace {
 
-app::PngAhead& backgroundPicture()
+// Read and unpacked on threads of their own: the main thread takes them finished.
+app::Ahead<BackgroundTextSheet>& backgroundAhead()
 {
-    static app::PngAhead picture(u":/telmarin/background/texts.png"_s);
-    return picture;
+    static app::Ahead<BackgroundTextSheet> sheet(
+        [] { return BackgroundTextSheet(app::readPng(u":/telmarin/background/texts.png"_s)); });
+    return sheet;
 }
 
-app::PngAhead& titlePicture()
+app::Ahead<TitleSheet>& titleAhead()
 {
-    static app::PngAhead picture(u":/telmarin/background/title.png"_s);
-    return picture;
+    static app::Ahead<TitleSheet> sheet([] { return TitleSheet(app::readPng(u":/telmarin/background/title.png"_s)); });
+    return sheet;
 }
 
 } // namespace
 
 void readPaintedTextsAhead()
 {
-    backgroundPicture().start();
-    titlePicture().start();
+    backgroundAhead().start();
+    titleAhead().start();
 }
 
-const BackgroundTextSheet& backgroundTexts()
-{
-    static const BackgroundTextSheet sheet(backgroundPicture().image());
-    return sheet;
-}
+const BackgroundTextSheet& backgroundTexts() { return backgroundAhead().get(); }
 
-const TitleSheet& titleTexts()
-{
-    static const TitleSheet sheet(titlePicture().image());
-    return sheet;
-}
+const TitleSheet& titleTexts() { return titleAhead().get(); }
 
 } // namespace telmarin

@@ -145,24 +145,36 @@ void TitleSheet::draw(QPainter& p, const QSize& size) const
     p.drawImage(cell.offset + QPoint(0, (size.height() - cell.height) / 2), m_sheet, cell.source);
 }
 
-TitleLabel::TitleLabel(const TitleSheet& sheet, QWidget* parent) : QLabel(title::text(), parent), m_sheet(sheet)
+TitleLabel::TitleLabel(Sheet sheet, QWidget* parent) : QLabel(title::text(), parent), m_sheet(sheet)
 {
     setObjectName(u"Image1"_s);
     setStyleSheet(title::styleSheet());
 }
 
-QSize TitleLabel::sizeHint() const { return m_sheet.paintedFor(*this) ? m_sheet.sizeHint() : QLabel::sizeHint(); }
+const TitleSheet* TitleLabel::paintedSheet() const
+{
+    const TitleSheet& sheet = m_sheet();
+    return sheet.paintedFor(*this) ? &sheet : nullptr;
+}
+
+QSize TitleLabel::sizeHint() const
+{
+    const TitleSheet* sheet = paintedSheet();
+    return sheet ? sheet->sizeHint() : QLabel::sizeHint();
+}
 
 QSize TitleLabel::minimumSizeHint() const
 {
-    return m_sheet.paintedFor(*this) ? m_sheet.minimumSizeHint() : QLabel::minimumSizeHint();
+    const TitleSheet* sheet = paintedSheet();
+    return sheet ? sheet->minimumSizeHint() : QLabel::minimumSizeHint();
 }
 
 void TitleLabel::paintEvent(QPaintEvent* event)
 {
-    if (m_sheet.paintedFor(*this) && m_sheet.fits(size())) {
+    const TitleSheet* sheet = paintedSheet();
+    if (sheet && sheet->fits(size())) {
         QPainter p(this);
-        m_sheet.draw(p, size());
+        sheet->draw(p, size());
         return;
     }
     QLabel::paintEvent(event);

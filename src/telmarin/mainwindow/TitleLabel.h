@@ -57,11 +57,13 @@ private:
 };
 
 /// The label of the top bar's name: a QLabel in every way but its size hints and its painting, which come
-/// from `sheet` when it was painted for it.
+/// from the sheet `sheet` gives when it was painted for it. The sheet is asked for at the first layout, not
+/// when the label is made: it may still be being read.
 class TitleLabel final : public QLabel
 {
 public:
-    TitleLabel(const TitleSheet& sheet, QWidget* parent = nullptr);
+    using Sheet = const TitleSheet& (*)();
+    explicit TitleLabel(Sheet sheet, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -70,7 +72,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const TitleSheet& m_sheet;
+    /// The sheet, when it was painted for this label as it is now.
+    const TitleSheet* paintedSheet() const;
+
+    Sheet m_sheet;
 };
 
 } // namespace telmarin

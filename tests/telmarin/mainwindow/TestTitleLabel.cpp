@@ -20,7 +20,7 @@ struct Bar
         frame.setObjectName(u"RzPanel2"_s);
         frame.setStyleSheet(telmarin::title::barStyleSheet());
         if (painted) {
-            label = new TitleLabel(telmarin::titleTexts(), &frame);
+            label = new TitleLabel(telmarin::titleTexts, &frame);
         } else {
             // The label itself: white 18 px bold letters.
             label = new QLabel(u"TELMARIN"_s, &frame);
