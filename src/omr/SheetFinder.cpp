@@ -1,6 +1,7 @@
 #include "omr/SheetFinder.h"
 
 #include "omr/FrameConditioning.h"
+#include "omr/HoleSearch.h"
 #include "omr/ImageOps.h"
 #include "omr/ImageOpsWide.h"
 #include "omr/Resampling.h"
@@ -92,37 +93,25 @@ double signedArea(const std::array<cv::Point2f, 4>& c)
     return twice / 2;
 }
 
-struct Hole
+// The holes of at least `minArea` pixels, largest first.
+std::vector<MaskHole> bySize(std::vector<MaskHole> holes)
 {
-    std::vector<cv::Point> boundary;
-    double area; // cv::contourArea() of the boundary
-};
-
-// The holes of the mask (light areas enclosed by print) of at least `minArea` pixels, largest first.
-std::vector<Hole> holesBySize(const cv::Mat& mask, double minArea)
-{
-    std::vector<std::vector<cv::Point>> contours;
-    std::vector<cv::Vec4i> hierarchy;
-    cv::findContours(mask, contours, hierarchy, cv::RETR_CCOMP, cv::CHAIN_APPROX_NONE);
-    std::vector<std::pair<double, size_t>> holes;
-    for (size_t i = 0; i < contours.size(); ++i) {
-        if (hierarchy[i][3] < 0) // an outer boundary, not a hole
-            continue;
-        const double area = cv::contourArea(contours[i]);
-        if (area >= minArea)
-            holes.emplace_back(area, i);
-    }
-    std::sort(holes.begin(), holes.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<Hole> out;
-    for (const auto& h : holes)
-        out.push_back({std::move(contours[h.second]), h.first});
+    std::vector<std::pair<double, size_t>> order;
+    order.reserve(holes.size());
+    for (size_t i = 0; i < holes.size(); ++i)
+        order.emplace_back(holes[i].area, i);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<MaskHole> out;
+    out.reserve(holes.size());
+    for (const auto& h : order)
+        out.push_back(std::move(holes[h.second]));
     return out;
 }
 
 // The quadrilateral of one hole: first corners at its extreme points along the two diagonals (a sheet turned by
 // less than 45 degrees), then each side fitted by a straight line through the boundary points nearest to it,
 // away from the corners (rounded or notched there); the corners are where the lines meet.
-std::optional<FrameQuad> quadOfHole(const Hole& h, cv::Size size, const QuadLimits& limits)
+std::optional<FrameQuad> quadOfHole(const MaskHole& h, cv::Size size, const QuadLimits& limits)
 {
     const std::vector<cv::Point>& hole = h.boundary;
     FrameQuad first;
@@ -255,24 +244,26 @@ void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost, [[maybe_unus
     }
 }
 
-cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened)
+namespace {
+
+// darkPrintMask() into `mask`, which keeps its pixels' memory when it has the picture's size and one 8-bit channel.
+void writeDarkPrintMask(const cv::Mat& bgr, bool flattened, cv::Mat& mask)
 {
     // Darker than 60 % of the paper around it; the frame line's light outer part is not needed.
     constexpr double kShare = 0.6;
     thread_local cv::Mat red, light; // kept between frames
-    cv::Mat mask;
     if (bgr.type() != CV_8UC3) {
         cv::extractChannel(bgr, red, 2);
         if (flattened) {
             cv::threshold(red, mask, kShare * 245, 255, cv::THRESH_BINARY_INV);
-            return mask;
+            return;
         }
     } else if (flattened) {
         // threshold()'s inverted binary on 8-bit bytes: 255 up to the limit's whole part, 0 above it.
         mask.create(bgr.size(), CV_8UC1);
         for (int y = 0; y < bgr.rows; ++y)
             redBytes(bgr.ptr<uchar>(y), bgr.cols, mask.ptr<uchar>(y), cvFloor(kShare * 245));
-        return mask;
+        return;
     } else {
         red.create(bgr.size(), CV_8UC1);
         for (int y = 0; y < bgr.rows; ++y)
@@ -282,6 +273,14 @@ cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened)
     paperLight(red, light);
     light.convertTo(threshold, CV_8U, kShare);
     cv::compare(red, threshold, mask, cv::CMP_LT);
+}
+
+} // namespace
+
+cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened)
+{
+    cv::Mat mask;
+    writeDarkPrintMask(bgr, flattened, mask);
     return mask;
 }
 
@@ -315,9 +314,15 @@ std::optional<FrameQuad> findFrameQuad(const cv::Mat& bgr, const QuadLimits& lim
         return std::nullopt;
     // The paper's outline on a dark desk may also enclose a hole; the frame line's lies inside it. Of the
     // plausible quadrilaterals the innermost one that is still at least half as large as the largest is taken.
+    // The mask is written straight into the hole search's plane (0 or 255 a byte, as HoleSearch takes it).
+    thread_local HoleSearch search; // kept between frames
+    cv::Mat mask = search.mask(bgr.size());
+    const uchar* const plane = mask.data;
+    writeDarkPrintMask(bgr, flattened, mask);
+    CV_Assert(mask.data == plane);
     std::optional<FrameQuad> found;
     double largest = 0;
-    for (const Hole& hole : holesBySize(darkPrintMask(bgr, flattened), limits.minAreaFraction * bgr.size().area())) {
+    for (const MaskHole& hole : bySize(search.holes(limits.minAreaFraction * bgr.size().area()))) {
         const std::optional<FrameQuad> quad = quadOfHole(hole, bgr.size(), limits);
         if (!quad)
             continue;
