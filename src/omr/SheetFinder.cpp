@@ -684,10 +684,14 @@ OMR_TARGET_AVX2 inline __m256i fourPixelRows(const uchar* row, const unsigned* o
                                    twoPixelRows(row, offsets[b], offsets[b + 1]), 1);
 }
 
-// Top and bottom rows' channels, interleaved in words, weighted down and rounded.
-OMR_TARGET_AVX2 inline __m256i weighDown(__m256i rows, __m256i weights, __m256i half)
+// Top and bottom rows' channels weighted across at twice their weights (2t and 2b in words, at most 16320),
+// weighted down by fy · 1024 per word and rounded: (t · (32 − fy) + b · fy + 512) >> 10 in 16-bit lanes. The high
+// word of (2b − 2t) · fy · 1024 is m = floor((b − t) · fy / 32), and as t + 16 is whole,
+// floor((t + m + 16) / 32) = floor((32t + (b − t) · fy + 512) / 1024); (2t + 2m + 32) >> 6 is that quotient.
+OMR_TARGET_AVX2 inline __m256i weighDown(__m256i top, __m256i bottom, __m256i down, __m256i thirtyTwo)
 {
-    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(rows, weights), half), 10);
+    const __m256i m = _mm256_mulhi_epi16(_mm256_sub_epi16(bottom, top), down);
+    return _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(top, thirtyTwo), _mm256_add_epi16(m, m)), 6);
 }
 
 // The byte shuffles and constants of the eight-pixel sampling.
@@ -698,34 +702,37 @@ struct EightPixelConstants
           lastInside(_mm256_set1_epi32((s.width - 3) | (s.height - 2) << 16)),
           pairs(_mm256_setr_epi8(0, 3, 1, 4, 2, 5, -1, -1, 8, 11, 9, 12, 10, 13, -1, -1, 0, 3, 1, 4, 2, 5, -1, -1, 8,
                                  11, 9, 12, 10, 13, -1, -1)),
-          acrossOfFirst(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
-                                         5, 4, 5, 4, 5, 4, 5)),
-          acrossOfSecond(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8,
-                                          9, 12, 13, 12, 13, 12, 13, 12, 13)),
+          ofFirst(_mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4,
+                                   5, 4, 5, 4, 5, 4, 5)),
+          ofSecond(_mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9,
+                                    8, 9, 12, 13, 12, 13, 12, 13, 12, 13)),
           threeOfFour(_mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8,
                                        9, 10, 12, 13, 14, -1, -1, -1, -1)),
           together(_mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7)),
           fraction(_mm256_set1_epi32(31)),
-          thirtyTwo(_mm256_set1_epi32(32)),
-          half(_mm256_set1_epi32(512))
+          fiveTen(_mm256_set1_epi32(510)),
+          sixtyFour(_mm256_set1_epi32(64)),
+          thirtyTwo(_mm256_set1_epi16(32))
     {
     }
 
     __m256i strides;        ///< x · 3 + y · step from a word pair
     __m256i lastInside;     ///< the last left and top neighbours with all four inside, as an unsigned word pair
     __m256i pairs;          ///< bytes 0-5 of each pixel's eight as (left, right) pairs of its channels, then zero
-    __m256i acrossOfFirst;  ///< the across weights (32 − fx, fx) of the pixels loaded first, in their lanes
-    __m256i acrossOfSecond; ///< and of those loaded second
+    __m256i ofFirst;        ///< a pixel's low word in the four words of its channels, the pixels loaded first
+    __m256i ofSecond;       ///< and those loaded second
     __m256i threeOfFour;    ///< three bytes of each four
     __m256i together;       ///< the two lanes' twelve bytes together
     __m256i fraction;
+    __m256i fiveTen;
+    __m256i sixtyFour;
     __m256i thirtyTwo;
-    __m256i half;
 };
 
 // Eight pixels at their positions (X, Y) in 1/32, pixel k in lane k: each pixel's two rows loaded in eight bytes
 // (the left and right neighbours' channels in bytes 0-5), interleaved by a byte shuffle, weighted across by one
-// multiply-add of bytes and down by one of words. False, writing nothing, when a neighbour is outside the picture.
+// multiply-add of bytes and down by a high multiply of words. False, writing nothing, when a neighbour is outside
+// the picture.
 OMR_TARGET_AVX2 inline bool warpEight(const WarpSource& s, const EightPixelConstants& k, __m256i X, __m256i Y,
                                       uchar* d)
 {
@@ -743,21 +750,18 @@ OMR_TARGET_AVX2 inline bool warpEight(const WarpSource& s, const EightPixelConst
     const __m256i top2 = _mm256_shuffle_epi8(fourPixelRows(s.base, offsets, 2, 6), k.pairs);
     const __m256i bottom1 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 0, 4), k.pairs);
     const __m256i bottom2 = _mm256_shuffle_epi8(fourPixelRows(bottom, offsets, 2, 6), k.pairs);
-    const __m256i fx = _mm256_and_si256(X, k.fraction);
-    const __m256i fy = _mm256_and_si256(Y, k.fraction);
-    const __m256i across = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fx, 8), fx), k.thirtyTwo);
-    const __m256i down = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(fy, 16), fy), k.thirtyTwo);
-    const __m256i across1 = _mm256_shuffle_epi8(across, k.acrossOfFirst);
-    const __m256i across2 = _mm256_shuffle_epi8(across, k.acrossOfSecond);
-    const __m256i t1 = _mm256_maddubs_epi16(top1, across1);
-    const __m256i b1 = _mm256_maddubs_epi16(bottom1, across1);
-    const __m256i t2 = _mm256_maddubs_epi16(top2, across2);
-    const __m256i b2 = _mm256_maddubs_epi16(bottom2, across2);
-    const __m256i r0 = weighDown(_mm256_unpacklo_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x00), k.half); // 0 | 4
-    const __m256i r1 = weighDown(_mm256_unpackhi_epi16(t1, b1), _mm256_shuffle_epi32(down, 0x55), k.half); // 1 | 5
-    const __m256i r2 = weighDown(_mm256_unpacklo_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xAA), k.half); // 2 | 6
-    const __m256i r3 = weighDown(_mm256_unpackhi_epi16(t2, b2), _mm256_shuffle_epi32(down, 0xFF), k.half); // 3 | 7
-    __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
+    // Across at twice the weights, the bytes (64 − 2fx, 2fx) of 2fx · 256 + 64 − 2fx = fx · 510 + 64 (one
+    // multiply-add of fx's word); down by fy · 1024 in the words of each channel.
+    const __m256i across =
+        _mm256_add_epi32(_mm256_madd_epi16(_mm256_and_si256(X, k.fraction), k.fiveTen), k.sixtyFour);
+    const __m256i down = _mm256_slli_epi32(_mm256_and_si256(Y, k.fraction), 10);
+    const __m256i across1 = _mm256_shuffle_epi8(across, k.ofFirst);
+    const __m256i across2 = _mm256_shuffle_epi8(across, k.ofSecond);
+    const __m256i r1 = weighDown(_mm256_maddubs_epi16(top1, across1), _mm256_maddubs_epi16(bottom1, across1),
+                                 _mm256_shuffle_epi8(down, k.ofFirst), k.thirtyTwo); // 0, 1 | 4, 5
+    const __m256i r2 = weighDown(_mm256_maddubs_epi16(top2, across2), _mm256_maddubs_epi16(bottom2, across2),
+                                 _mm256_shuffle_epi8(down, k.ofSecond), k.thirtyTwo); // 2, 3 | 6, 7
+    __m256i bytes = _mm256_packus_epi16(r1, r2);
     bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, k.threeOfFour), k.together);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(bytes));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(bytes, 1));

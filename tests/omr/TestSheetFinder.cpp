@@ -397,6 +397,57 @@ INSTANTIATE_TEST_SUITE_P(
         WarpCase{"one_row_of_blocks_wider_than_64", {300, 10}, {301, 9}, {cv::Point2f(-2, 1), {299, -1}, {302, 9}, {0, 8}}}),
     [](const ::testing::TestParamInfo<WarpCase>& c) { return std::string(c.param.name); });
 
+// Neighbours at the two ends of the byte range: a checkerboard of 0 and 255 in every channel (each channel's
+// squares offset from the last), so that the row above and the row below a position differ by all of 255 · 32 once
+// weighted across, the largest difference the weighing down meets.
+struct HardEdgeCase
+{
+    const char* name;
+    double dx, dy;    ///< where target (0, 0) samples the source
+    double turnDegrees;
+};
+
+std::ostream& operator<<(std::ostream& os, const HardEdgeCase& c)
+{
+    return os << c.name;
+}
+
+class WarpOfHardEdges : public ::testing::TestWithParam<HardEdgeCase>
+{
+};
+
+TEST_P(WarpOfHardEdges, GivesOpenCVsBytes)
+{
+    const HardEdgeCase& c = GetParam();
+    cv::Mat source(36, 52, CV_8UC3);
+    for (int y = 0; y < source.rows; ++y)
+        for (int x = 0; x < source.cols; ++x)
+            for (int ch = 0; ch < 3; ++ch)
+                source.at<cv::Vec3b>(y, x)[ch] = (x + y + ch) % 2 ? 255 : 0;
+    // Target to source: a turn about the origin, then the shift.
+    const double a = c.turnDegrees * std::numbers::pi / 180;
+    const cv::Mat targetToSource = (cv::Mat_<double>(3, 3) << std::cos(a), -std::sin(a), c.dx, std::sin(a),
+                                    std::cos(a), c.dy, 0, 0, 1);
+    const cv::Mat m = targetToSource.inv();
+    cv::Mat expected;
+    cv::warpPerspective(source, expected, m, {48, 32}, cv::INTER_LINEAR, cv::BORDER_CONSTANT, cv::Scalar::all(255));
+    for (const bool wide : {true, false}) {
+        cv::Mat actual;
+        warpPerspectiveLinear(source, m, {48, 32}, cv::Scalar::all(255), actual, wide);
+        EXPECT_EQ(cv::norm(expected, actual, cv::NORM_INF), 0) << wide;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fractions, WarpOfHardEdges,
+    ::testing::Values(HardEdgeCase{"whole_pixels", 2, 2, 0}, HardEdgeCase{"half_down", 2, 2.5, 0},
+                      HardEdgeCase{"a_32nd_across_31_down", 2 + 1.0 / 32, 2 + 31.0 / 32, 0},
+                      HardEdgeCase{"31_across_a_32nd_down", 2 + 31.0 / 32, 2 + 1.0 / 32, 0},
+                      HardEdgeCase{"halves_both_ways", 2.5, 2.5, 0},
+                      // Every fraction across and down somewhere in the picture.
+                      HardEdgeCase{"turned", 3.2, 1.7, 3.0}),
+    [](const ::testing::TestParamInfo<HardEdgeCase>& c) { return std::string(c.param.name); });
+
 TEST(OnePassWarp, RoundsPositionsHalfwayBetweenThirtySecondsToEven)
 {
     // Moved by 1/64 pixel across and 3/64 down, every position lies exactly halfway between two 1/32 steps: x·32 + 0.5
