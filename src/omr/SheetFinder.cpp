@@ -744,6 +744,10 @@ OMR_TARGET_AVX2 inline bool warpEight(const WarpSource& s, const EightPixelConst
         return false;
     alignas(32) unsigned offsets[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), _mm256_madd_epi16(whole, k.strides));
+    // The rows a few target rows further down will read here: the walk along a turned row crosses the source's
+    // rows slantwise, which the processor's own prefetching does not follow.
+    _mm_prefetch(reinterpret_cast<const char*>(s.base + 3 * s.step + offsets[0]), _MM_HINT_T0);
+    _mm_prefetch(reinterpret_cast<const char*>(s.base + 3 * s.step + offsets[7] + 7), _MM_HINT_T0);
     // Loaded first: pixels 0, 1 | 4, 5; second: 2, 3 | 6, 7, the order in which the words pack back.
     const uchar* const bottom = s.base + s.step;
     const __m256i top1 = _mm256_shuffle_epi8(fourPixelRows(s.base, offsets, 0, 4), k.pairs);
