@@ -315,6 +315,7 @@ struct CyclePictures
     cv::Mat negativeGrey; // the density grey of its negative
     omr::FrameGeometry geometry;
     omr::ops::ChannelTables balance{};
+    omr::ops::ChannelPlanes planes; // the kept picture's planes, which the balance tables split
     cv::Mat box; // the balanced, turned reading box
     cv::Scalar means;
 };
@@ -330,7 +331,8 @@ const CyclePictures& cyclePictures()
         c.geometry = omr::analyseGeometry(c.prepared, params, &c.kept);
         c.kept = c.kept.clone();
         omr::ops::brightnessThenIntensity(c.kept, c.analysis, 50, 10, 10, 80, 255, 100, &c.negativeGrey);
-        c.balance = omr::ops::gainOffsetThenWhiteBalanceTables(c.kept, params.GainOffsetPasses, params.AutoWhitePasses);
+        c.balance = omr::ops::gainOffsetThenWhiteBalanceTables(c.kept, params.GainOffsetPasses,
+                                                               params.AutoWhitePasses, &c.planes);
         const omr::CropBox& b = c.geometry.box;
         c.box = omr::ops::rotatedBox(c.kept, c.balance, c.geometry.skewAngle, b.x1, b.y1, b.x2, b.y2, c.means);
         return c;
@@ -440,6 +442,21 @@ void passContrast(benchmark::State& state)
     }
 }
 
+// The turned box with its contrast and the readers' copy, as the cycle makes them (passTurnedBox and
+// passContrast in one, and the copy).
+void passContrastedBox(benchmark::State& state)
+{
+    const CyclePictures& c = cyclePictures();
+    const omr::CropBox& b = c.geometry.box;
+    const WideSwitch wide(state);
+    cv::Mat box, copy;
+    for (auto _ : state) {
+        omr::ops::contrastedBox(c.kept, c.balance, c.geometry.skewAngle, b.x1, b.y1, b.x2, b.y2, 25, box,
+                                &copy, &c.planes);
+        benchmark::DoNotOptimize(copy.data);
+    }
+}
+
 #define OMR_PASS(name) BENCHMARK(name)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)
 OMR_PASS(passGeometry);
 OMR_PASS(passAutoCrop);
@@ -450,6 +467,7 @@ OMR_PASS(passTurnedDensity);
 OMR_PASS(passBalanceTables);
 OMR_PASS(passTurnedBox);
 OMR_PASS(passContrast);
+OMR_PASS(passContrastedBox);
 #undef OMR_PASS
 
 // The whole 640 by 480 cycle with the wide passes off, beside wholeCycle in the same run.

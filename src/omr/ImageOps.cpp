@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -1602,12 +1603,14 @@ void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whiteP
         applyChannelTables(image, gainOffsetThenWhiteBalanceTables(image, gainPasses, whitePasses));
 }
 
-ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPasses, int whitePasses)
+ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPasses, int whitePasses,
+                                               ChannelPlanes* into)
 {
     Tables chain = identityTables();
     if (image.empty())
         return chain;
-    thread_local Planes planes; // kept between frames: the same size every time
+    thread_local Planes own; // kept between frames: the same size every time
+    Planes& planes = into ? *into : own;
     splitPlanes(image, planes);
     std::array<int, 3> lo{};
     std::array<int, 3> hi{};
@@ -1695,19 +1698,30 @@ std::optional<wide::ChannelLines> fitChannelLines(const Tables& t, double slope)
     return std::nullopt;
 }
 
-} // namespace
-
-void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means)
+double contrastFactor(double value)
 {
-    if (image.empty())
-        return;
-    const double factor = value >= 0 ? value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-value) / 10.0);
+    return value >= 0 ? value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-value) / 10.0);
+}
+
+Tables contrastTables(double factor, const cv::Scalar& means)
+{
     Tables tables{};
     for (size_t c = 0; c < 3; ++c) {
         const double m = means[static_cast<int>(c)];
         for (int v = 0; v < 256; ++v)
             tables[c][static_cast<size_t>(v)] = clampByte(m + (v - m) * factor);
     }
+    return tables;
+}
+
+} // namespace
+
+void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means)
+{
+    if (image.empty())
+        return;
+    const double factor = contrastFactor(value);
+    const Tables tables = contrastTables(factor, means);
     // Lines of 16-bit factors in vector registers where they meet every table value; the tables for the rest.
     const std::optional<wide::ChannelLines> lines =
         wide::enabled() ? fitChannelLines(tables, factor) : std::optional<wide::ChannelLines>();
@@ -1726,6 +1740,125 @@ void contrast(cv::Mat& image, double value)
 {
     if (!image.empty())
         contrastAbout(image, value, cv::mean(image));
+}
+
+namespace {
+
+// `m` as a BGR picture of rows by cols of its own: a buffer that another matrix shares is let go first.
+void ownPicture(cv::Mat& m, int rows, int cols)
+{
+    if (m.u && std::atomic_ref<int>(m.u->refcount).load(std::memory_order_acquire) > 1)
+        m.release();
+    m.create(rows, cols, CV_8UC3);
+}
+
+// Each channel's sum of the BGR picture through its table.
+std::array<uint64_t, 3> pictureSums(const cv::Mat& image, const Tables& tables)
+{
+    const uchar* t0 = tables[0].data();
+    const uchar* t1 = tables[1].data();
+    const uchar* t2 = tables[2].data();
+    std::array<uint64_t, 3> sums{};
+    for (int y = 0; y < image.rows; ++y) {
+        const uchar* p = image.ptr<uchar>(y);
+        uint32_t rowB = 0, rowG = 0, rowR = 0;
+        const int done = mapConsecutive<false>(p, image.cols, t0, t1, t2, nullptr, rowB, rowG, rowR);
+        for (int x = done; x < image.cols; ++x) {
+            rowB += t0[p[3 * x]];
+            rowG += t1[p[3 * x + 1]];
+            rowR += t2[p[3 * x + 2]];
+        }
+        sums[0] += rowB;
+        sums[1] += rowG;
+        sums[2] += rowR;
+    }
+    return sums;
+}
+
+// The same sums from the picture's planes, two neighbours a look-up: a channel's pair table holds T[a] + T[b]
+// at a·256 + b, so a 16-bit word of the plane indexes it whichever of its bytes comes first. Half the
+// look-ups of a byte each, for the 20 µs of writing the tables (vectorised by the compiler).
+std::array<uint64_t, 3> planeSums(const ChannelPlanes& planes, const Tables& tables)
+{
+    thread_local std::vector<uint16_t> pairs(3 * 65536);
+    std::array<uint64_t, 3> sums{};
+    for (size_t c = 0; c < 3; ++c) {
+        const uchar* t = tables[c].data();
+        uint16_t* pair = pairs.data() + c * 65536;
+        // A local copy: the stores cannot change it, so the compiler vectorises the loop.
+        std::array<uint16_t, 256> widened{};
+        for (size_t v = 0; v < 256; ++v)
+            widened[v] = t[v];
+        for (size_t a = 0; a < 256; ++a) {
+            const uint16_t first = widened[a];
+            uint16_t* row = pair + a * 256;
+            for (size_t b = 0; b < 256; ++b)
+                row[b] = static_cast<uint16_t>(first + widened[b]);
+        }
+        const uchar* p = planes[c].ptr<uchar>();
+        const size_t total = planes[c].total();
+        size_t i = 0;
+        while (i < total) {
+            // 32-bit sums for a run of words, well below overflowing (2 · 255 a word).
+            const size_t runEnd = std::min(total, i + (size_t(1) << 20));
+            uint32_t even = 0, odd = 0;
+            for (; i + 8 <= runEnd; i += 8) {
+                uint64_t w = 0;
+                std::memcpy(&w, p + i, 8);
+                even += pair[w & 0xffff];
+                odd += pair[(w >> 16) & 0xffff];
+                even += pair[(w >> 32) & 0xffff];
+                odd += pair[w >> 48];
+            }
+            for (; i < runEnd; ++i)
+                even += t[p[i]];
+            sums[c] += uint64_t(even) + odd;
+        }
+    }
+    return sums;
+}
+
+} // namespace
+
+void contrastedBox(const cv::Mat& image, const ChannelTables& tables, double angle, int x1, int y1, int x2,
+                   int y2, double value, cv::Mat& out, cv::Mat* copy, const ChannelPlanes* planes,
+                   const cv::Scalar& background)
+{
+    const cv::Rect kept = cv::Rect(x1, y1, x2 - x1 + 1, y2 - y1 + 1) & cv::Rect(0, 0, image.cols, image.rows);
+    if (angle != 0.0 || image.empty() || kept.empty()) {
+        cv::Scalar means;
+        const cv::Mat box = rotatedBox(image, tables, angle, x1, y1, x2, y2, means, background);
+        out = box; // a picture of its own, which contrastAbout() changes in place
+        contrastAbout(out, value, means);
+        if (copy) {
+            if (out.empty())
+                *copy = cv::Mat();
+            else {
+                ownPicture(*copy, out.rows, out.cols);
+                out.copyTo(*copy);
+            }
+        }
+        return;
+    }
+    // Unturned, every pixel of the turned picture is the image's own: its means are the tables' sums over the
+    // image, as rotatedBox() takes them, and the box then needs one pass through both tables.
+    const std::array<uint64_t, 3> sums = planes ? planeSums(*planes, tables) : pictureSums(image, tables);
+    const double scale = 1.0 / (static_cast<double>(image.cols) * static_cast<double>(image.rows));
+    const cv::Scalar means(static_cast<double>(sums[0]) * scale, static_cast<double>(sums[1]) * scale,
+                           static_cast<double>(sums[2]) * scale);
+    const Tables both = compose(tables, contrastTables(contrastFactor(value), means));
+    ownPicture(out, kept.height, kept.width);
+    if (copy)
+        ownPicture(*copy, kept.height, kept.width);
+    if (planes && wide::enabled() && wide::planesThroughTables(*planes, kept, both, out, copy))
+        return;
+    for (int y = 0; y < kept.height; ++y) {
+        uchar* q = out.ptr<uchar>(y);
+        std::memcpy(q, image.ptr<uchar>(kept.y + y) + 3 * kept.x, 3 * static_cast<size_t>(kept.width));
+        mapRow(q, kept.width, both);
+        if (copy)
+            std::memcpy(copy->ptr<uchar>(y), q, 3 * static_cast<size_t>(kept.width));
+    }
 }
 
 } // namespace omr::ops

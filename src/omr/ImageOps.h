@@ -115,8 +115,14 @@ void whiteBalanceAutoWhite(cv::Mat& image);
 /// the separate calls: the passes are per-channel tables, so they are composed and the pixels are written once.
 void adjustGainOffsetThenWhiteBalance(cv::Mat& image, int gainPasses, int whitePasses);
 
-/// The composed tables that adjustGainOffsetThenWhiteBalance() applies to the image.
-ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPasses, int whitePasses);
+/// The picture's B, G, R planes, each continuous.
+using ChannelPlanes = std::array<cv::Mat, 3>;
+
+/// The composed tables that adjustGainOffsetThenWhiteBalance() applies to the image. `planes`, when given,
+/// receive the image's B, G, R planes, which the passes read (their buffers are reused when they have the
+/// size).
+ChannelTables gainOffsetThenWhiteBalanceTables(const cv::Mat& image, int gainPasses, int whitePasses,
+                                               ChannelPlanes* planes = nullptr);
 
 /// The rectangle (x1, y1)-(x2, y2), both included, of the image mapped by `tables` and then turned by rotate(),
 /// together with the channel means of the whole turned picture (its uncovered corners included): the same
@@ -127,6 +133,15 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
 
 /// contrast() with the channel means given (taken from a larger picture the image was cropped from).
 void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means);
+
+/// rotatedBox() followed by contrastAbout(`value`) about the means it gives, with the same pixels, written
+/// into `out` and, when given, `copy` too (each buffer is reused when it has the size and no other matrix
+/// shares it). `planes`, when given, must be the image's planes (see gainOffsetThenWhiteBalanceTables()): the
+/// box is then read from them. Unturned (angle 0), the means are summed first and the box is written once
+/// through the contrast and the tables composed.
+void contrastedBox(const cv::Mat& image, const ChannelTables& tables, double angle, int x1, int y1, int x2,
+                   int y2, double value, cv::Mat& out, cv::Mat* copy = nullptr,
+                   const ChannelPlanes* planes = nullptr, const cv::Scalar& background = kRotateBackground);
 
 /// Per channel, values stretched about the channel's mean by value / 10 + 1 (1 − √(−value) / 10 for negative
 /// values, never below 0); clamped.

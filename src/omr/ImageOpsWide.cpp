@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #if OMR_WIDE
@@ -279,8 +280,23 @@ struct ShuffleTable
         const int span = top - from + 1;
         lowSlices = (std::min(span, 128) + 15) / 16;
         highSlices = (std::max(span - 128, 0) + 15) / 16;
-        chainSlices(table, from, 0, lowSlices, low);
+        // Every low slice is set, so that narrow() may take more slices than this table needs: for an index
+        // in slice j, a slice above it shuffles by a negative index and gives zero.
+        chainSlices(table, from, 0, 8, low);
         chainSlices(table, from, 128, highSlices, high);
+    }
+
+    // operator() for a table of at most kSlices slices and none of the high chain, unrolled: a loop over the
+    // slice count costs about half as much again.
+    template <size_t... k> OMR_WIDE_TARGET __m256i narrow(__m256i v, std::index_sequence<k...>) const
+    {
+        [[maybe_unused]] const __m256i sixteen = _mm256_set1_epi8(16);
+        __m256i x = _mm256_sub_epi8(_mm256_min_epu8(v, _mm256_set1_epi8(static_cast<char>(last))),
+                                    _mm256_set1_epi8(static_cast<char>(first)));
+        __m256i out = _mm256_shuffle_epi8(low[0], x);
+        ((x = _mm256_sub_epi8(x, sixteen), out = _mm256_xor_si256(out, _mm256_shuffle_epi8(low[k + 1], x))),
+         ...);
+        return out;
     }
 
     // The entries of the 32 values; values below `first` give unspecified bytes.
@@ -375,12 +391,133 @@ OMR_WIDE_TARGET NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uc
     return sums;
 }
 
+namespace {
+
+// Sixteen pixels of three planes stored as 48 interleaved bytes.
+OMR_WIDE_TARGET inline void storeInterleaved(__m128i b, __m128i g, __m128i r, uchar* q)
+{
+    auto part = [&](__m128i pickB, __m128i pickG, __m128i pickR) OMR_WIDE_TARGET {
+        return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(b, pickB), _mm_shuffle_epi8(g, pickG)),
+                            _mm_shuffle_epi8(r, pickR));
+    };
+    const __m128i first = part(_mm_setr_epi8(0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5),
+                               _mm_setr_epi8(-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1),
+                               _mm_setr_epi8(-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1));
+    const __m128i second = part(_mm_setr_epi8(-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1),
+                                _mm_setr_epi8(5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10),
+                                _mm_setr_epi8(-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1));
+    const __m128i third = part(_mm_setr_epi8(-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1),
+                               _mm_setr_epi8(-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1),
+                               _mm_setr_epi8(10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), first);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 16), second);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(q + 32), third);
+}
+
+// The first value from which a non-decreasing or any other table changes: below it every entry is the first
+// one.
+int firstChange(const std::array<uchar, 256>& table)
+{
+    int v = 0;
+    while (v < 255 && table[static_cast<size_t>(v + 1)] == table[0])
+        ++v;
+    return v;
+}
+
+template <size_t kSlices>
+OMR_WIDE_TARGET void planesThroughSlices(const std::array<const uchar*, 3>& planes, size_t stride, int width,
+                                         int height, const ChannelTables& tables,
+                                         const ShuffleTable* shuffles, const std::array<int, 3>& from,
+                                         cv::Mat& out, cv::Mat* copy)
+{
+    const __m256i lowB = _mm256_set1_epi8(static_cast<char>(from[0]));
+    const __m256i lowG = _mm256_set1_epi8(static_cast<char>(from[1]));
+    const __m256i lowR = _mm256_set1_epi8(static_cast<char>(from[2]));
+    for (int y = 0; y < height; ++y) {
+        const uchar* b = planes[0] + static_cast<size_t>(y) * stride;
+        const uchar* g = planes[1] + static_cast<size_t>(y) * stride;
+        const uchar* r = planes[2] + static_cast<size_t>(y) * stride;
+        uchar* q = out.ptr<uchar>(y);
+        uchar* c = copy ? copy->ptr<uchar>(y) : nullptr;
+        int x = 0;
+        for (; x + 32 <= width; x += 32) {
+            // Values below `from` take the table's first entry: brought up to it, they fall into slice 0.
+            const __m256i mb = shuffles[0].narrow(
+                _mm256_max_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x)), lowB),
+                std::make_index_sequence<kSlices - 1>());
+            const __m256i mg = shuffles[1].narrow(
+                _mm256_max_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(g + x)), lowG),
+                std::make_index_sequence<kSlices - 1>());
+            const __m256i mr = shuffles[2].narrow(
+                _mm256_max_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + x)), lowR),
+                std::make_index_sequence<kSlices - 1>());
+            storeInterleaved(_mm256_castsi256_si128(mb), _mm256_castsi256_si128(mg),
+                             _mm256_castsi256_si128(mr), q + 3 * x);
+            storeInterleaved(_mm256_extracti128_si256(mb, 1), _mm256_extracti128_si256(mg, 1),
+                             _mm256_extracti128_si256(mr, 1), q + 3 * x + 48);
+        }
+        for (; x < width; ++x) {
+            q[3 * x] = tables[0][b[x]];
+            q[3 * x + 1] = tables[1][g[x]];
+            q[3 * x + 2] = tables[2][r[x]];
+        }
+        if (c)
+            std::memcpy(c, q, 3 * static_cast<size_t>(width));
+    }
+}
+
+} // namespace
+
+OMR_WIDE_TARGET bool planesThroughTables(const std::array<cv::Mat, 3>& planes, cv::Rect box,
+                                         const ChannelTables& tables, cv::Mat& out, cv::Mat* copy)
+{
+    const std::array<int, 3> from{firstChange(tables[0]), firstChange(tables[1]), firstChange(tables[2])};
+    const ShuffleTable shuffles[3] = {ShuffleTable(tables[0], from[0]), ShuffleTable(tables[1], from[1]),
+                                      ShuffleTable(tables[2], from[2])};
+    int slices = 0;
+    for (const ShuffleTable& t : shuffles) {
+        if (t.highSlices > 0)
+            return false;
+        slices = std::max(slices, t.lowSlices);
+    }
+    const std::array<const uchar*, 3> rows{planes[0].ptr<uchar>(box.y) + box.x,
+                                           planes[1].ptr<uchar>(box.y) + box.x,
+                                           planes[2].ptr<uchar>(box.y) + box.x};
+    const size_t stride = planes[0].step[0];
+    auto run = [&]<size_t kSlices>() {
+        planesThroughSlices<kSlices>(rows, stride, box.width, box.height, tables, shuffles, from, out, copy);
+        return true;
+    };
+    // Beyond six slices the look-ups cost about what the scalar loop does.
+    switch (slices) {
+    case 1:
+        return run.template operator()<1>();
+    case 2:
+        return run.template operator()<2>();
+    case 3:
+        return run.template operator()<3>();
+    case 4:
+        return run.template operator()<4>();
+    case 5:
+        return run.template operator()<5>();
+    case 6:
+        return run.template operator()<6>();
+    default:
+        return false;
+    }
+}
+
 #else
 
 NearWhite nearWhiteSums(const uchar*, const uchar*, const uchar*, size_t, const ChannelTables&,
                         const std::array<int, 3>&)
 {
     return {};
+}
+
+bool planesThroughTables(const std::array<cv::Mat, 3>&, cv::Rect, const ChannelTables&, cv::Mat&, cv::Mat*)
+{
+    return false;
 }
 
 #endif

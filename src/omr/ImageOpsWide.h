@@ -46,6 +46,12 @@ inline void addIfNearWhite(int b, int g, int r, NearWhite& sums)
 NearWhite nearWhiteSums(const uchar* b, const uchar* g, const uchar* r, size_t count, const ChannelTables& tables,
                         const std::array<int, 3>& firstLight);
 
+/// The box of three planes (B, G, R, of one size and step) through `tables`, interleaved into `out` (a BGR
+/// picture of the box's size) and, when not null, into `copy` as well. False, with nothing written, when a
+/// table changes over too many values for byte shuffles to pay.
+bool planesThroughTables(const std::array<cv::Mat, 3>& planes, cv::Rect box, const ChannelTables& tables,
+                         cv::Mat& out, cv::Mat* copy);
+
 /// A whole-number function of x as fixed-point arithmetic with 16-bit factors: whole·x + base + ((fraction·x + rest)
 /// >> 15), whole in −32768..32767, fraction and rest in 0..32767, x in 0..32767.
 struct FixedLine

@@ -148,18 +148,20 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
         return read;
     }
 
-    // Balanced, turned and cut to the box in one pass; contrast is taken about the means of the whole turned
-    // picture, and only the kept box needs the new values.
+    // Balanced, turned and cut to the box; contrast is taken about the means of the whole turned picture, and
+    // only the kept box needs the new values. The readers paint a copy, which the read keeps: its buffer is
+    // used again only once the caller has let the last read go.
+    thread_local ops::ChannelPlanes planes;
+    thread_local cv::Mat box;
+    thread_local cv::Mat painted;
     const ops::ChannelTables balance =
-        ops::gainOffsetThenWhiteBalanceTables(work, params.GainOffsetPasses, params.AutoWhitePasses);
-    cv::Scalar means;
-    work = ops::rotatedBox(work, balance, g.skewAngle, g.box.x1, g.box.y1, g.box.x2, g.box.y2, means);
-    ops::contrastAbout(work, params.Contrast, means);
+        ops::gainOffsetThenWhiteBalanceTables(work, params.GainOffsetPasses, params.AutoWhitePasses, &planes);
+    ops::contrastedBox(work, balance, g.skewAngle, g.box.x1, g.box.y1, g.box.x2, g.box.y2, params.Contrast,
+                       box, &painted, &planes);
 
     read.accepted = true;
     read.rejection = Rejection::None;
-    cv::Mat painted = work.clone();
-    const BubbleImages images{work, &painted};
+    const BubbleImages images{box, &painted};
     const int width = g.box.x2 - g.box.x1;
     const int height = g.box.y2 - g.box.y1;
     for (const SheetBlock& block : layout.blocks) {

@@ -983,6 +983,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// The contrast formula per pixel: clamp(mean + (v − mean) · factor) rounded, the factor value / 10 + 1 (or
+// 1 − √(−value) / 10, not below 0).
+void contrastPlain(cv::Mat& m, double value, const cv::Scalar& means)
+{
+    const double factor = value >= 0 ? value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-value) / 10.0);
+    for (int y = 0; y < m.rows; ++y)
+        for (int x = 0; x < m.cols; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                uchar& v = m.at<cv::Vec3b>(y, x)[ch];
+                v = cv::saturate_cast<uchar>(means[ch] + (v - means[ch]) * factor);
+            }
+}
+
 struct ContrastCase
 {
     const char* name;
@@ -1004,14 +1017,9 @@ TEST_P(ContrastPass, EqualsThePlainFormula)
     rng.fill(whole, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(256));
     const cv::Rect part(2, 1, c.cols, c.rows);
     const cv::Scalar means(131.25, 87.5, 200.75);
-    const double factor = c.value >= 0 ? c.value / 10.0 + 1.0 : std::max(0.0, 1.0 - std::sqrt(-c.value) / 10.0);
     cv::Mat expected = whole.clone();
-    for (int y = part.y; y < part.y + part.height; ++y)
-        for (int x = part.x; x < part.x + part.width; ++x)
-            for (int ch = 0; ch < 3; ++ch) {
-                uchar& v = expected.at<cv::Vec3b>(y, x)[ch];
-                v = cv::saturate_cast<uchar>(means[ch] + (v - means[ch]) * factor);
-            }
+    cv::Mat expectedPart = expected(part);
+    contrastPlain(expectedPart, c.value, means);
     for (bool wide : {true, false}) {
         ops::useWideVectors(wide);
         cv::Mat got = whole.clone();
@@ -1029,6 +1037,128 @@ INSTANTIATE_TEST_SUITE_P(Pictures, ContrastPass,
                                            ContrastCase{"softest", 97, 3, -100}, ContrastCase{"none", 65, 2, 0},
                                            ContrastCase{"slight", 130, 5, 3}, ContrastCase{"softer", 64, 3, -7}),
                          [](const ::testing::TestParamInfo<ContrastCase>& p) { return std::string(p.param.name); });
+
+} // namespace
+
+namespace {
+
+// contrastedBox() against the separate steps written out: each channel through its table, turned by rotate(),
+// the means of the whole turned picture by cv::mean, cut to the box by crop() and stretched by the contrast
+// formula. Tables that rise like the white balance's, that rise from a floor (so that the dark print keeps a
+// value above 0 under the contrast), or that jump about.
+enum class BoxTables
+{
+    Rising,
+    Floored,
+    Scrambled
+};
+
+struct ContrastedBoxCase
+{
+    const char* name;
+    int cols, rows;
+    double angle;
+    cv::Rect box; // x, y, width, height
+    double value;
+    BoxTables tables;
+};
+
+class ContrastedBox : public ::testing::TestWithParam<ContrastedBoxCase>
+{
+};
+
+TEST_P(ContrastedBox, EqualsTheSeparateSteps)
+{
+    const ContrastedBoxCase c = GetParam();
+    // A part of a larger picture, so that its rows are not adjacent; light like paper, with some print.
+    cv::Mat whole(c.rows + 3, c.cols + 6, CV_8UC3);
+    cv::RNG rng(uint64_t(c.cols * 31 + c.rows));
+    rng.fill(whole, cv::RNG::UNIFORM, cv::Scalar(120, 130, 140), cv::Scalar(256, 256, 256));
+    for (int i = 0; i < 20; ++i)
+        whole.at<cv::Vec3b>(rng.uniform(0, whole.rows), rng.uniform(0, whole.cols)) = {20, 30, 10};
+    const cv::Mat image = whole(cv::Rect(4, 2, c.cols, c.rows));
+    ops::ChannelTables t{};
+    for (size_t ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v) {
+            const uchar rising = cv::saturate_cast<uchar>((v - 16 - 9 * int(ch)) * 1.2);
+            t[ch][size_t(v)] = c.tables == BoxTables::Scrambled
+                                   ? uchar(ch == 1 ? 255 - v : (v * 7 + 3 * int(ch)) % 256)
+                               : c.tables == BoxTables::Floored ? std::max(rising, uchar(170 + 5 * ch))
+                                                                : rising;
+        }
+
+    cv::Mat turned = mappedPlain(image, t);
+    ops::rotate(turned, c.angle);
+    const cv::Scalar means = cv::mean(turned);
+    cv::Mat expected = turned.clone();
+    ops::crop(expected, c.box.x, c.box.y, c.box.x + c.box.width - 1, c.box.y + c.box.height - 1);
+    contrastPlain(expected, c.value, means);
+
+    ops::ChannelPlanes planes;
+    cv::split(image, planes.data());
+    for (bool wide : {true, false})
+        for (bool withPlanes : {true, false}) {
+            ops::useWideVectors(wide);
+            cv::Mat out, copy;
+            ops::contrastedBox(image, t, c.angle, c.box.x, c.box.y, c.box.x + c.box.width - 1,
+                               c.box.y + c.box.height - 1, c.value, out, &copy,
+                               withPlanes ? &planes : nullptr);
+            const std::string where = std::string(wide ? "wide" : "plain") + (withPlanes ? ", planes" : "");
+            ASSERT_EQ(out.size(), expected.size()) << where;
+            ASSERT_EQ(copy.size(), expected.size()) << where;
+            if (!expected.empty()) {
+                EXPECT_EQ(cv::countNonZero(out.reshape(1) != expected.reshape(1)), 0) << where;
+                EXPECT_EQ(cv::countNonZero(copy.reshape(1) != expected.reshape(1)), 0) << where;
+                EXPECT_NE(copy.data, out.data) << where;
+            }
+        }
+    ops::useWideVectors(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BoxesTablesContrasts, ContrastedBox,
+    ::testing::Values(
+        ContrastedBoxCase{"onePixel", 1, 1, 0.0, {0, 0, 1, 1}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"narrowerThanAStep", 31, 4, 0.0, {0, 0, 31, 4}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"oneStep", 40, 3, 0.0, {4, 1, 32, 2}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"stepsAndARest", 97, 9, 0.0, {3, 2, 71, 6}, 20, BoxTables::Rising},
+        ContrastedBoxCase{"theCyclesShape", 640, 456, 0.0, {67, 30, 508, 397}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"pastTheRightAndBottom", 90, 40, 0.0, {50, 20, 100, 100}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"beforeTheLeftAndTop", 90, 40, 0.0, {-10, -5, 60, 30}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"whollyOutside", 64, 48, 0.0, {900, 900, 5, 5}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"noContrast", 80, 20, 0.0, {5, 5, 70, 10}, 0, BoxTables::Rising},
+        ContrastedBoxCase{"softer", 80, 20, 0.0, {5, 5, 70, 10}, -30, BoxTables::Rising},
+        ContrastedBoxCase{"strongest", 80, 20, 0.0, {5, 5, 70, 10}, 100, BoxTables::Rising},
+        ContrastedBoxCase{"floored", 100, 30, 0.0, {2, 3, 90, 20}, 25, BoxTables::Floored},
+        ContrastedBoxCase{"flooredTheCyclesShape", 640, 456, 0.0, {67, 30, 508, 397}, 25, BoxTables::Floored},
+        ContrastedBoxCase{"scrambledTables", 100, 30, 0.0, {2, 3, 90, 20}, 25, BoxTables::Scrambled},
+        ContrastedBoxCase{"turned", 120, 90, 3.7, {10, 8, 100, 70}, 25, BoxTables::Rising},
+        ContrastedBoxCase{"turnedBack", 120, 90, -11.2, {-5, -5, 200, 200}, 25, BoxTables::Scrambled}),
+    [](const ::testing::TestParamInfo<ContrastedBoxCase>& p) { return std::string(p.param.name); });
+
+// The box's buffers are written again only while nothing else holds them: a picture a caller kept from the
+// last frame stays as it was.
+TEST(ContrastedBoxBuffers, ABufferSharedElsewhereIsLeftAlone)
+{
+    cv::Mat image(30, 50, CV_8UC3, cv::Scalar(200, 210, 220));
+    ops::ChannelTables identity{};
+    for (auto& ch : identity)
+        for (int v = 0; v < 256; ++v)
+            ch[size_t(v)] = uchar(v);
+    ops::ChannelPlanes planes;
+    cv::split(image, planes.data());
+    cv::Mat out(20, 40, CV_8UC3, cv::Scalar(1, 2, 3));
+    cv::Mat copy(20, 40, CV_8UC3, cv::Scalar(4, 5, 6));
+    const uchar* ownOut = out.data;
+    const cv::Mat kept = copy; // shares the copy's pixels, as a read's annotated picture does
+    ops::contrastedBox(image, identity, 0.0, 0, 0, 39, 19, 25, out, &copy, &planes);
+    EXPECT_EQ(out.data, ownOut); // nothing else held it: the same buffer
+    EXPECT_NE(copy.data, kept.data);
+    EXPECT_EQ(cv::countNonZero(kept.reshape(1) != cv::Mat(20, 40, CV_8UC3, cv::Scalar(4, 5, 6)).reshape(1)),
+              0);
+    // A flat picture keeps its values under any contrast: the means are the values themselves.
+    EXPECT_EQ(cv::countNonZero(copy.reshape(1) != image(cv::Rect(0, 0, 40, 20)).reshape(1)), 0);
+}
 
 } // namespace
 

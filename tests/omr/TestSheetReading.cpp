@@ -298,6 +298,35 @@ TEST(SheetReadingDefaults, SingleMarksReadWithTheFactoryThresholds)
     EXPECT_EQ(i, frames.size());
 }
 
+TEST(SheetReadingAnnotated, AKeptReadStaysAsItWasAfterTheNextFrames)
+{
+    // The reading keeps its pictures between frames; a read the caller still holds must not change under it,
+    // and a frame read again gives the same picture whatever was read in between. Two sheets marked
+    // differently in the same place of the same photo: their pictures have the same size.
+    std::vector<cv::Mat> photos;
+    for (uint32_t marks : {70u, 71u}) {
+        const sheets::SheetContent content = sheets::randomContent(marks, 0.15, 0.02);
+        photos.push_back(
+            sheets::photograph(sheets::renderSheet(FiveSubjectSheetLayout(), &content, 1400, 7), base(), 7));
+    }
+    auto read = [&](const cv::Mat& photo) {
+        return readSheet(Frame(photo), DorvikaPipelineParameters(), FiveSubjectSheetLayout(), kThresholds,
+                         {});
+    };
+    const SheetRead first = read(photos[0]);
+    ASSERT_TRUE(first.accepted);
+    const cv::Mat firstPicture = first.annotated.mat().clone();
+    const SheetRead second = read(photos[1]);
+    ASSERT_TRUE(second.accepted);
+    ASSERT_EQ(second.annotated.mat().size(), firstPicture.size());
+    EXPECT_GT(cv::countNonZero(second.annotated.mat().reshape(1) != firstPicture.reshape(1)), 0);
+    ASSERT_EQ(first.annotated.mat().size(), firstPicture.size());
+    EXPECT_EQ(cv::countNonZero(first.annotated.mat().reshape(1) != firstPicture.reshape(1)), 0);
+    const SheetRead again = read(photos[0]);
+    ASSERT_EQ(again.annotated.mat().size(), firstPicture.size());
+    EXPECT_EQ(cv::countNonZero(again.annotated.mat().reshape(1) != firstPicture.reshape(1)), 0);
+}
+
 TEST(SheetReadingOffsets, ShiftMovesTheWindowsOffTheMarks)
 {
     // DKaydir moves every window; ten pixels to the left puts the windows beside the marks.
