@@ -1742,12 +1742,19 @@ void contrast(cv::Mat& image, double value)
         contrastAbout(image, value, cv::mean(image));
 }
 
+bool sharedElsewhere(const cv::Mat& m)
+{
+    // Acquire: whatever another thread did with the pixels before letting them go comes before writing them
+    // again.
+    return m.u && std::atomic_ref<int>(m.u->refcount).load(std::memory_order_acquire) > 1;
+}
+
 namespace {
 
 // `m` as a BGR picture of rows by cols of its own: a buffer that another matrix shares is let go first.
 void ownPicture(cv::Mat& m, int rows, int cols)
 {
-    if (m.u && std::atomic_ref<int>(m.u->refcount).load(std::memory_order_acquire) > 1)
+    if (sharedElsewhere(m))
         m.release();
     m.create(rows, cols, CV_8UC3);
 }

@@ -134,6 +134,9 @@ cv::Mat rotatedBox(const cv::Mat& image, const ChannelTables& tables, double ang
 /// contrast() with the channel means given (taken from a larger picture the image was cropped from).
 void contrastAbout(cv::Mat& image, double value, const cv::Scalar& means);
 
+/// Whether a matrix other than `m` holds its pixels (a view, a copy of the header, a caller's picture).
+bool sharedElsewhere(const cv::Mat& m);
+
 /// rotatedBox() followed by contrastAbout(`value`) about the means it gives, with the same pixels, written
 /// into `out` and, when given, `copy` too (each buffer is reused when it has the size and no other matrix
 /// shares it). `planes`, when given, must be the image's planes (see gainOffsetThenWhiteBalanceTables()): the

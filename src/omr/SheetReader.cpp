@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 
 namespace omr {
 
@@ -149,11 +150,13 @@ SheetRead readSheet(const Frame& frame, const FramePipelineParameters& params, c
     }
 
     // Balanced, turned and cut to the box; contrast is taken about the means of the whole turned picture, and
-    // only the kept box needs the new values. The readers paint a copy, which the read keeps: its buffer is
-    // used again only once the caller has let the last read go.
+    // only the kept box needs the new values. The readers paint a copy, which the read keeps: a buffer is
+    // used again only once the caller has let its read go, and a window holds the last read while it reads
+    // the next.
     thread_local ops::ChannelPlanes planes;
     thread_local cv::Mat box;
-    thread_local cv::Mat painted;
+    thread_local std::array<cv::Mat, 2> paintedBuffers;
+    cv::Mat& painted = ops::sharedElsewhere(paintedBuffers[0]) ? paintedBuffers[1] : paintedBuffers[0];
     const ops::ChannelTables balance =
         ops::gainOffsetThenWhiteBalanceTables(work, params.GainOffsetPasses, params.AutoWhitePasses, &planes);
     ops::contrastedBox(work, balance, g.skewAngle, g.box.x1, g.box.y1, g.box.x2, g.box.y2, params.Contrast,

@@ -320,11 +320,14 @@ TEST(SheetReadingAnnotated, AKeptReadStaysAsItWasAfterTheNextFrames)
     ASSERT_TRUE(second.accepted);
     ASSERT_EQ(second.annotated.mat().size(), firstPicture.size());
     EXPECT_GT(cv::countNonZero(second.annotated.mat().reshape(1) != firstPicture.reshape(1)), 0);
+    const cv::Mat secondPicture = second.annotated.mat().clone();
     ASSERT_EQ(first.annotated.mat().size(), firstPicture.size());
     EXPECT_EQ(cv::countNonZero(first.annotated.mat().reshape(1) != firstPicture.reshape(1)), 0);
-    const SheetRead again = read(photos[0]);
+    const SheetRead again = read(photos[0]); // both earlier reads still held
     ASSERT_EQ(again.annotated.mat().size(), firstPicture.size());
     EXPECT_EQ(cv::countNonZero(again.annotated.mat().reshape(1) != firstPicture.reshape(1)), 0);
+    EXPECT_EQ(cv::countNonZero(first.annotated.mat().reshape(1) != firstPicture.reshape(1)), 0);
+    EXPECT_EQ(cv::countNonZero(second.annotated.mat().reshape(1) != secondPicture.reshape(1)), 0);
 }
 
 TEST(SheetReadingOffsets, ShiftMovesTheWindowsOffTheMarks)
