@@ -35,7 +35,7 @@ public:
 private:
     std::function<T()> m_make;
     std::future<T> m_making;
-    T m_value{};
+    T m_value = T();
     bool m_taken = false;
 };
 

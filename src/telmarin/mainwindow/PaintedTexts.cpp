@@ -11,30 +11,31 @@ namespace telmarin {
 
 namespace {
 
-// Read and unpacked on threads of their own: the main thread takes them finished.
-app::Ahead<BackgroundTextSheet>& backgroundAhead()
+struct Sheets
 {
-    static app::Ahead<BackgroundTextSheet> sheet(
-        [] { return BackgroundTextSheet(app::readPng(u":/telmarin/background/texts.png"_s)); });
-    return sheet;
-}
+    TitleSheet title;
+    BackgroundTextSheet background;
+};
 
-app::Ahead<TitleSheet>& titleAhead()
+// Both read and unpacked on one thread of their own, the name first (the first layout wants it, the first paint
+// the background): the main thread takes them finished.
+app::Ahead<Sheets>& sheets()
 {
-    static app::Ahead<TitleSheet> sheet([] { return TitleSheet(app::readPng(u":/telmarin/background/title.png"_s)); });
-    return sheet;
+    static app::Ahead<Sheets> sheets([] {
+        Sheets read;
+        read.title = TitleSheet(app::readPng(u":/telmarin/background/title.png"_s));
+        read.background = BackgroundTextSheet(app::readPng(u":/telmarin/background/texts.png"_s));
+        return read;
+    });
+    return sheets;
 }
 
 } // namespace
 
-void readPaintedTextsAhead()
-{
-    backgroundAhead().start();
-    titleAhead().start();
-}
+void readPaintedTextsAhead() { sheets().start(); }
 
-const BackgroundTextSheet& backgroundTexts() { return backgroundAhead().get(); }
+const BackgroundTextSheet& backgroundTexts() { return sheets().get().background; }
 
-const TitleSheet& titleTexts() { return titleAhead().get(); }
+const TitleSheet& titleTexts() { return sheets().get().title; }
 
 } // namespace telmarin

@@ -6,7 +6,7 @@ class BackgroundTextSheet;
 class TitleSheet;
 
 /// Starts reading the main window's texts painted at build time (the background's and the top bar's name) on
-/// threads of their own, so that the first layout and paint find them read; called once the application exists.
+/// a thread of its own, so that the first layout and paint find them read; called once the application exists.
 void readPaintedTextsAhead();
 
 /// The background's painted texts, read at the first call when readPaintedTextsAhead did not start it. Main
