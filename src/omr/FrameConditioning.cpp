@@ -20,13 +20,45 @@ cv::Mat normaliseFrame(const cv::Mat& bgr)
 
 namespace {
 
+constexpr int kBlurTaps[13] = {1, 2, 7, 16, 31, 45, 52, 45, 31, 16, 7, 2, 1};
+
+#if OMR_WIDE
+// The blur's sums down the 13 rows for sixteen bytes a step, from i = 0 while sixteen fit in `width`; returns where
+// it stopped. The rows the same distance above and below share a tap: their bytes interleaved, one multiply-add of
+// bytes weighs both (at most 2 · 45 · 255, within its signed words); the 16-bit total wraps as the stored sum does.
+OMR_TARGET_SSSE3 int blurDownSsse3(const uchar* const* rows, int width, uint16_t* mid)
+{
+    __m128i taps[7];
+    for (int j = 0; j < 6; ++j)
+        taps[j] = _mm_set1_epi16(short(kBlurTaps[j] * 257));
+    taps[6] = _mm_set1_epi16(short(kBlurTaps[6]));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 16 <= width; i += 16) {
+        auto at = [&](int j) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i)); };
+        const __m128i centre = at(6);
+        __m128i lo = _mm_maddubs_epi16(_mm_unpacklo_epi8(centre, zero), taps[6]);
+        __m128i hi = _mm_maddubs_epi16(_mm_unpackhi_epi8(centre, zero), taps[6]);
+#pragma GCC unroll 6
+        for (int j = 0; j < 6; ++j) {
+            const __m128i a = at(j);
+            const __m128i b = at(12 - j);
+            lo = _mm_add_epi16(lo, _mm_maddubs_epi16(_mm_unpacklo_epi8(a, b), taps[j]));
+            hi = _mm_add_epi16(hi, _mm_maddubs_epi16(_mm_unpackhi_epi8(a, b), taps[j]));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + i), lo);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mid + i + 8), hi);
+    }
+    return i;
+}
+#endif
+
 // cv::GaussianBlur(src, dst, Size(0, 0), 2.0) on 8-bit pictures of at least 7 by 7 pixels, the same bytes: OpenCV
-// takes sigma 2 on bytes as 13 taps in 1/256 (below), sums them in integers, rows reflected at the edges without
+// takes sigma 2 on bytes as 13 taps in 1/256 (kBlurTaps), sums them in integers, rows reflected at the edges without
 // repeating the edge pixel, and rounds the 1/65536 total half up. The sums are exact, so the columns are summed
 // first (16 bits) and the rows then (32 bits).
 void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
 {
-    static constexpr int kTaps[13] = {1, 2, 7, 16, 31, 45, 52, 45, 31, 16, 7, 2, 1};
     const int cn = src.channels();
     const int width = src.cols * cn;
     auto reflect = [](int i, int n) { return i < 0 ? -i : (i >= n ? 2 * n - 2 - i : i); };
@@ -41,7 +73,7 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
     const __m128i flip = _mm_set1_epi16(short(0x8000));
     __m128i taps[13];
     for (int j = 0; j < 13; ++j)
-        taps[j] = _mm_set1_epi16(short(kTaps[j]));
+        taps[j] = _mm_set1_epi16(short(kBlurTaps[j]));
 #endif
     for (int y = 0; y < src.rows; ++y) {
         const uchar* rows[13];
@@ -49,6 +81,10 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
             rows[j] = src.ptr<uchar>(reflect(y + j - 6, src.rows));
         uint16_t* mid = down.data() + 6 * cn;
         int i = 0;
+#if OMR_WIDE
+        if (vectors::hasSsse3())
+            i = blurDownSsse3(rows, width, mid);
+#endif
 #if OMR_SSE2
         for (; i + 8 <= width; i += 8) {
             auto at = [&](int j) {
@@ -65,7 +101,7 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
         for (; i < width; ++i) {
             int acc = 0;
             for (int j = 0; j < 13; ++j)
-                acc += kTaps[j] * rows[j][i];
+                acc += kBlurTaps[j] * rows[j][i];
             mid[i] = uint16_t(acc);
         }
         for (int p = 1; p <= 6; ++p)
@@ -106,7 +142,7 @@ void blurSigmaTwo(const cv::Mat& src, cv::Mat& dst)
         for (; i < width; ++i) {
             uint32_t acc = 0;
             for (int j = 0; j < 13; ++j)
-                acc += uint32_t(kTaps[j]) * left[i + j * cn];
+                acc += uint32_t(kBlurTaps[j]) * left[i + j * cn];
             d[i] = uchar((acc + 32768) >> 16);
         }
     }
