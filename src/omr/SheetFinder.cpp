@@ -244,14 +244,74 @@ void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost, [[maybe_unus
     }
 }
 
+#if OMR_SSE2
 namespace {
+
+// Sixteen target bytes a step: each row's neighbours added in 16-bit lanes, then the two rows.
+int halvedRowSse2(const uchar* top, const uchar* bottom, int count, uchar* out)
+{
+    const __m128i low = _mm_set1_epi16(0xFF);
+    const __m128i two = _mm_set1_epi16(2);
+    auto pairs = [&](const uchar* row) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
+        return std::pair(_mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8)),
+                         _mm_add_epi16(_mm_and_si128(b, low), _mm_srli_epi16(b, 8)));
+    };
+    int x = 0;
+    for (; x + 16 <= count; x += 16, top += 32, bottom += 32) {
+        const auto [t0, t1] = pairs(top);
+        const auto [b0, b1] = pairs(bottom);
+        const __m128i s0 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t0, b0), two), 2);
+        const __m128i s1 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t1, b1), two), 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(s0, s1));
+    }
+    return x;
+}
+
+} // namespace
+#endif
+
+void halvedRed(const cv::Mat& bgr, cv::Mat& out, [[maybe_unused]] bool wideVectors)
+{
+    CV_Assert(bgr.type() == CV_8UC3 && bgr.cols % 2 == 0 && bgr.rows % 2 == 0);
+    out.create(bgr.rows / 2, bgr.cols / 2, CV_8UC1);
+    thread_local std::vector<uchar> rows; // two rows' red bytes, kept between frames
+    rows.resize(size_t(bgr.cols) * 2);
+    uchar* const top = rows.data();
+    uchar* const bottom = top + bgr.cols;
+    for (int y = 0; y < out.rows; ++y) {
+        redBytes(bgr.ptr<uchar>(2 * y), bgr.cols, top, -1, wideVectors);
+        redBytes(bgr.ptr<uchar>(2 * y + 1), bgr.cols, bottom, -1, wideVectors);
+        uchar* d = out.ptr<uchar>(y);
+        int x = 0;
+#if OMR_SSE2
+        if (wideVectors)
+            x = halvedRowSse2(top, bottom, out.cols, d);
+#endif
+        for (; x < out.cols; ++x)
+            d[x] = uchar((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
+    }
+}
+
+namespace {
+
+// Darker than 60 % of the paper around it; the frame line's light outer part is not needed.
+constexpr double kShare = 0.6;
+
+// The mask of a picture that is not flattened, from its red bytes, into `mask` (see writeDarkPrintMask()).
+void maskOfRed(const cv::Mat& red, cv::Mat& mask)
+{
+    thread_local cv::Mat light, threshold; // kept between frames
+    paperLight(red, light);
+    light.convertTo(threshold, CV_8U, kShare);
+    cv::compare(red, threshold, mask, cv::CMP_LT);
+}
 
 // darkPrintMask() into `mask`, which keeps its pixels' memory when it has the picture's size and one 8-bit channel.
 void writeDarkPrintMask(const cv::Mat& bgr, bool flattened, cv::Mat& mask)
 {
-    // Darker than 60 % of the paper around it; the frame line's light outer part is not needed.
-    constexpr double kShare = 0.6;
-    thread_local cv::Mat red, light; // kept between frames
+    thread_local cv::Mat red; // kept between frames
     if (bgr.type() != CV_8UC3) {
         cv::extractChannel(bgr, red, 2);
         if (flattened) {
@@ -269,10 +329,37 @@ void writeDarkPrintMask(const cv::Mat& bgr, bool flattened, cv::Mat& mask)
         for (int y = 0; y < bgr.rows; ++y)
             redBytes(bgr.ptr<uchar>(y), bgr.cols, red.ptr<uchar>(y));
     }
-    cv::Mat threshold;
-    paperLight(red, light);
-    light.convertTo(threshold, CV_8U, kShare);
-    cv::compare(red, threshold, mask, cv::CMP_LT);
+    maskOfRed(red, mask);
+}
+
+// A plausible quadrilateral of the holes in a print mask of `size` that `writeMask` writes into the mask it is
+// given (see findFrameQuad()).
+template <class WriteMask>
+std::optional<FrameQuad> quadOfMask(cv::Size size, const QuadLimits& limits, WriteMask&& writeMask)
+{
+    if (size.width < 16 || size.height < 16)
+        return std::nullopt;
+    // The mask is written straight into the hole search's plane (0 or 255 a byte, as HoleSearch takes it).
+    thread_local HoleSearch search; // kept between frames
+    cv::Mat mask = search.mask(size);
+    const uchar* const plane = mask.data;
+    writeMask(mask);
+    CV_Assert(mask.data == plane);
+    // The paper's outline on a dark desk may also enclose a hole; the frame line's lies inside it. Of the
+    // plausible quadrilaterals the innermost one that is still at least half as large as the largest is taken.
+    std::optional<FrameQuad> found;
+    double largest = 0;
+    for (const MaskHole& hole : bySize(search.holes(limits.minAreaFraction * size.area()))) {
+        const std::optional<FrameQuad> quad = quadOfHole(hole, size, limits);
+        if (!quad)
+            continue;
+        const double area = signedArea(quad->corners);
+        if (largest == 0)
+            largest = area;
+        if (area >= 0.5 * largest)
+            found = quad;
+    }
+    return found;
 }
 
 } // namespace
@@ -310,29 +397,9 @@ bool plausibleSheet(const FrameQuad& quad, cv::Size size, const QuadLimits& limi
 
 std::optional<FrameQuad> findFrameQuad(const cv::Mat& bgr, const QuadLimits& limits, bool flattened)
 {
-    if (bgr.empty() || bgr.cols < 16 || bgr.rows < 16)
+    if (bgr.empty())
         return std::nullopt;
-    // The paper's outline on a dark desk may also enclose a hole; the frame line's lies inside it. Of the
-    // plausible quadrilaterals the innermost one that is still at least half as large as the largest is taken.
-    // The mask is written straight into the hole search's plane (0 or 255 a byte, as HoleSearch takes it).
-    thread_local HoleSearch search; // kept between frames
-    cv::Mat mask = search.mask(bgr.size());
-    const uchar* const plane = mask.data;
-    writeDarkPrintMask(bgr, flattened, mask);
-    CV_Assert(mask.data == plane);
-    std::optional<FrameQuad> found;
-    double largest = 0;
-    for (const MaskHole& hole : bySize(search.holes(limits.minAreaFraction * bgr.size().area()))) {
-        const std::optional<FrameQuad> quad = quadOfHole(hole, bgr.size(), limits);
-        if (!quad)
-            continue;
-        const double area = signedArea(quad->corners);
-        if (largest == 0)
-            largest = area;
-        if (area >= 0.5 * largest)
-            found = quad;
-    }
-    return found;
+    return quadOfMask(bgr.size(), limits, [&](cv::Mat& mask) { writeDarkPrintMask(bgr, flattened, mask); });
 }
 
 cv::Rect centredWindow(cv::Size frame)
@@ -356,17 +423,23 @@ cv::Rect sheetWindow(const cv::Mat& frame, const QuadLimits& limits)
         return centred;
     // Search at about 320 pixels across: enough for a frame line, cheap on a 1280 by 720 frame.
     const double scale = std::min(1.0, 320.0 / std::max(frame.cols, frame.rows));
-    thread_local cv::Mat shrunk; // kept between frames
+    thread_local cv::Mat shrunk, red; // kept between frames
     cv::Mat reduced = frame;
-    if (scale < 1.0) {
-        // The size cv::resize takes from a factor.
-        const cv::Size size(cv::saturate_cast<int>(frame.cols * scale), cv::saturate_cast<int>(frame.rows * scale));
+    // The size cv::resize takes from a factor.
+    const cv::Size size(cv::saturate_cast<int>(frame.cols * scale), cv::saturate_cast<int>(frame.rows * scale));
+    // Halved, the copy's red bytes alone, which are all the search reads: those of INTER_AREA's copy.
+    const bool halving = scale == 0.5 && frame.type() == CV_8UC3 && size * 2 == frame.size();
+    if (halving) {
+        halvedRed(frame, red);
+    } else if (scale < 1.0) {
         shrinkArea(frame, size, scale, scale, shrunk);
         reduced = shrunk;
     }
     QuadLimits searchLimits = limits;
     searchLimits.minAreaFraction = limits.minAreaFraction * 0.5; // the whole view is larger than the 4:3 window
-    const std::optional<FrameQuad> found = findFrameQuad(reduced, searchLimits);
+    const std::optional<FrameQuad> found = halving
+        ? quadOfMask(red.size(), searchLimits, [&](cv::Mat& mask) { maskOfRed(red, mask); })
+        : findFrameQuad(reduced, searchLimits);
     if (!found)
         return centred;
     const cv::Rect2f inner = found->scaled(1.0 / scale).bounds();

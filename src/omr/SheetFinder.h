@@ -40,6 +40,10 @@ cv::Mat darkPrintMask(const cv::Mat& bgr, bool flattened = false);
 /// takes (the same bytes).
 void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost = -1, bool wideVectors = true);
 
+/// The red bytes of a BGR picture of even width and height halved as cv::resize's INTER_AREA halves it: each the
+/// rounded mean of a 2 by 2 cell, (sum + 2) / 4. `wideVectors` false keeps to the plain loops (the same bytes).
+void halvedRed(const cv::Mat& bgr, cv::Mat& out, bool wideVectors = true);
+
 /// Whether four corners (in the order of FrameQuad) form a plausible sheet inside a picture of `size`: convex,
 /// every angle near 90 degrees, the side ratio inside the limits, large enough, and wholly inside the picture.
 bool plausibleSheet(const FrameQuad& quad, cv::Size size, const QuadLimits& limits);

@@ -550,4 +550,24 @@ TEST(DarkPrintMask, GivesTheBytesOfOpenCVsSteps)
     }
 }
 
+// The window placement's halved red bytes against OpenCV's INTER_AREA halving of the colour picture, on noisy
+// pictures with a tail after sixteen target pixels, and the plain loops beside the vector ones.
+TEST(HalvedRed, GivesTheRedBytesOfOpenCVsAreaHalving)
+{
+    for (const cv::Size size : {cv::Size(640, 480), cv::Size(68, 34), cv::Size(2, 2), cv::Size(30, 6)}) {
+        cv::Mat bgr(size, CV_8UC3);
+        cv::RNG rng(7);
+        rng.fill(bgr, cv::RNG::UNIFORM, 0, 256);
+        cv::Mat halved, expected;
+        cv::resize(bgr, halved, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
+        cv::extractChannel(halved, expected, 2);
+        for (const bool wide : {true, false}) {
+            cv::Mat red;
+            halvedRed(bgr, red, wide);
+            ASSERT_EQ(red.size(), expected.size()) << size;
+            EXPECT_EQ(cv::norm(red, expected, cv::NORM_INF), 0) << size << wide;
+        }
+    }
+}
+
 } // namespace
