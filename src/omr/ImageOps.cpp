@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -612,6 +613,8 @@ struct HoughBest
 
 // The edge points gathered in square tiles: each tile's count and the box its points span. A tile's points fall
 // into the rho bins between those of two corners of its box, which bounds every bin's votes without counting them.
+// The points are added row by row, top to bottom, into a grid of all tiles (a tile's first point gives its top, its
+// latest its bottom); finish() lists the tiles that hold points, in the order of their first points.
 struct EdgeTiles
 {
     static constexpr int kSize = 8;
@@ -619,45 +622,81 @@ struct EdgeTiles
     std::vector<int> count;
     float minX = 0, maxX = 0, minY = 0, maxY = 0; // the box of all points
 
-    void build(const std::vector<float>& xs, const std::vector<float>& ys, int cols, int rows)
+    void start(int cols, int rows)
     {
-        const int across = (cols + kSize - 1) / kSize;
+        across = (cols + kSize - 1) / kSize;
         const size_t cells = static_cast<size_t>(across) * static_cast<size_t>((rows + kSize - 1) / kSize);
-        thread_local std::vector<int> slot; // the tile's place in the lists, −1 while it has no point
-        slot.assign(cells, -1);
-        left.clear();
-        right.clear();
-        top.clear();
-        bottom.clear();
-        count.clear();
-        for (size_t i = 0; i < xs.size(); ++i) {
-            const float x = xs[i], y = ys[i];
-            const size_t cell = static_cast<size_t>(static_cast<int>(y) / kSize) * static_cast<size_t>(across)
-                + static_cast<size_t>(static_cast<int>(x) / kSize);
-            int& k = slot[cell];
-            if (k < 0) {
-                k = static_cast<int>(count.size());
-                left.push_back(x);
-                right.push_back(x);
-                top.push_back(y);
-                bottom.push_back(y);
-                count.push_back(1);
-                continue;
-            }
-            const size_t t = static_cast<size_t>(k);
-            left[t] = std::min(left[t], x);
-            right[t] = std::max(right[t], x);
-            top[t] = std::min(top[t], y);
-            bottom[t] = std::max(bottom[t], y);
-            ++count[t];
+        if (grid.size() != cells)
+            grid.assign(cells, Cell{});
+        else
+            for (const int u : used)
+                grid[static_cast<size_t>(u)].count = 0;
+        used.clear();
+    }
+
+    void startRow(int y) { rowOffset = (y / kSize) * across; }
+
+    // `n` points of the current row y whose x lie in [from, to], all in the tile of column `from`.
+    void add(int from, int to, int y, int n)
+    {
+        const int at = rowOffset + from / kSize;
+        Cell& c = grid[static_cast<size_t>(at)];
+        if (c.count == 0) {
+            c = {from, to, y, y, n};
+            used.push_back(at);
+            return;
         }
-        if (!left.empty()) {
-            minX = *std::min_element(left.begin(), left.end());
-            maxX = *std::max_element(right.begin(), right.end());
-            minY = *std::min_element(top.begin(), top.end());
-            maxY = *std::max_element(bottom.begin(), bottom.end());
+        c.left = std::min(c.left, from);
+        c.right = std::max(c.right, to);
+        c.bottom = y;
+        c.count += n;
+    }
+
+    // The points of row y marked by the bits of `bits` (bit j: column x + j), x a multiple of the tile's size.
+    void addByte(int x, int y, unsigned bits)
+    {
+        if (bits)
+            add(x + std::countr_zero(bits), x + 31 - std::countl_zero(bits), y, std::popcount(bits));
+    }
+
+    void finish()
+    {
+        const size_t n = used.size();
+        left.resize(n);
+        right.resize(n);
+        top.resize(n);
+        bottom.resize(n);
+        count.resize(n);
+        int lx = INT_MAX, hx = INT_MIN, ly = INT_MAX, hy = INT_MIN;
+        for (size_t t = 0; t < n; ++t) {
+            const Cell& c = grid[static_cast<size_t>(used[t])];
+            left[t] = static_cast<float>(c.left);
+            right[t] = static_cast<float>(c.right);
+            top[t] = static_cast<float>(c.top);
+            bottom[t] = static_cast<float>(c.bottom);
+            count[t] = c.count;
+            lx = std::min(lx, c.left);
+            hx = std::max(hx, c.right);
+            ly = std::min(ly, c.top);
+            hy = std::max(hy, c.bottom);
+        }
+        if (n > 0) {
+            minX = static_cast<float>(lx);
+            maxX = static_cast<float>(hx);
+            minY = static_cast<float>(ly);
+            maxY = static_cast<float>(hy);
         }
     }
+
+private:
+    struct Cell
+    {
+        int left = 0, right = 0, top = 0, bottom = 0, count = 0;
+    };
+    std::vector<Cell> grid;
+    std::vector<int> used; // the grid's tiles with points, in the order of their first points
+    int across = 0;
+    int rowOffset = 0;
 };
 
 // The rho bin of point (x, y), as every pass computes it: rho = y·cos − x·sin in single precision, shifted positive
@@ -813,33 +852,42 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision, 
     thread_local std::vector<float> ys;
     xs.clear();
     ys.clear();
+    thread_local EdgeTiles tiles; // built in the same scan
+    tiles.start(edges.cols, edges.rows);
     for (int y = 0; y < edges.rows; ++y) {
         const uchar* p = edges.ptr<uchar>(y);
+        tiles.startRow(y);
         auto take = [&](int from, int to) {
             for (int x = from; x < to; ++x)
                 if (p[x]) {
                     xs.push_back(static_cast<float>(x));
                     ys.push_back(static_cast<float>(y));
+                    tiles.add(x, x, y, 1);
                 }
         };
         int x = 0;
 #if OMR_UNIVERSAL
         // Edge pixels are sparse: blocks of sixteen without one are passed over, and in the others only the set
-        // bits of the block's mask are visited, in ascending order.
+        // bits of the block's mask are visited, in ascending order; each half of the mask is one tile's.
+        static_assert(EdgeTiles::kSize == 8);
         const cv::v_uint8x16 none = cv::v_setzero_u8();
-        for (; x + 16 <= edges.cols; x += 16)
-            for (unsigned bits = static_cast<unsigned>(cv::v_signmask(cv::v_load(p + x) != none)); bits; bits &= bits - 1) {
+        for (; x + 16 <= edges.cols; x += 16) {
+            const unsigned mask = static_cast<unsigned>(cv::v_signmask(cv::v_load(p + x) != none));
+            if (!mask)
+                continue;
+            for (unsigned bits = mask; bits; bits &= bits - 1) {
                 xs.push_back(static_cast<float>(x + std::countr_zero(bits)));
                 ys.push_back(static_cast<float>(y));
             }
+            tiles.addByte(x, y, mask & 0xffu);
+            tiles.addByte(x + 8, y, mask >> 8);
+        }
 #endif
         take(x, edges.cols);
     }
     if (xs.empty())
         return 0.0; // nothing to level: a blank frame must not be rotated
-
-    thread_local EdgeTiles tiles;
-    tiles.build(xs, ys, edges.cols, edges.rows);
+    tiles.finish();
     const int diag = static_cast<int>(std::ceil(std::hypot(edges.cols, edges.rows))) + 1;
     const double low = -range / 2.0;
     const int steps = static_cast<int>(std::lround(range / precision));
