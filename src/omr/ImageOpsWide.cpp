@@ -1242,10 +1242,17 @@ OMR_WIDE_TARGET void cannyOfPadded(const cv::Mat& padded, int rows, int cols, cv
     auto magRow = [&](int r) { return gradients.data() + (static_cast<size_t>((r + 3) % 3) * 3 + 2) * width; };
     thread_local std::vector<int16_t> zeros;
     zeros.assign(width, 0);
-    // The candidates with a border of 0 around them, so that the joining needs no bounds test.
+    // The candidates with a border of 0 around them, so that the joining needs no bounds test. Every row's
+    // candidates are written below; only the border is cleared.
     const size_t mapStep = width;
     thread_local std::vector<uchar> map;
-    map.assign(mapStep * (static_cast<size_t>(rows) + 2), 0);
+    map.resize(mapStep * (static_cast<size_t>(rows) + 2));
+    std::memset(map.data(), 0, mapStep);
+    std::memset(map.data() + (static_cast<size_t>(rows) + 1) * mapStep, 0, mapStep);
+    for (size_t r = 1; r <= static_cast<size_t>(rows); ++r) {
+        map[r * mapStep] = 0;
+        map[r * mapStep + mapStep - 1] = 0;
+    }
     auto gradient = [&](int r) {
         gradientRow(padded.ptr<uchar>(r), padded.ptr<uchar>(r + 1), padded.ptr<uchar>(r + 2), cols, dxRow(r), dyRow(r),
                     magRow(r));
