@@ -611,27 +611,31 @@ struct HoughBest
     double angle = 0;
 };
 
-// The edge points gathered in square tiles: each tile's count and the box its points span. A tile's points fall
-// into the rho bins between those of two corners of its box, which bounds every bin's votes without counting them.
-// The points are added row by row, top to bottom, into a grid of all tiles (a tile's first point gives its top, its
-// latest its bottom); finish() lists the tiles that hold points, in the order of their first points.
-struct EdgeTiles
+// Tiles of edge points: each tile's count and the box its points span, and the box of all points. A tile's points
+// fall into the rho bins between those of two corners of its box, which bounds every bin's votes without counting
+// them.
+struct TileList
 {
-    static constexpr int kSize = 8;
     std::vector<float> left, right, top, bottom;
     std::vector<int> count;
     float minX = 0, maxX = 0, minY = 0, maxY = 0; // the box of all points
+};
+
+// The edge points gathered in square tiles of 8 pixels (`list`) and of 16 (`loose`, whose bounds are looser and
+// cost half as much). The points are added row by row, top to bottom, into a grid of all tiles (a tile's first
+// point gives its top, its latest its bottom); finish() lists the tiles that hold points.
+struct EdgeTiles
+{
+    static constexpr int kSize = 8;
+    TileList list;
+    TileList loose;
 
     void start(int cols, int rows)
     {
         across = (cols + kSize - 1) / kSize;
-        const size_t cells = static_cast<size_t>(across) * static_cast<size_t>((rows + kSize - 1) / kSize);
-        if (grid.size() != cells)
-            grid.assign(cells, Cell{});
-        else
-            for (const int u : used)
-                grid[static_cast<size_t>(u)].count = 0;
-        used.clear();
+        const int down = (rows + kSize - 1) / kSize;
+        reset(grid, used, static_cast<size_t>(across) * static_cast<size_t>(down));
+        reset(looseGrid, looseUsed, static_cast<size_t>((across + 1) / 2) * static_cast<size_t>((down + 1) / 2));
     }
 
     void startRow(int y) { rowOffset = (y / kSize) * across; }
@@ -661,31 +665,24 @@ struct EdgeTiles
 
     void finish()
     {
-        const size_t n = used.size();
-        left.resize(n);
-        right.resize(n);
-        top.resize(n);
-        bottom.resize(n);
-        count.resize(n);
-        int lx = INT_MAX, hx = INT_MIN, ly = INT_MAX, hy = INT_MIN;
-        for (size_t t = 0; t < n; ++t) {
-            const Cell& c = grid[static_cast<size_t>(used[t])];
-            left[t] = static_cast<float>(c.left);
-            right[t] = static_cast<float>(c.right);
-            top[t] = static_cast<float>(c.top);
-            bottom[t] = static_cast<float>(c.bottom);
-            count[t] = c.count;
-            lx = std::min(lx, c.left);
-            hx = std::max(hx, c.right);
-            ly = std::min(ly, c.top);
-            hy = std::max(hy, c.bottom);
+        const int looseAcross = (across + 1) / 2;
+        for (const int u : used) {
+            const Cell& c = grid[static_cast<size_t>(u)];
+            const int at = (u / across / 2) * looseAcross + (u % across) / 2;
+            Cell& l = looseGrid[static_cast<size_t>(at)];
+            if (l.count == 0) {
+                l = c;
+                looseUsed.push_back(at);
+                continue;
+            }
+            l.left = std::min(l.left, c.left);
+            l.right = std::max(l.right, c.right);
+            l.top = std::min(l.top, c.top);
+            l.bottom = std::max(l.bottom, c.bottom);
+            l.count += c.count;
         }
-        if (n > 0) {
-            minX = static_cast<float>(lx);
-            maxX = static_cast<float>(hx);
-            minY = static_cast<float>(ly);
-            maxY = static_cast<float>(hy);
-        }
+        listed(grid, used, list);
+        listed(looseGrid, looseUsed, loose);
     }
 
 private:
@@ -695,8 +692,49 @@ private:
     };
     std::vector<Cell> grid;
     std::vector<int> used; // the grid's tiles with points, in the order of their first points
+    std::vector<Cell> looseGrid;
+    std::vector<int> looseUsed;
     int across = 0;
     int rowOffset = 0;
+
+    static void reset(std::vector<Cell>& cells, std::vector<int>& taken, size_t size)
+    {
+        if (cells.size() != size)
+            cells.assign(size, Cell{});
+        else
+            for (const int u : taken)
+                cells[static_cast<size_t>(u)].count = 0;
+        taken.clear();
+    }
+
+    static void listed(const std::vector<Cell>& cells, const std::vector<int>& taken, TileList& out)
+    {
+        const size_t n = taken.size();
+        out.left.resize(n);
+        out.right.resize(n);
+        out.top.resize(n);
+        out.bottom.resize(n);
+        out.count.resize(n);
+        int lx = INT_MAX, hx = INT_MIN, ly = INT_MAX, hy = INT_MIN;
+        for (size_t t = 0; t < n; ++t) {
+            const Cell& c = cells[static_cast<size_t>(taken[t])];
+            out.left[t] = static_cast<float>(c.left);
+            out.right[t] = static_cast<float>(c.right);
+            out.top[t] = static_cast<float>(c.top);
+            out.bottom[t] = static_cast<float>(c.bottom);
+            out.count[t] = c.count;
+            lx = std::min(lx, c.left);
+            hx = std::max(hx, c.right);
+            ly = std::min(ly, c.top);
+            hy = std::max(hy, c.bottom);
+        }
+        if (n > 0) {
+            out.minX = static_cast<float>(lx);
+            out.maxX = static_cast<float>(hx);
+            out.minY = static_cast<float>(ly);
+            out.maxY = static_cast<float>(hy);
+        }
+    }
 };
 
 // The rho bin of point (x, y), as every pass computes it: rho = y·cos − x·sin in single precision, shifted positive
@@ -726,7 +764,7 @@ void houghBins(const float* xs, const float* ys, int n, float c, float s, float 
 
 // The largest number of votes any bin can get at one angle: each tile's count added over the bins between its
 // lowest and highest (the bin is monotonic in x and in y, so those lie at corners of the tile's box).
-int largestBinBound(const EdgeTiles& tiles, float c, float s, float shift, int bins, bool useWide)
+int largestBinBound(const TileList& tiles, float c, float s, float shift, int bins, bool useWide)
 {
     const int n = static_cast<int>(tiles.count.size());
     thread_local std::vector<int> change;
@@ -762,10 +800,11 @@ int largestBinBound(const EdgeTiles& tiles, float c, float s, float shift, int b
 // angle whose largest bin has the most votes wins, the first of equal ones, as an ascending scan with a strict ">"
 // finds it. Each angle's largest bin is bounded from the tiles first; the angles are then counted from the highest
 // bound down, and those whose bound cannot beat (or, before the best so far, equal) the best count are skipped.
-// The bins are counted in four interleaved sets (points on one line fall into the same bin one after the other,
-// and one set would wait on each increment) and added up at the end.
-HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, const EdgeTiles& tiles, int diag,
-                    double first, double step, int count, float binWidth)
+// With `loose` the first bounds are its tiles', and an angle that they do not skip is bounded from `tiles` before
+// it is counted. The bins are counted in four interleaved sets (points on one line fall into the same bin one after
+// the other, and one set would wait on each increment) and added up at the end.
+HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, const TileList& tiles,
+                    const TileList* loose, int diag, double first, double step, int count, float binWidth)
 {
     constexpr int kSets = 4;
     const int bins = static_cast<int>(std::ceil(2.0f * static_cast<float>(diag) / binWidth)) + 2;
@@ -794,7 +833,7 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
         Angle& g = angles[static_cast<size_t>(a)];
         g.c = static_cast<float>(std::cos(theta)) / binWidth;
         g.s = static_cast<float>(std::sin(theta)) / binWidth;
-        g.bound = largestBinBound(tiles, g.c, g.s, shift, bins, useWide);
+        g.bound = largestBinBound(loose ? *loose : tiles, g.c, g.s, shift, bins, useWide);
         order[static_cast<size_t>(a)] = a;
     }
     std::stable_sort(order.begin(), order.end(), [&](int l, int r) {
@@ -808,6 +847,11 @@ HoughBest houghScan(const std::vector<float>& xs, const std::vector<float>& ys, 
             break; // the bounds only fall from here on
         if (g.bound == bestVotes && a > bestAngle)
             continue; // at most a tie, which the earlier angle wins
+        if (loose) {
+            const int bound = largestBinBound(tiles, g.c, g.s, shift, bins, useWide);
+            if (bound < bestVotes || (bound == bestVotes && a > bestAngle))
+                continue;
+        }
         houghBins(px, py, n, g.c, g.s, shift, bin, useWide);
         std::fill(acc.begin(), acc.end(), 0);
         int* const a0 = acc.data();
@@ -894,15 +938,18 @@ double strongestLineAngle(const cv::Mat& edges, double range, double precision, 
     double angle = 0;
     const double coarseStep = 5 * precision;
     if (!coarseToFine || steps < 40) {
-        angle = houghScan(xs, ys, tiles, diag, low, precision, steps + 1, 1.0f).angle;
+        angle = houghScan(xs, ys, tiles.list, nullptr, diag, low, precision, steps + 1, 1.0f).angle;
     } else {
         // Coarse pass with wider bins (a line between two coarse angles still gathers its votes), then the exact
         // grid within two coarse steps of the winner.
         const int coarseCount = static_cast<int>(std::floor(range / coarseStep + 1e-9)) + 1;
-        const double coarse = houghScan(xs, ys, tiles, diag, low, coarseStep, coarseCount, 2.0f).angle;
+        // The 16-pixel tiles skip most coarse angles at half the cost; around the fine grid's winner they skip none.
+        const double coarse =
+            houghScan(xs, ys, tiles.list, &tiles.loose, diag, low, coarseStep, coarseCount, 2.0f).angle;
         const int from = std::max(0, static_cast<int>(std::lround((coarse - low) / precision)) - 10);
         const int to = std::min(steps, from + 20);
-        angle = houghScan(xs, ys, tiles, diag, low + from * precision, precision, to - from + 1, 1.0f).angle;
+        angle = houghScan(xs, ys, tiles.list, nullptr, diag, low + from * precision, precision, to - from + 1, 1.0f)
+                    .angle;
     }
     // The grid is −range/2 + a·precision; give it back without accumulated float noise.
     return std::round(angle / precision) * precision;

@@ -837,6 +837,14 @@ INSTANTIATE_TEST_SUITE_P(
                       // Two point pairs in line at about −10° and +10° (two votes each) and, near the second pair's
                       // line, two points two pixels either side of it in one tile: the bounds near +10° count those
                       // too, so that angle is counted first, and the earlier angle has to win the tie.
+                      // A line of 160 points at 0° and one of 104 at about 5° in dashes of 8, one dash in each
+                      // 16-pixel tile: the 16-pixel tiles that skip coarse angles must sum the 8-pixel ones they
+                      // join, or the longer line's bound falls below the dashed line's count.
+                      HoughCase{"dashedLineBesideALongerOne", 200, 150,
+                                {{0, 30, 159, 30}, {0, 100, 7, 101}, {16, 101, 23, 102}, {32, 103, 39, 103},
+                                 {48, 104, 55, 105}, {64, 106, 71, 106}, {80, 107, 87, 108}, {96, 108, 103, 109},
+                                 {112, 110, 119, 110}, {128, 111, 135, 112}, {144, 113, 151, 113},
+                                 {160, 114, 167, 115}, {176, 115, 183, 116}, {192, 117, 199, 117}}, 0},
                       HoughCase{"tieBehindALooseBound", 160, 160,
                                 {{50, 150, 50, 150}, {140, 134, 140, 134}, {50, 50, 50, 50}, {140, 66, 140, 66},
                                  {95, 56, 95, 56}, {95, 60, 95, 60}}, 0}),
