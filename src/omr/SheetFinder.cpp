@@ -208,22 +208,47 @@ FrameQuad FrameQuad::scaled(double factor) const
 #if OMR_WIDE
 namespace {
 
-// Sixteen pixels a time: each of the three vectors of 48 bytes gives its red bytes to its part of the result.
-OMR_TARGET_SSSE3 int redBytesSsse3(const uchar* bgr, int pixels, uchar* out, int atMost)
+// The red bytes of sixteen pixels: each of the three vectors of 48 bytes gives its red bytes to its part.
+OMR_TARGET_SSSE3 inline __m128i sixteenReds(const uchar* bgr)
 {
     const __m128i first = _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
     const __m128i second = _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1);
     const __m128i third = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15);
+    return _mm_or_si128(
+        _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr)), first),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 16)), second)),
+        _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 32)), third));
+}
+
+// Sixteen pixels a time.
+OMR_TARGET_SSSE3 int redBytesSsse3(const uchar* bgr, int pixels, uchar* out, int atMost)
+{
     const __m128i limit = _mm_set1_epi8(char(std::clamp(atMost, 0, 255)));
     int x = 0;
     for (; x + 16 <= pixels; x += 16, bgr += 48) {
-        __m128i red = _mm_or_si128(
-            _mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr)), first),
-                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 16)), second)),
-            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 32)), third));
+        __m128i red = sixteenReds(bgr);
         if (atMost >= 0)
             red = _mm_cmpeq_epi8(_mm_min_epu8(red, limit), red);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), red);
+    }
+    return x;
+}
+
+// Sixteen target bytes a step from 32 pixels of each row: the neighbours' red bytes added in 16-bit lanes by a
+// multiply-add, then the two rows.
+OMR_TARGET_SSSE3 int halvedRedSsse3(const uchar* top, const uchar* bottom, int count, uchar* out)
+{
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i two = _mm_set1_epi16(2);
+    int x = 0;
+    for (; x + 16 <= count; x += 16, top += 96, bottom += 96) {
+        const __m128i low = _mm_add_epi16(_mm_maddubs_epi16(sixteenReds(top), ones),
+                                          _mm_maddubs_epi16(sixteenReds(bottom), ones));
+        const __m128i high = _mm_add_epi16(_mm_maddubs_epi16(sixteenReds(top + 48), ones),
+                                           _mm_maddubs_epi16(sixteenReds(bottom + 48), ones));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                         _mm_packus_epi16(_mm_srli_epi16(_mm_add_epi16(low, two), 2),
+                                          _mm_srli_epi16(_mm_add_epi16(high, two), 2)));
     }
     return x;
 }
@@ -244,53 +269,21 @@ void redBytes(const uchar* bgr, int pixels, uchar* out, int atMost, [[maybe_unus
     }
 }
 
-#if OMR_SSE2
-namespace {
-
-// Sixteen target bytes a step: each row's neighbours added in 16-bit lanes, then the two rows.
-int halvedRowSse2(const uchar* top, const uchar* bottom, int count, uchar* out)
-{
-    const __m128i low = _mm_set1_epi16(0xFF);
-    const __m128i two = _mm_set1_epi16(2);
-    auto pairs = [&](const uchar* row) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16));
-        return std::pair(_mm_add_epi16(_mm_and_si128(a, low), _mm_srli_epi16(a, 8)),
-                         _mm_add_epi16(_mm_and_si128(b, low), _mm_srli_epi16(b, 8)));
-    };
-    int x = 0;
-    for (; x + 16 <= count; x += 16, top += 32, bottom += 32) {
-        const auto [t0, t1] = pairs(top);
-        const auto [b0, b1] = pairs(bottom);
-        const __m128i s0 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t0, b0), two), 2);
-        const __m128i s1 = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t1, b1), two), 2);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(s0, s1));
-    }
-    return x;
-}
-
-} // namespace
-#endif
-
 void halvedRed(const cv::Mat& bgr, cv::Mat& out, [[maybe_unused]] bool wideVectors)
 {
     CV_Assert(bgr.type() == CV_8UC3 && bgr.cols % 2 == 0 && bgr.rows % 2 == 0);
     out.create(bgr.rows / 2, bgr.cols / 2, CV_8UC1);
-    thread_local std::vector<uchar> rows; // two rows' red bytes, kept between frames
-    rows.resize(size_t(bgr.cols) * 2);
-    uchar* const top = rows.data();
-    uchar* const bottom = top + bgr.cols;
     for (int y = 0; y < out.rows; ++y) {
-        redBytes(bgr.ptr<uchar>(2 * y), bgr.cols, top, -1, wideVectors);
-        redBytes(bgr.ptr<uchar>(2 * y + 1), bgr.cols, bottom, -1, wideVectors);
+        const uchar* top = bgr.ptr<uchar>(2 * y);
+        const uchar* bottom = bgr.ptr<uchar>(2 * y + 1);
         uchar* d = out.ptr<uchar>(y);
         int x = 0;
-#if OMR_SSE2
-        if (wideVectors)
-            x = halvedRowSse2(top, bottom, out.cols, d);
+#if OMR_WIDE
+        if (wideVectors && vectors::hasSsse3())
+            x = halvedRedSsse3(top, bottom, out.cols, d);
 #endif
         for (; x < out.cols; ++x)
-            d[x] = uchar((top[2 * x] + top[2 * x + 1] + bottom[2 * x] + bottom[2 * x + 1] + 2) >> 2);
+            d[x] = uchar((top[6 * x + 2] + top[6 * x + 5] + bottom[6 * x + 2] + bottom[6 * x + 5] + 2) >> 2);
     }
 }
 
