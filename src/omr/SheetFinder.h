@@ -74,8 +74,9 @@ void analysisPicture(const cv::Mat& frame, const cv::Rect& window, cv::Mat& out)
 /// warpPerspective() of an 8-bit three-channel picture with INTER_LINEAR and a constant border, the same bytes as
 /// OpenCV's, in one pass without its coordinate maps: `sourceToTarget` maps `src` onto the `size` picture `out`
 /// (not `src` itself). Positions are taken in 1/32 pixel from the inverse matrix, per 64 by 16 block as OpenCV's
-/// warp takes them, and the four neighbours are weighted in 1/1024. `wideVectors` false takes the positions two at
-/// a time as a processor without AVX2 does (the same bytes).
+/// warp takes them, and the four neighbours are weighted in 1/1024. With AVX2 eight pixels are positioned, read and
+/// weighted in one step; `wideVectors` false takes them two at a time as a processor without AVX2 does (the same
+/// bytes).
 void warpPerspectiveLinear(const cv::Mat& src, const cv::Mat& sourceToTarget, cv::Size size,
                            const cv::Scalar& background, cv::Mat& out, bool wideVectors = true);
 
