@@ -153,6 +153,22 @@ std::vector<qreal> numbersOf(const QImage& picture, const QString& key, size_t c
     return values.size() == count ? values : std::vector<qreal>{};
 }
 
+QSize resolutionOf(const QPaintDevice& device)
+{
+    return {device.logicalDpiX(), device.logicalDpiY()};
+}
+
+void setPaintedResolution(QImage& sheet, const QSize& resolution)
+{
+    sheet.setText(u"dpi"_s, numbersText({qreal(resolution.width()), qreal(resolution.height())}));
+}
+
+QSize paintedResolution(const QImage& sheet)
+{
+    const std::vector<qreal> dpi = numbersOf(sheet, u"dpi"_s, 2);
+    return dpi.empty() ? QSize() : QSize(int(dpi[0]), int(dpi[1]));
+}
+
 } // namespace painted
 
 namespace background {
@@ -182,7 +198,7 @@ void drawTitle(QPainter& p, const QRect& area, const QFont& font, QRectF* bounds
 QImage BackgroundTextSheet::paint(const QFont& font)
 {
     std::vector<PaintedCell> cells;
-    QString dpi;
+    QSize resolution;
     {
         // The caption's text rectangle is made as wide as the caption, so that it is painted unclipped.
         QImage probe = painted::transparentCanvas(QSize(1, 1));
@@ -205,7 +221,7 @@ QImage BackgroundTextSheet::paint(const QFont& font)
         cell.ink = painted::inkOf(cell.canvas);
         if (!inkInside(cell, "caption"))
             return {};
-        dpi = QString::number(cell.canvas.logicalDpiX()) + u' ' + QString::number(cell.canvas.logicalDpiY());
+        resolution = painted::resolutionOf(cell.canvas);
         cells.push_back(std::move(cell));
     }
     QRectF titleBounds;
@@ -259,7 +275,7 @@ QImage BackgroundTextSheet::paint(const QFont& font)
     for (const QString& key : sheet.textKeys())
         kept.setText(key, sheet.text(key));
     kept.setText(u"font"_s, font.toString());
-    kept.setText(u"dpi"_s, dpi);
+    painted::setPaintedResolution(kept, resolution);
     return kept;
 }
 
@@ -269,8 +285,8 @@ BackgroundTextSheet::BackgroundTextSheet(const QImage& sheet)
         return Cell{QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3])), QPoint(int(v[4]), int(v[5]))};
     };
     const std::vector<qreal> caption = painted::numbersOf(sheet, u"caption"_s, 10);
-    const std::vector<qreal> dpi = painted::numbersOf(sheet, u"dpi"_s, 2);
-    if (caption.empty() || dpi.empty())
+    const QSize resolution = painted::paintedResolution(sheet);
+    if (caption.empty() || resolution.isEmpty())
         return;
     for (int parity = 0; parity < 4; ++parity) {
         const std::vector<qreal> title = painted::numbersOf(sheet, u"title"_s + QString::number(parity), 8);
@@ -281,7 +297,7 @@ BackgroundTextSheet::BackgroundTextSheet(const QImage& sheet)
     }
     m_caption = cellOf(caption);
     m_captionBounds = QRectF(caption[6], caption[7], caption[8], caption[9]);
-    m_dpi = QSize(int(dpi[0]), int(dpi[1]));
+    m_dpi = resolution;
     m_font = sheet.text(u"font"_s);
     // Kept premultiplied, as it was painted: blended without a conversion at every paint.
     if (sheet.format() == QImage::Format_Grayscale8) {
@@ -296,7 +312,7 @@ BackgroundTextSheet::BackgroundTextSheet(const QImage& sheet)
 
 bool BackgroundTextSheet::paintedFor(const QFont& font, const QPaintDevice& device) const
 {
-    return !isNull() && m_dpi == QSize(device.logicalDpiX(), device.logicalDpiY()) &&
+    return !isNull() && m_dpi == painted::resolutionOf(device) &&
            device.devicePixelRatio() == 1.0 && m_font == font.toString();
 }
 

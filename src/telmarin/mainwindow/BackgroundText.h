@@ -24,6 +24,12 @@ bool inkClearOfEdges(const QImage& canvas, const QRect& ink);
 QString numbersText(std::initializer_list<qreal> values);
 /// `count` numbers from the picture's text `key`; empty when there are not as many.
 std::vector<qreal> numbersOf(const QImage& picture, const QString& key, size_t count);
+/// The resolution `device` paints text in, as logical dots per inch across and down.
+QSize resolutionOf(const QPaintDevice& device);
+/// Records the resolution the picture `sheet` was painted in, as its text `dpi`.
+void setPaintedResolution(QImage& sheet, const QSize& resolution);
+/// The resolution `sheet` says it was painted in; empty when it says none.
+QSize paintedResolution(const QImage& sheet);
 } // namespace painted
 
 /// The texts of the main window's background: the caption on the footer strip, and the programme's name

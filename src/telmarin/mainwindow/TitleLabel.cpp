@@ -15,11 +15,6 @@ namespace {
 /// Room above and below the text's bounds, for letters that reach past them.
 constexpr int Room = 4;
 
-QString dpiOf(const QPaintDevice& device)
-{
-    return painted::numbersText({qreal(device.logicalDpiX()), qreal(device.logicalDpiY())});
-}
-
 QString layoutOf(const QLabel& label)
 {
     return painted::numbersText({qreal(label.alignment().toInt()), qreal(label.margin()), qreal(label.indent())});
@@ -72,7 +67,7 @@ QImage TitleSheet::paint(QLabel& label)
             return {};
         }
     }
-    if (dpiOf(label) != dpiOf(canvases[0])) {
+    if (painted::resolutionOf(label) != painted::resolutionOf(canvases[0])) {
         std::fprintf(stderr, "the screen's resolution is not the picture's\n");
         return {};
     }
@@ -97,7 +92,7 @@ QImage TitleSheet::paint(QLabel& label)
     sheet.setText(u"style"_s, label.styleSheet());
     sheet.setText(u"barStyle"_s, barStyleOf(label));
     sheet.setText(u"layout"_s, layoutOf(label));
-    sheet.setText(u"dpi"_s, dpiOf(label));
+    painted::setPaintedResolution(sheet, painted::resolutionOf(label));
     return sheet;
 }
 
@@ -105,8 +100,8 @@ TitleSheet::TitleSheet(const QImage& sheet)
 {
     const std::vector<qreal> hint = painted::numbersOf(sheet, u"hint"_s, 2);
     const std::vector<qreal> minimum = painted::numbersOf(sheet, u"minimum"_s, 2);
-    const std::vector<qreal> dpi = painted::numbersOf(sheet, u"dpi"_s, 2);
-    if (hint.empty() || minimum.empty() || dpi.empty())
+    const QSize resolution = painted::paintedResolution(sheet);
+    if (hint.empty() || minimum.empty() || resolution.isEmpty())
         return;
     for (int parity = 0; parity < 2; ++parity) {
         const std::vector<qreal> v = painted::numbersOf(sheet, u"cell"_s + QString::number(parity), 7);
@@ -121,14 +116,14 @@ TitleSheet::TitleSheet(const QImage& sheet)
     m_style = sheet.text(u"style"_s);
     m_barStyle = sheet.text(u"barStyle"_s);
     m_layout = sheet.text(u"layout"_s);
-    m_dpi = QSize(int(dpi[0]), int(dpi[1]));
+    m_dpi = resolution;
     m_sheet = sheet.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 bool TitleSheet::paintedFor(const QLabel& label) const
 {
     return !isNull() && label.isEnabled() && label.devicePixelRatio() == 1.0 &&
-           m_dpi == QSize(label.logicalDpiX(), label.logicalDpiY()) && label.text() == m_text &&
+           m_dpi == painted::resolutionOf(label) && label.text() == m_text &&
            label.font().toString() == m_font && label.styleSheet() == m_style && barStyleOf(label) == m_barStyle &&
            layoutOf(label) == m_layout;
 }
