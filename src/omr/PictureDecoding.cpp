@@ -1,5 +1,7 @@
 #include "omr/PictureDecoding.h"
 
+#include "omr/ImageOps.h"
+
 #include <QBuffer>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -53,7 +55,7 @@ bool decodeInto(const uchar* data, size_t size, cv::Mat& into)
     const int cols = static_cast<int>(info.output_width);
     // Pixels another frame still shares are never written over.
     const bool reusable = into.rows == rows && into.cols == cols && into.type() == CV_8UC3 && into.u != nullptr
-                          && into.u->refcount == 1;
+                          && !ops::sharedElsewhere(into);
     if (!reusable)
         into = cv::Mat(rows, cols, CV_8UC3);
     while (info.output_scanline < info.output_height) {
